@@ -1,0 +1,94 @@
+#pragma once
+/// Behaviour attached to a game object. All hooks are optional; the engine calls them in the
+/// order its frame loop fixes (see engine.hpp). Operations that are called by name (delayed calls,
+/// sequences started by name) are registered by the component next to their definitions.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/core/sequence.hpp"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& game_object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    /// The component's own switch; it runs only while enabled and its object is active in the scene.
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    bool is_active_and_enabled() const { return enable_called_; }
+
+    /// Created: the first time its object is active in the scene.
+    virtual void awake() {}
+    /// After awake, and on every later activation.
+    virtual void on_enable() {}
+    /// Once, before the first update, after every object of a freshly loaded scene was created.
+    virtual void start() {}
+    virtual void fixed_update() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_trigger_enter(Collider&) {}
+    virtual void on_trigger_stay(Collider&) {}
+    virtual void on_trigger_exit(Collider&) {}
+    /// The immediate-mode overlay pass, after late update.
+    virtual void on_gui() {}
+    virtual void on_disable() {}
+    /// Once, when the component is destroyed, if it was ever created.
+    virtual void on_destroy() {}
+
+    /// Calls this component's operation registered as `name` after `delay` seconds of game time.
+    /// An unknown name writes an error line to the log and does nothing else.
+    void invoke(std::string_view name, double delay);
+
+    /// Runs `sequence` at once up to its first wait; it belongs to this component from then on.
+    SequenceId start_sequence(Sequence sequence, std::string name = {});
+    /// Starts the sequence registered as `name`.
+    SequenceId start_sequence(std::string_view name);
+    void stop_sequence(SequenceId id);
+    void stop_sequence(std::string_view name);
+    void stop_all_sequences();
+
+protected:
+    Component() = default;
+    void register_call(std::string name, std::function<void()> operation);
+    void register_sequence(std::string name, std::function<Sequence()> factory);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class DelayedCalls;
+
+    /// Runs the operation registered as `name`; false when there is none.
+    bool run_call(std::string_view name);
+
+    template <class F>
+    static const F* lookup(const std::vector<std::pair<std::string, F>>& table, std::string_view name) {
+        for (auto& [n, f] : table)
+            if (n == name) return &f;
+        return nullptr;
+    }
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enable_called_ = false;
+    bool started_ = false;
+    std::vector<std::pair<std::string, std::function<void()>>> calls_;
+    std::vector<std::pair<std::string, std::function<Sequence()>>> sequences_;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/core/delayed_calls.hpp"
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+// Delayed calls look their operation up again when due, by name, like the game expects.
+void DelayedCalls::schedule(Component& owner, std::string name, double due) {
+    queue_.push(Call{due, next_order_++, Ref<Component>(owner), std::move(name)});
+}
+
+void DelayedCalls::run_due(double now) {
+    const std::uint64_t cutoff = next_order_;
+    std::vector<Call> later;
+    while (!queue_.empty() && queue_.top().due <= now) {
+        Call call = queue_.top();
+        queue_.pop();
+        if (call.order >= cutoff) {
+            later.push_back(std::move(call));
+            continue;
+        }
+        Component* owner = call.owner.get();
+        if (!owner) continue;
+        owner->run_call(call.name);
+    }
+    for (auto& call : later) queue_.push(std::move(call));
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+/// The engine: the objects of the loaded scene and the frame loop that drives their components.
+///
+/// Each frame: apply a finished asynchronous load → input → pending scene starts → fixed steps
+/// (each: fixed_update, physics step with its contacts) → update → due delayed calls → timed
+/// sequences resume → late_update → on_gui → destroy what was marked → apply a plain scene load
+/// requested during the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/delayed_calls.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/scene_manager.hpp"
+#include "engine/core/sequence_runner.hpp"
+#include "engine/store/store.hpp"
+
+namespace engine {
+
+class Engine {
+public:
+    /// Headless frames last this long in real time: the game's 35 frames per second.
+    static constexpr double default_frame_time = 1.0 / 35.0;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    SceneManager& scenes() { return scenes_; }
+    DelayedCalls& delayed_calls() { return delayed_; }
+    SequenceRunner& sequences() { return sequences_; }
+    Store& store() { return *store_; }
+    void set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+    /// The global audio pause switch.
+    bool audio_paused() const { return audio_paused_; }
+    void set_audio_paused(bool paused) { audio_paused_ = paused; }
+
+    /// A new active root object in the current scene.
+    GameObject& create_object(std::string name);
+    /// Marks `object` and its children for destruction at the end of the frame.
+    void destroy(GameObject& object);
+    /// Keeps the root of `object` alive across scene loads.
+    void keep_across_loads(GameObject& object);
+
+    /// The first object, in hierarchy order, that is active in the scene and carries `tag`.
+    GameObject* find_with_tag(std::string_view tag) const;
+    /// The first object named `name` whether shown or not; "A/B" names B below A.
+    GameObject* find(std::string_view name) const;
+    std::size_t root_count() const { return roots_.size(); }
+    GameObject& root(std::size_t index) const { return *roots_.at(index); }
+
+    /// Runs one frame that took `real_seconds`.
+    void frame(double real_seconds = default_frame_time);
+    void run_frames(int count, double real_seconds = default_frame_time);
+
+    /// The physics step run inside each fixed step, after fixed_update.
+    void set_physics_step(std::function<void()> step) { physics_step_ = std::move(step); }
+    /// Called whenever an object's own active flag changes.
+    void set_activation_observer(std::function<void(GameObject&, bool)> observer) {
+        activation_observer_ = std::move(observer);
+    }
+    /// True while a scene builder runs: creation hooks wait until the whole scene exists.
+    bool building() const { return building_; }
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+
+    void replace_scene(const std::function<void(Engine&)>& build);
+    void queue_start(Component& component) { starts_.push_back(Ref<Component>(component)); }
+    void run_starts();
+    void flush_destroyed();
+    template <class Hook>
+    void each_running(Hook hook);
+    void notify_activation(GameObject& object, bool active) {
+        if (activation_observer_) activation_observer_(object, active);
+    }
+
+    Clock clock_;
+    Input input_;
+    SceneManager scenes_;
+    DelayedCalls delayed_;
+    SequenceRunner sequences_;
+    std::unique_ptr<Store> store_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Ref<Component>> starts_;
+    std::vector<Ref<GameObject>> destroy_queue_;
+    std::function<void()> physics_step_;
+    std::function<void(GameObject&, bool)> activation_observer_;
+    bool audio_paused_ = false;
+    bool building_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/core/game_object.hpp"
+
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name, GameObject* parent)
+    : engine_(engine), name_(std::move(name)), parent_(parent), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::active_in_scene() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return alive();
+}
+
+void GameObject::set_active(bool active) {
+    if (active_ == active) return;
+    const bool was = active_in_scene();
+    active_ = active;
+    engine_.notify_activation(*this, active);
+    const bool now = active_in_scene();
+    if (was != now && !engine_.building()) propagate(now);
+}
+
+GameObject& GameObject::add_child(std::string name) {
+    children_.push_back(std::make_unique<GameObject>(engine_, std::move(name), this));
+    return *children_.back();
+}
+
+GameObject* GameObject::find_child(std::string_view name) const {
+    for (auto& child : children_)
+        if (child->name_ == name) return child.get();
+    return nullptr;
+}
+
+std::shared_ptr<Component> GameObject::share(const Component& component) const {
+    for (auto& c : components_)
+        if (c.get() == &component) return c;
+    return nullptr;
+}
+
+void GameObject::attach(std::shared_ptr<Component> component) {
+    component->object_ = this;
+    components_.push_back(component);
+    if (!engine_.building() && active_in_scene()) enable_component(*component);
+}
+
+void GameObject::propagate(bool now_active, bool follow_state) {
+    // Index loops: a hook may add components or children while we walk. A hook that flips the
+    // state back ends this walk; the flip ran its own.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (follow_state && active_in_scene() != now_active) return;
+        std::shared_ptr<Component> c = components_[i];
+        if (now_active) {
+            enable_component(*c);
+        } else {
+            engine_.sequences().stop_all(*c);
+            disable_component(*c);
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (follow_state && active_in_scene() != now_active) return;
+        GameObject& child = *children_[i];
+        if (child.active_) child.propagate(now_active, follow_state);
+    }
+}
+
+void GameObject::enable_component(Component& c) {
+    if (!c.enabled_ || c.enable_called_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (!c.enabled_ || !active_in_scene()) return;
+    }
+    c.enable_called_ = true;
+    c.on_enable();
+    if (!c.started_) engine_.queue_start(c);
+}
+
+void GameObject::disable_component(Component& c) {
+    if (!c.enable_called_) return;
+    c.enable_called_ = false;
+    c.on_disable();
+}
+
+void GameObject::destroy_tree() {
+    if (!alive()) return;
+    if (active_in_scene()) propagate(false, false);
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        engine_.sequences().stop_all(*c);
+        if (c->awoken_) c->on_destroy();
+        c->end_life();
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->destroy_tree();
+    end_life();
+    // Components that a holder still shares must not reach this object any more.
+    for (auto& c : components_) c->object_ = nullptr;
+}
+
+std::unique_ptr<GameObject> GameObject::detach_child(GameObject& child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const std::unique_ptr<GameObject>& c) { return c.get() == &child; });
+    if (it == children_.end()) return nullptr;
+    auto owned = std::move(*it);
+    children_.erase(it);
+    return owned;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+/// An object of a scene: a name, a tag, an own active flag, ordered children, a transform and
+/// components. It is active in the scene when it and all its parents are active.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/transform.hpp"
+
+namespace engine {
+
+class Engine;
+
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name, GameObject* parent);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+
+    bool active_self() const { return active_; }
+    bool active_in_scene() const;
+    /// Shows or hides the object; components below it are enabled or disabled accordingly.
+    void set_active(bool active);
+
+    GameObject* parent() const { return parent_; }
+    std::size_t child_count() const { return children_.size(); }
+    GameObject& child(std::size_t index) const { return *children_.at(index); }
+    /// A new active child at the end of the list.
+    GameObject& add_child(std::string name);
+    /// The first direct child named `name`, or null.
+    GameObject* find_child(std::string_view name) const;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Engine& engine() const { return engine_; }
+
+    template <class T, class... Args>
+    T& add_component(Args&&... args) {
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    /// The first component of type T (or derived from it), or null.
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    /// Like get_component, searching this object and then its children, depth first.
+    template <class T>
+    T* get_component_in_children() const {
+        if (auto* t = get_component<T>()) return t;
+        for (auto& child : children_)
+            if (auto* t = child->template get_component_in_children<T>()) return t;
+        return nullptr;
+    }
+    /// Shared ownership of a component, for the rare holder that must outlive its scene.
+    std::shared_ptr<Component> share(const Component& component) const;
+    std::size_t component_count() const { return components_.size(); }
+    Component& component(std::size_t index) const { return *components_.at(index); }
+
+private:
+    friend class Engine;
+    friend class Component;
+
+    void attach(std::shared_ptr<Component> component);
+    /// Runs the created/enabled or disabled hooks below this object after its state changed.
+    /// `follow_state` stops the walk once the object's state no longer matches `now_active`.
+    void propagate(bool now_active, bool follow_state = true);
+    void enable_component(Component& c);
+    void disable_component(Component& c);
+    /// Destroys children and components, calling their hooks; the object itself ends too.
+    void destroy_tree();
+    std::unique_ptr<GameObject> detach_child(GameObject& child);
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool survives_loads_ = false;
+    bool destroy_marked_ = false;
+    GameObject* parent_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    Transform transform_;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+/// The build list and the loading of scenes. Names match without regard to case. A plain load
+/// replaces the scene after the current frame; an asynchronous load returns a handle and replaces
+/// the scene a few frames later, at the start of a frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+/// One scene of the build list: its name and the code that fills it with objects.
+struct SceneEntry {
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+/// Handle of an asynchronous load.
+class AsyncLoad {
+public:
+    bool is_done() const { return done_; }
+    float progress() const { return progress_; }
+    int scene_index() const { return index_; }
+
+private:
+    friend class SceneManager;
+    int index_ = -1;
+    int frames_left_ = 0;
+    int frames_total_ = 1;
+    float progress_ = 0.0f;
+    bool done_ = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine) : engine_(engine) {}
+
+    void set_build_list(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
+    std::size_t scene_count() const { return scenes_.size(); }
+    const std::string& scene_name(int index) const { return scenes_.at(index).name; }
+    /// Build index of the scene called `name` (any case), or -1.
+    int index_of(std::string_view name) const;
+
+    /// Requests a plain load; it takes effect after the current frame. An unknown scene is logged.
+    void load(std::string_view name);
+    void load(int index);
+    /// Starts an asynchronous load; null (and a log line) for an unknown scene.
+    std::shared_ptr<AsyncLoad> load_async(std::string_view name);
+    /// Replaces the scene now. Only between frames: for starting the game and for tests.
+    void load_now(int index);
+    void load_now(std::string_view name);
+
+    const std::string& active_name() const { return active_name_; }
+    int active_index() const { return active_index_; }
+    /// True while a plain load waits for the end of the frame.
+    bool load_pending() const { return pending_ >= 0; }
+
+    /// Frames an asynchronous load takes before it replaces the scene.
+    void set_async_frames(int frames) { async_frames_ = frames < 1 ? 1 : frames; }
+
+    /// Called with the scene's name after every scene replacement.
+    void set_loaded_observer(std::function<void(const std::string&)> observer) {
+        loaded_observer_ = std::move(observer);
+    }
+
+private:
+    friend class Engine;
+    void apply_finished_async();
+    void apply_pending();
+    bool valid(int index) const { return index >= 0 && index < static_cast<int>(scenes_.size()); }
+
+    Engine& engine_;
+    std::vector<SceneEntry> scenes_;
+    std::vector<std::shared_ptr<AsyncLoad>> async_;
+    std::function<void(const std::string&)> loaded_observer_;
+    std::string active_name_;
+    int active_index_ = -1;
+    int pending_ = -1;
+    int async_frames_ = 3;
+};
+
+}  // namespace engine

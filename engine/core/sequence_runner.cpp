@@ -1,0 +1,116 @@
+#include "engine/core/sequence_runner.hpp"
+
+#include <algorithm>
+
+#include "engine/core/clock.hpp"
+
+namespace engine {
+
+SequenceRunner::~SequenceRunner() {
+    for (auto& [id, entry] : entries_) entry->handle.destroy();
+}
+
+SequenceId SequenceRunner::start(Component& owner, Sequence sequence, std::string name) {
+    auto handle = sequence.release();
+    if (!handle) return 0;
+    SequenceId id = next_id_++;
+    entries_.emplace(id, std::make_unique<Entry>(Entry{handle, &owner, std::move(name)}));
+    by_owner_.emplace(&owner, id);
+    resume(id);
+    return running(id) ? id : 0;
+}
+
+void SequenceRunner::resume(SequenceId id) {
+    Entry& entry = *entries_.at(id);
+    entry.resuming = true;
+    entry.handle.resume();
+    entry.resuming = false;
+    if (entry.stop_requested || entry.handle.done()) {
+        finish(id);
+        return;
+    }
+    park(id, entry);
+}
+
+void SequenceRunner::park(SequenceId id, Entry& entry) {
+    const Wait& wait = entry.handle.promise().wait;
+    Due due{0.0, id, ++next_serial_};
+    entry.wait_serial = due.serial;
+    switch (wait.clock) {
+        case Wait::Clock::next_frame:
+            due.at = static_cast<double>(clock_.frame_count());
+            next_frame_.push_back(due);
+            break;
+        case Wait::Clock::game:
+            due.at = clock_.time() + wait.seconds;
+            game_.push(due);
+            break;
+        case Wait::Clock::real:
+            due.at = clock_.unscaled_time() + wait.seconds;
+            real_.push(due);
+            break;
+    }
+}
+
+void SequenceRunner::finish(SequenceId id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    Entry& entry = *it->second;
+    if (entry.resuming) {
+        entry.stop_requested = true;
+        return;
+    }
+    auto range = by_owner_.equal_range(entry.owner);
+    for (auto o = range.first; o != range.second; ++o) {
+        if (o->second == id) {
+            by_owner_.erase(o);
+            break;
+        }
+    }
+    entry.handle.destroy();
+    entries_.erase(it);
+}
+
+void SequenceRunner::stop(SequenceId id) { finish(id); }
+
+void SequenceRunner::stop_named(const Component& owner, const std::string& name) {
+    std::vector<SequenceId> ids;
+    auto range = by_owner_.equal_range(&owner);
+    for (auto o = range.first; o != range.second; ++o)
+        if (entries_.at(o->second)->name == name) ids.push_back(o->second);
+    for (SequenceId id : ids) finish(id);
+}
+
+void SequenceRunner::stop_all(const Component& owner) {
+    std::vector<SequenceId> ids;
+    auto range = by_owner_.equal_range(&owner);
+    for (auto o = range.first; o != range.second; ++o) ids.push_back(o->second);
+    for (SequenceId id : ids) finish(id);
+}
+
+void SequenceRunner::take_due(Heap& heap, double now, std::vector<Due>& out) {
+    while (!heap.empty() && heap.top().at <= now) {
+        out.push_back(heap.top());
+        heap.pop();
+    }
+}
+
+void SequenceRunner::resume_due() {
+    std::vector<Due> due;
+    const auto frame = static_cast<double>(clock_.frame_count());
+    auto split = std::partition(next_frame_.begin(), next_frame_.end(),
+                                [frame](const Due& d) { return d.at >= frame; });
+    due.assign(split, next_frame_.end());
+    next_frame_.erase(split, next_frame_.end());
+    take_due(game_, clock_.time(), due);
+    take_due(real_, clock_.unscaled_time(), due);
+    // Resume in the order the sequences were started, whatever clock they waited on.
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.id < b.id; });
+    for (const Due& d : due) {
+        auto it = entries_.find(d.id);
+        if (it == entries_.end() || it->second->wait_serial != d.serial) continue;
+        resume(d.id);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+/// The user-interface model: panels are plain objects marked as such, texts, images with a fill
+/// amount and tint, and buttons whose clicks call bound operations. Drawing comes later; this is
+/// the state the game changes and the tests read.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+struct Color {
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+/// Marks an object as a screen panel, so that tools can report when one is shown or hidden.
+class Panel : public Component {};
+
+/// A text label.
+class Text : public Component {
+public:
+    std::string text;
+};
+
+/// An image; its fill amount (how much of it is drawn, as in a gauge) stays within 0..1.
+class Image : public Component {
+public:
+    float fill_amount() const { return fill_amount_; }
+    void set_fill_amount(float amount);
+    Color color;
+
+private:
+    float fill_amount_ = 1.0f;
+};
+
+/// A button. A click reaches its operations only while it is interactable, enabled and shown.
+class Button : public Component {
+public:
+    bool interactable = true;
+
+    void add_listener(std::function<void()> operation) { listeners_.push_back(std::move(operation)); }
+    /// Delivers a click as a completed press on the button would; false when it was refused.
+    bool click();
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace engine

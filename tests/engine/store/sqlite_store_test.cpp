@@ -1,0 +1,336 @@
+#include "engine/store/sqlite_store.hpp"
+
+#include "engine/core/log.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::SqliteStore;
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+/// Runs SQL on a file with a plain connection, as another program would.
+void run_sql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "busline-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        // One level down, so opening has a directory to create.
+        file_ = dir_ / "data" / "prefs.db";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    /// Files beside the store whose name starts with "prefs.db.damaged-", without companions.
+    std::vector<fs::path> kept_aside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("prefs.db.damaged-", 0) != 0) continue;
+            if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
+            found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    /// Opens a store over a damaged file and checks the whole recovery: the file kept aside with
+    /// its bytes, one log line naming both paths, a fresh store that keeps what is set.
+    void expect_kept_aside_and_fresh_start() {
+        const std::string before = read_bytes(file_);
+        const auto aside_before = kept_aside();
+        {
+            LogCapture log;
+            auto store = SqliteStore::open(file_);
+            ASSERT_TRUE(store->on_disk());
+
+            auto aside = kept_aside();
+            ASSERT_EQ(aside.size(), aside_before.size() + 1);
+            fs::path moved;
+            for (const auto& p : aside)
+                if (std::find(aside_before.begin(), aside_before.end(), p) == aside_before.end())
+                    moved = p;
+            EXPECT_EQ(read_bytes(moved), before);
+
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(file_.string() + "\""), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(moved.string()), std::string::npos) << log.lines()[0];
+
+            EXPECT_FALSE(store->has("Levels"));
+            store->set("Levels", 3);
+        }
+        LogCapture log;
+        auto reopened = SqliteStore::open(file_);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(reopened->get("Levels"), 3);
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopening) {
+    LogCapture log;
+    {
+        auto store = SqliteStore::open(file_);
+        ASSERT_TRUE(store->on_disk());
+        EXPECT_FALSE(store->has("coins"));
+        EXPECT_EQ(store->get("coins"), 0);
+
+        store->set("coins", 120);
+        store->set("Levels", 4);
+        store->set("coins", -7);  // replaces, not adds
+        EXPECT_TRUE(store->has("coins"));
+        EXPECT_EQ(store->get("coins"), -7);
+        store->save();
+    }
+    auto store = SqliteStore::open(file_);
+    EXPECT_EQ(store->get("coins"), -7);
+    EXPECT_EQ(store->get("Levels"), 4);
+    EXPECT_FALSE(store->has("missing"));
+    EXPECT_EQ(store->get("missing"), 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SqliteStoreTest, TrickyKeysRoundTripExactly) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"it's", 1},
+        {"say \"hi\"", 2},
+        {"; DROP TABLE prefs; --", 3},
+        {"'); DELETE FROM prefs; --", 4},
+        {"Überholverbot", 5},
+        {"автобус", 6},
+        {"バス", 7},
+        {"Levels", 8},
+        {"levels", 9},
+        {"LEVELS", 10},
+        {"", 11},
+        {std::string("nul\0inside", 10), 12},
+        {"nul", 13},
+        {"min", INT_MIN},
+        {"max", INT_MAX},
+    };
+    {
+        auto store = SqliteStore::open(file_);
+        for (const auto& [key, value] : cases) store->set(key, value);
+    }
+    auto store = SqliteStore::open(file_);
+    for (const auto& [key, value] : cases) {
+        EXPECT_TRUE(store->has(key)) << key;
+        EXPECT_EQ(store->get(key), value) << key;
+    }
+    EXPECT_FALSE(store->has("lEVELS"));
+    EXPECT_FALSE(store->has("uberholverbot"));
+
+    // Nothing else ended up in the table (an unbound key would have made extra rows or none).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(cases.size()));
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+int value_for(int i) { return i * 7919 - 1000000; }
+
+TEST_F(SqliteStoreTest, KilledWriterLosesNoReportedWrite) {
+    constexpr int planned = 1'000'000;  // far more than it gets to write before the kill
+    constexpr int kill_after = 300;
+
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_fds[0]);
+        auto store = SqliteStore::open(file_);
+        if (!store->on_disk()) _exit(3);
+        for (int i = 0; i < planned; ++i) {
+            store->set("k" + std::to_string(i), value_for(i));
+            if (write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+        }
+        _exit(0);
+    }
+    close(pipe_fds[1]);
+
+    std::vector<int> reported;
+    auto read_report = [&]() -> bool {
+        int i = 0;
+        std::size_t got = 0;
+        while (got < sizeof i) {
+            ssize_t n = read(pipe_fds[0], reinterpret_cast<char*>(&i) + got, sizeof i - got);
+            if (n <= 0) return false;
+            got += static_cast<std::size_t>(n);
+        }
+        reported.push_back(i);
+        return true;
+    };
+    while (static_cast<int>(reported.size()) < kill_after && read_report()) {
+    }
+    ASSERT_EQ(static_cast<int>(reported.size()), kill_after) << "the writer stopped on its own";
+    kill(child, SIGKILL);
+    // Reports already in the pipe are writes that completed before the kill.
+    while (read_report()) {
+    }
+    close(pipe_fds[0]);
+
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_LT(static_cast<int>(reported.size()), planned);
+
+    LogCapture log;
+    auto store = SqliteStore::open(file_);
+    EXPECT_TRUE(log.lines().empty());
+    for (std::size_t n = 0; n < reported.size(); ++n) {
+        ASSERT_EQ(reported[n], static_cast<int>(n));
+        std::string key = "k" + std::to_string(n);
+        ASSERT_TRUE(store->has(key)) << key << " of " << reported.size();
+        ASSERT_EQ(store->get(key), value_for(static_cast<int>(n))) << key;
+    }
+}
+
+TEST_F(SqliteStoreTest, GarbageFileIsKeptAsideAndAFreshStoreStarts) {
+    fs::create_directories(file_.parent_path());
+    std::string garbage = "these are not the settings you are looking for\n";
+    for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 37 + 11) & 0xff);
+    write_bytes(file_, garbage);
+
+    expect_kept_aside_and_fresh_start();
+
+    // Damaged again (within the same second, most likely): a second name, the first kept as is.
+    write_bytes(file_, "still garbage, but different garbage");
+    expect_kept_aside_and_fresh_start();
+    auto aside = kept_aside();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_TRUE(read_bytes(aside[0]) == garbage || read_bytes(aside[1]) == garbage);
+}
+
+TEST_F(SqliteStoreTest, ForeignDatabaseIsKeptAside) {
+    fs::create_directories(file_.parent_path());
+    run_sql(file_,
+            "CREATE TABLE highscores (name TEXT, score INTEGER);"
+            "INSERT INTO highscores VALUES ('ada', 100);");
+    expect_kept_aside_and_fresh_start();
+}
+
+TEST_F(SqliteStoreTest, StoreWithCaseBlindKeysIsKeptAside) {
+    // Ours by its header, but lookups in it would merge "Levels" and "levels".
+    SqliteStore::open(file_)->set("Levels", 1);
+    run_sql(file_,
+            "DROP TABLE prefs;"
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, value INTEGER NOT NULL);");
+    expect_kept_aside_and_fresh_start();
+}
+
+TEST_F(SqliteStoreTest, FailedWriteIsLoggedOnceAndWrittenLater) {
+    auto store = SqliteStore::open(file_);
+    store->set("a", 0);
+
+    // Another connection holding the write lock makes our writes fail after the busy wait.
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        store->set("a", 1);
+        store->set("b", 2);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(store->get("a"), 1);
+        EXPECT_EQ(store->get("b"), 2);
+    }
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+
+    // The next write that gets through brings the earlier ones along.
+    store->set("c", 3);
+    store.reset();
+    auto reopened = SqliteStore::open(file_);
+    EXPECT_EQ(reopened->get("a"), 1);
+    EXPECT_EQ(reopened->get("b"), 2);
+    EXPECT_EQ(reopened->get("c"), 3);
+}
+
+/// Sets or clears an environment variable for one scope, restoring it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
+    ScopedEnv home("HOME", "/home/driver");
+    {
+        ScopedEnv data("BUSLINE_DATA_DIR", "/srv/busline data");
+        ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+        EXPECT_EQ(SqliteStore::default_file(), fs::path("/srv/busline data/prefs.db"));
+    }
+    {
+        ScopedEnv data("BUSLINE_DATA_DIR", "");
+        ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+        EXPECT_EQ(SqliteStore::default_file(), fs::path("/xdg/busline/prefs.db"));
+    }
+    {
+        ScopedEnv data("BUSLINE_DATA_DIR", nullptr);
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(SqliteStore::default_file(), fs::path("/home/driver/.local/share/busline/prefs.db"));
+    }
+}
+
+}  // namespace
