@@ -14,9 +14,7 @@ void Clock::begin_frame(double real_seconds) {
 }
 
 bool Clock::begin_fixed_step() {
-    // A small tolerance keeps a step that lands exactly on the frame's time from slipping a frame
-    // through rounding of the running sums.
-    if (fixed_time_ + fixed_step > time_ + 1e-9) {
+    if (fixed_time_ + fixed_step > time_ + tolerance) {
         in_fixed_step_ = false;
         return false;
     }

@@ -12,6 +12,9 @@ public:
     static constexpr double max_frame_time = 1.0 / 3.0;
     /// Length of one fixed (physics) step, in scaled seconds.
     static constexpr double fixed_step = 0.02;
+    /// Slack when a running time sum meets a deadline: the sums drift by rounding (1/35 s frames
+    /// almost never add up to 1.0 exactly), and a frame that lands on a deadline must reach it.
+    static constexpr double tolerance = 1e-6;
 
     double time_scale() const { return time_scale_; }
     void set_time_scale(double factor) { time_scale_ = factor < 0.0 ? 0.0 : factor; }

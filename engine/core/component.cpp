@@ -39,7 +39,8 @@ void Component::invoke(std::string_view name, double delay) {
 }
 
 SequenceId Component::start_sequence(Sequence sequence, std::string name) {
-    if (!object_->active_in_scene()) {
+    // A destroyed component (one going with the rest of its tree) has no frames left to run in.
+    if (!alive() || !object_->active_in_scene()) {
         log_line("Sequence " + (name.empty() ? std::string("(unnamed)") : name) + " of " +
                  object_->name() + " not started: the object is hidden");
         return 0;

@@ -1,5 +1,6 @@
 #include "engine/core/delayed_calls.hpp"
 
+#include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 
 namespace engine {
@@ -12,7 +13,7 @@ void DelayedCalls::schedule(Component& owner, std::string name, double due) {
 void DelayedCalls::run_due(double now) {
     const std::uint64_t cutoff = next_order_;
     std::vector<Call> later;
-    while (!queue_.empty() && queue_.top().due <= now) {
+    while (!queue_.empty() && queue_.top().due <= now + Clock::tolerance) {
         Call call = queue_.top();
         queue_.pop();
         if (call.order >= cutoff) {

@@ -64,7 +64,7 @@ public:
 
     /// The physics step run inside each fixed step, after fixed_update.
     void set_physics_step(std::function<void()> step) { physics_step_ = std::move(step); }
-    /// Called whenever an object's own active flag changes.
+    /// Called whenever an object's own active flag changes, except while a scene builds.
     void set_activation_observer(std::function<void(GameObject&, bool)> observer) {
         activation_observer_ = std::move(observer);
     }
@@ -82,7 +82,7 @@ private:
     template <class Hook>
     void each_running(Hook hook);
     void notify_activation(GameObject& object, bool active) {
-        if (activation_observer_) activation_observer_(object, active);
+        if (activation_observer_ && !building_) activation_observer_(object, active);
     }
 
     Clock clock_;

@@ -70,12 +70,13 @@ void GameObject::propagate(bool now_active, bool follow_state) {
 }
 
 void GameObject::enable_component(Component& c) {
-    if (!c.enabled_ || c.enable_called_) return;
+    if (c.enable_called_) return;
+    // Created with its object even when switched off: awake may publish the component.
     if (!c.awoken_) {
         c.awoken_ = true;
         c.awake();
-        if (!c.enabled_ || !active_in_scene()) return;
     }
+    if (!c.enabled_ || !active_in_scene()) return;
     c.enable_called_ = true;
     c.on_enable();
     if (!c.started_) engine_.queue_start(c);
@@ -92,8 +93,9 @@ void GameObject::destroy_tree() {
     if (active_in_scene()) propagate(false, false);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         std::shared_ptr<Component> c = components_[i];
-        engine_.sequences().stop_all(*c);
         if (c->awoken_) c->on_destroy();
+        // After on_destroy: a sequence it starts must not outlive the component.
+        engine_.sequences().stop_all(*c);
         c->end_life();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->destroy_tree();

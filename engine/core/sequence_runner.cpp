@@ -89,7 +89,7 @@ void SequenceRunner::stop_all(const Component& owner) {
 }
 
 void SequenceRunner::take_due(Heap& heap, double now, std::vector<Due>& out) {
-    while (!heap.empty() && heap.top().at <= now) {
+    while (!heap.empty() && heap.top().at <= now + Clock::tolerance) {
         out.push_back(heap.top());
         heap.pop();
     }

@@ -95,8 +95,8 @@ std::string column_string(sqlite3_stmt* stmt, int col) {
 bool table_is_ours(sqlite3* db, int& rc) {
     Statement cols;
     rc = sqlite3_prepare_v2(db,
-                            "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') "
-                            "ORDER BY cid",
+                            "SELECT name, upper(type), \"notnull\", pk "
+                            "FROM pragma_table_info('prefs') ORDER BY cid",
                             -1, &cols.stmt, nullptr);
     if (rc != SQLITE_OK) return false;
     std::string shape;
@@ -142,8 +142,10 @@ Inspection inspect(sqlite3* db, std::map<std::string, int, std::less<>>& values)
     sqlite3_int64 objects = 0, app = 0, version = 0;
     if (int rc = query_int(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK)
         return failed(db, rc);
-    if (int rc = query_int(db, "PRAGMA application_id", app); rc != SQLITE_OK) return failed(db, rc);
-    if (int rc = query_int(db, "PRAGMA user_version", version); rc != SQLITE_OK) return failed(db, rc);
+    if (int rc = query_int(db, "PRAGMA application_id", app); rc != SQLITE_OK)
+        return failed(db, rc);
+    if (int rc = query_int(db, "PRAGMA user_version", version); rc != SQLITE_OK)
+        return failed(db, rc);
 
     if (objects == 0 && app == 0 && version == 0) return {Verdict::empty, {}};
     if (app != application_id) return {Verdict::damaged, "not a Busline settings store"};
@@ -279,8 +281,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
     // Twice at most: the second try is on a fresh file after the first one was moved aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        int rc = sqlite3_open_v2(file.string().c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             log_line("settings store: cannot open " + quoted(file) + " (" +
                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")" + memory_only);

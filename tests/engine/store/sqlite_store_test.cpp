@@ -90,8 +90,9 @@ protected:
             EXPECT_EQ(read_bytes(moved), before);
 
             ASSERT_EQ(log.lines().size(), 1u);
-            EXPECT_NE(log.lines()[0].find(file_.string() + "\""), std::string::npos) << log.lines()[0];
-            EXPECT_NE(log.lines()[0].find(moved.string()), std::string::npos) << log.lines()[0];
+            const std::string& line = log.lines()[0];
+            EXPECT_NE(line.find(file_.string() + "\""), std::string::npos) << line;
+            EXPECT_NE(line.find(moved.string()), std::string::npos) << line;
 
             EXPECT_FALSE(store->has("Levels"));
             store->set("Levels", 3);
@@ -258,7 +259,8 @@ TEST_F(SqliteStoreTest, StoreWithCaseBlindKeysIsKeptAside) {
     SqliteStore::open(file_)->set("Levels", 1);
     run_sql(file_,
             "DROP TABLE prefs;"
-            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, value INTEGER NOT NULL);");
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE,"
+            "                    value INTEGER NOT NULL);");
     expect_kept_aside_and_fresh_start();
 }
 
@@ -329,7 +331,8 @@ TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
     {
         ScopedEnv data("BUSLINE_DATA_DIR", nullptr);
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        EXPECT_EQ(SqliteStore::default_file(), fs::path("/home/driver/.local/share/busline/prefs.db"));
+        EXPECT_EQ(SqliteStore::default_file(),
+                  fs::path("/home/driver/.local/share/busline/prefs.db"));
     }
 }
 

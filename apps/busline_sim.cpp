@@ -1,0 +1,75 @@
+// busline-sim: plays scenario files against the real game, headless. See docs/scenarios.md.
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/sim/runner.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: busline-sim [--trace] [--level N] [--data DIR] SCENARIO...\n"
+    "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
+    "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
+    "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n";
+
+int bad_argument(const std::string& why) {
+    std::cerr << "busline-sim: " << why << "\n" << usage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    busline::sim::RunOptions options;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--level" || arg == "--data") {
+            if (i + 1 >= argc) return bad_argument(arg + " needs a value");
+            std::string value = argv[++i];
+            if (arg == "--data") {
+                options.data_dir = value;
+                continue;
+            }
+            char* end = nullptr;
+            long level = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || level < 1 || level > 20)
+                return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
+            options.scenes.level_without_menu = static_cast<int>(level);
+        } else if (arg.rfind("--", 0) == 0) {
+            return bad_argument("unknown option " + arg);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return bad_argument("no scenario file given");
+
+    // Read every file first: a malformed line stops the run before anything is played.
+    std::vector<busline::sim::Scenario> scenarios;
+    for (auto& file : files) {
+        busline::sim::ParseError error;
+        auto scenario = busline::sim::load_scenario(file, busline::sim::Runner::language(), error);
+        if (!scenario) {
+            std::cerr << error.message << '\n';
+            return 2;
+        }
+        scenarios.push_back(std::move(*scenario));
+    }
+
+    int failures = 0;
+    for (auto& scenario : scenarios) {
+        busline::sim::Runner runner(options, std::cout);
+        failures += runner.run(scenario);
+    }
+    return failures == 0 ? 0 : 1;
+}

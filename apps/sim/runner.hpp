@@ -1,0 +1,41 @@
+#pragma once
+/// Plays a scenario against the real game, headless: the engine, the real scenes and a real
+/// settings store, advanced frame by frame at the game's 35 frames per second.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "apps/sim/scenario.hpp"
+#include "engine/core/engine.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace busline::sim {
+
+struct RunOptions {
+    scenes::Options scenes;
+    /// Folder of the settings store; a fresh temporary one when empty.
+    std::filesystem::path data_dir;
+    /// Print scene changes, panel changes, log lines and steps as they happen.
+    bool trace = false;
+};
+
+class Runner {
+public:
+    Runner(RunOptions options, std::ostream& out);
+    ~Runner();
+
+    /// Plays every step; returns the number of failed expectations and step errors.
+    int run(const Scenario& scenario);
+
+    /// The commands of the scenario language, in the order of docs/scenarios.md.
+    static const Language& language();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace busline::sim

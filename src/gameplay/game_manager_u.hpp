@@ -1,0 +1,133 @@
+#pragma once
+/// The controller of the gameplay scene: the panel switchboard of the driving screen, the back
+/// key, the clock factor of the frozen states, the ways out of the scene (home, next, restart)
+/// and the loading text of the watch-video panel. One per gameplay scene, published in `instance`.
+///
+/// Sections of the .cpp: creation and scene start · each frame · panels · scene changes ·
+/// loading-text sequences.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/scene_manager.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace busline {
+
+class GameManagerU : public engine::Component {
+public:
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using Object = Ref<engine::GameObject>;
+
+    GameManagerU();
+
+    /// The controller of the running gameplay scene; the one created last.
+    static inline Ref<GameManagerU> instance;
+    /// Raised by a level-19 station, consumed by the walking character; cleared at creation.
+    static inline bool femaleTalkingBool = false;
+
+    // Scene data, in declaration order.
+    Object levelsdata;
+    Object playerPositions;
+    Object playerNew;
+    std::vector<std::string> engineOnOff;
+    std::vector<std::string> GareChangeSprite;
+    Object GamePlayPanel;
+    Object PausePanel;
+    Object WatchVideoPanel;
+    /// May be unset: the scene then starts in the driving state.
+    Object levelDescriptionPanel;
+    Object levelCompletePanel;
+    Object levelFailedPanel;
+    Object loadingPanel;
+    Object InteriorImage;
+    Object triggercube;
+    /// While it is visible, pausing is refused.
+    Object enginePanel;
+    Object watchVideoBtn;
+    std::vector<Object> Des;
+    bool Refuel = true;
+    Object RefuelText;
+    Object WatchToRefuelReminder;
+    std::vector<Object> BusesToEnable;
+    std::vector<Object> HornButtons;
+    Object MapImg;
+    Ref<engine::Button> control;
+    Ref<engine::Button> engineButton;
+    Ref<engine::Button> gareButton;
+    Ref<engine::Image> fuelImage;
+    Ref<engine::Text> loading_text;
+    Ref<engine::Text> loadingVideotextToNext;
+    std::vector<Object> CameraButtons;
+    Object Starfill1, Starfill2, Starfill3, Starfill4, Starfill5;
+    Object ThanksBtn, RateUsBtn;
+    Object RateUSPanel;
+    Ref<engine::Text> LevelNmbr;
+    std::vector<Object> MissionTexts;
+    Ref<engine::Image> tempfuelimage;
+    Object DelayedLoading;
+    /// The last asynchronous load started; kept, not read.
+    std::shared_ptr<engine::AsyncLoad> ALLOperation;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
+                        bool islevelfailed, bool isloading, bool iswatchvideo);
+    void showGameplay();
+    void ShowLevelDescription();
+    void showPause();
+    void showLoading();
+    void watchVideo();
+    void OnClickPause();
+    void OnClickResume();
+    void pausee();
+    void OnClickOK();
+    void OnClickOKk();
+    void TimeScale(float value);
+    void ExtraCube();
+    void OnClickHome();
+    void menu();
+    void OnClickNext();
+    void nexttt();
+    void OnClickRestart();
+    void restartss();
+    void LoadLevelAsync(const std::string& LevelName);
+    void WatchVideo1();
+    engine::Sequence loadingVideo_text();
+    engine::Sequence loadingVideo_text_To_Next();
+    void set_loading_text(engine::Text& tex, const std::string& st);
+    void set_loading_text_To_Next(engine::Text& tex, const std::string& st);
+
+    bool driving() const { return isGamePlay; }
+    bool paused() const { return isPause; }
+    bool briefing() const { return isLevelDescription; }
+
+private:
+    using LabelSetter = void (GameManagerU::*)(engine::Text&, const std::string&);
+    /// The loading-text cycle on `label`; `skip_on_request` honours a one-shot "SetText" = 1.
+    engine::Sequence loading_cycle(Ref<engine::Text> label, LabelSetter set, bool skip_on_request);
+    void set_clock_factor(double factor);
+    void write_button_mode();
+    void show_button_mode_horn();
+    void off_bus_sounds();
+
+    bool ClickNextBool = false;
+    bool isGamePlay = false;
+    bool isPause = false;
+    bool isLevelDescription = false;
+    bool isLevelComplete = false;
+    bool islevelFailed = false;
+    bool isLoading = false;
+    bool RefuelMsgBool = true;
+    bool LevelFailBool = false;
+    bool loadMenu = false;
+    float ZeroTime = 0.000001f;
+};
+
+}  // namespace busline

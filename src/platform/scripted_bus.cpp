@@ -1,0 +1,19 @@
+#include "src/platform/scripted_bus.hpp"
+
+#include "engine/core/engine.hpp"
+
+namespace busline {
+
+void ScriptedBus::start() { run_engine_sounds(false); }
+
+void ScriptedBus::set_speed_kmh(float speed) {
+    speed_kmh_ = speed < 0.0f ? -speed : speed;
+    run_engine_sounds(speed_kmh_ > 0.0f);
+}
+
+void ScriptedBus::update() {
+    const float metres = speed_kmh_ / 3.6f * static_cast<float>(engine().clock().delta_time());
+    transform().local_position += transform().forward() * metres;
+}
+
+}  // namespace busline

@@ -1,0 +1,22 @@
+#pragma once
+/// A bus without physics: it moves along its heading at the speed it is given. Tests and the
+/// scenario runner drive it; the physics-driven bus replaces it behind the same interface.
+
+#include "src/platform/vehicle_controller.hpp"
+
+namespace busline {
+
+class ScriptedBus : public VehicleController {
+public:
+    float speed_kmh() const override { return speed_kmh_; }
+    /// Drives the bus at `speed`; driving brings silenced engine sounds back.
+    void set_speed_kmh(float speed);
+
+    void start() override;
+    void update() override;
+
+private:
+    float speed_kmh_ = 0.0f;
+};
+
+}  // namespace busline

@@ -1,0 +1,29 @@
+#pragma once
+/// The game's three scenes in build order: 0 the first scene, 1 "Menu", 2 "GamePlay".
+
+#include <vector>
+
+#include "engine/core/scene_manager.hpp"
+
+namespace busline::scenes {
+
+struct Options {
+    /// The level a gameplay scene plays when no menu scene ran before it.
+    int level_without_menu = 1;
+};
+
+std::vector<engine::SceneEntry> build_list(const Options& options = {});
+
+void build_first_scene(engine::Engine& engine);
+void build_menu_scene(engine::Engine& engine);
+void build_gameplay_scene(engine::Engine& engine, const Options& options);
+
+}  // namespace busline::scenes
+
+namespace busline::scenes {
+
+/// Puts every class-wide field of the game back as a freshly started program has it. For a
+/// restart inside one process (the scenario runner, tests).
+void reset_program_state();
+
+}  // namespace busline::scenes

@@ -1,0 +1,145 @@
+#include "engine/core/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/scripted_bus.hpp"
+#include "src/route/passenger_trigger.hpp"
+#include "src/scenes/build_list.hpp"
+#include "src/scenes/scene_kit.hpp"
+
+namespace busline::scenes {
+
+namespace {
+
+using engine::GameObject;
+
+/// Opens the watch-video panel with its loading text.
+engine::Button& watch_video_button(GameObject& parent, std::string name, GameManagerU& gm) {
+    auto& watch = button(parent, std::move(name), "Watch video", call(gm, &GameManagerU::watchVideo));
+    watch.add_listener(call(gm, &GameManagerU::WatchVideo1));
+    return watch;
+}
+
+void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
+    auto& driving = panel(canvas, "GamePlayPanel", false);
+    gm.GamePlayPanel = driving;
+    button(driving, "PauseButton", "Pause", call(gm, &GameManagerU::OnClickPause));
+    // The map view pauses with the driving screen cleared and the world barely moving.
+    button(driving, "MapButton", "Map", call(gm, &GameManagerU::pausee));
+    gm.control = button(driving, "ControlButton", "Controls", nullptr);
+    gm.HornButtons = {button(driving, "HornButtonSteer", "Horn", nullptr).game_object(),
+                      button(driving, "HornButtonButtons", "Horn", nullptr).game_object(),
+                      button(driving, "HornButtonTilt", "Horn", nullptr).game_object()};
+    gm.engineButton = button(driving, "EngineButton", "Engine", nullptr);
+    gm.gareButton = button(driving, "GearButton", "Gear", nullptr);
+    gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
+    gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
+    gm.LevelNmbr = label(driving, "LevelNumber", "");
+    gm.InteriorImage = driving.add_child("InteriorImage");
+    gm.MapImg = driving.add_child("MapImage");
+    gm.CameraButtons = {button(driving, "CameraButton1", "Camera", nullptr).game_object(),
+                        button(driving, "CameraButton2", "Camera", nullptr).game_object()};
+    auto& refuel_text = label(driving, "RefuelText", "Low fuel! Find a refuel point.");
+    refuel_text.game_object().set_active(false);
+    gm.RefuelText = refuel_text.game_object();
+    auto& reminder = label(driving, "WatchToRefuelReminder", "Watch a video to refuel");
+    reminder.game_object().set_active(false);
+    gm.WatchToRefuelReminder = reminder.game_object();
+}
+
+void build_panels(GameObject& canvas, GameManagerU& gm) {
+    auto& engine_panel = panel(canvas, "EnginePanel", false);
+    gm.enginePanel = engine_panel;
+    label(engine_panel, "EngineHint", "Start the engine and drive to the station.");
+    button(engine_panel, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk));
+
+    auto& pause = panel(canvas, "PausePanel", false);
+    gm.PausePanel = pause;
+    label(pause, "PauseTitle", "Paused");
+    button(pause, "ResumeButton", "Resume", call(gm, &GameManagerU::OnClickResume));
+    button(pause, "PauseHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
+    button(pause, "PauseRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
+    watch_video_button(pause, "PauseWatchVideoButton", gm);
+
+    auto& briefing = panel(canvas, "LevelDescriptionPanel", false);
+    gm.levelDescriptionPanel = briefing;
+    button(briefing, "OKButton", "OK", call(gm, &GameManagerU::OnClickOK));
+
+    auto& complete = panel(canvas, "LevelCompletePanel", false);
+    gm.levelCompletePanel = complete;
+    label(complete, "CompleteTitle", "Level complete");
+    button(complete, "NextButton", "Next", call(gm, &GameManagerU::OnClickNext));
+    button(complete, "CompleteHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
+    button(complete, "CompleteRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
+
+    auto& failed = panel(canvas, "LevelFailedPanel", false);
+    gm.levelFailedPanel = failed;
+    label(failed, "FailedTitle", "Level failed");
+    button(failed, "FailedRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
+    button(failed, "FailedHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
+    gm.watchVideoBtn = watch_video_button(failed, "WatchVideoButton", gm).game_object();
+
+    auto& loading = panel(canvas, "LoadingPanel", false);
+    gm.loadingPanel = loading;
+    label(loading, "LoadingPanelText", "Loading...");
+
+    auto& video = panel(canvas, "WatchVideoPanel", false);
+    gm.WatchVideoPanel = video;
+    gm.loading_text = label(video, "LoadingText", "");
+    gm.loadingVideotextToNext = label(video, "LoadingTextToNext", "");
+    button(video, "VideoBackButton", "Back", call(gm, &GameManagerU::OnClickResume));
+}
+
+GameObject& build_bus(engine::Engine& engine, GameManagerU& gm) {
+    auto& bus = engine.create_object("BUS");
+    bus.set_tag("Player");
+    bus.add_component<ScriptedBus>();
+    bus.add_component<engine::Collider>().is_trigger = true;
+    auto& zones = bus.add_component<PassengerTrigger>();
+    auto& warning = panel(gm.game_object(), "WarningPanel", false);
+    label(warning, "WarningText", "Mind the road rules!");
+    button(warning, "WarningOKButton", "OK", call(gm, &GameManagerU::OnClickOKk));
+    zones.warmingPanel = warning;
+    return bus;
+}
+
+void check(const GameManagerU& gm) {
+    Checks c("GamePlay");
+    c.require(gm.GamePlayPanel, "GamePlayPanel");
+    c.require(gm.PausePanel, "PausePanel");
+    c.require(gm.WatchVideoPanel, "WatchVideoPanel");
+    c.require(gm.levelCompletePanel, "levelCompletePanel");
+    c.require(gm.levelFailedPanel, "levelFailedPanel");
+    c.require(gm.loadingPanel, "loadingPanel");
+    c.require(gm.InteriorImage, "InteriorImage");
+    c.require(gm.triggercube, "triggercube");
+    c.require(gm.enginePanel, "enginePanel");
+    c.require(gm.HornButtons, 3, "HornButtons");
+    c.require(gm.LevelNmbr, "LevelNmbr");
+    c.require(gm.loading_text, "loading_text");
+    c.require(gm.loadingVideotextToNext, "loadingVideotextToNext");
+    c.done();
+}
+
+}  // namespace
+
+void build_gameplay_scene(engine::Engine& engine, const Options& options) {
+    if (!LevelSelectionDemo::instance) LevelSelectionDemo::publish_without_menu(options.level_without_menu);
+
+    auto& manager = engine.create_object("GameManager");
+    auto& gm = manager.add_component<GameManagerU>();
+    manager.add_component<engine::Collider>().is_trigger = true;
+
+    auto& canvas = engine.create_object("Canvas");
+    build_driving_panel(canvas, gm);
+    build_panels(canvas, gm);
+
+    auto& cube = engine.create_object("TriggerCube");
+    cube.set_active(false);
+    gm.triggercube = cube;
+
+    build_bus(engine, gm);
+    check(gm);
+}
+
+}  // namespace busline::scenes

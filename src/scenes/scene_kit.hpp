@@ -1,0 +1,62 @@
+#pragma once
+/// Small helpers the scene builders share: making panels, labels, gauges and buttons, and the
+/// builders' own checks that every reference the game code will use is set.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace busline::scenes {
+
+/// A scene builder found a reference unset: a fault in our own scene data.
+class SceneDataError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+engine::GameObject& panel(engine::GameObject& parent, std::string name, bool shown);
+engine::Text& label(engine::GameObject& parent, std::string name, std::string text);
+engine::Image& gauge(engine::GameObject& parent, std::string name, float fill);
+/// A button labelled `caption` whose click runs `operation`.
+engine::Button& button(engine::GameObject& parent, std::string name, std::string caption,
+                       std::function<void()> operation);
+
+/// Collects the unset references of one scene and reports them together.
+class Checks {
+public:
+    explicit Checks(std::string scene) : scene_(std::move(scene)) {}
+    template <class T>
+    void require(const engine::Ref<T>& ref, const char* field) {
+        if (!ref) missing_.push_back(field);
+    }
+    template <class T>
+    void require(const std::vector<engine::Ref<T>>& list, std::size_t count, const char* field) {
+        bool ok = list.size() >= count;
+        for (auto& r : list) ok = ok && static_cast<bool>(r);
+        if (!ok) missing_.push_back(field);
+    }
+    /// Throws SceneDataError naming every missing reference.
+    void done() const;
+
+private:
+    std::string scene_;
+    std::vector<std::string> missing_;
+};
+
+}  // namespace busline::scenes
+
+namespace busline::scenes {
+
+/// A click operation calling `method` on `target`, for as long as the target lives.
+template <class T, class... Args>
+std::function<void()> call(T& target, void (T::*method)(Args...), std::decay_t<Args>... args) {
+    return [ref = engine::Ref<T>(target), method, args...] {
+        if (T* t = ref.get()) (t->*method)(args...);
+    };
+}
+
+}  // namespace busline::scenes

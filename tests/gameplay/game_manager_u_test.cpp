@@ -1,0 +1,144 @@
+// The gameplay controller through the real gameplay scene, and through a small scene where the
+// real one cannot show a case.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/route/passenger_trigger.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace busline {
+namespace {
+
+class GameplayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenes::reset_program_state();
+        engine.scenes().set_build_list(scenes::build_list());
+    }
+    void TearDown() override { scenes::reset_program_state(); }
+
+    /// Loads the gameplay scene on level `level` and runs its first frame.
+    GameManagerU& play(int level) {
+        LevelSelectionDemo::publish_without_menu(level);
+        engine.scenes().load_now("GamePlay");
+        engine.frame();
+        return *GameManagerU::instance;
+    }
+    bool shown(const char* name) { return engine.find(name)->active_in_scene(); }
+
+    engine::Engine engine;
+};
+
+TEST_F(GameplayScene, NextWritesLevelSelectionAtEveryPressButSchedulesOnce) {
+    GameManagerU& gm = play(4);
+    gm.OnClickNext();
+    engine.store().set("isLevelSelection", 0);
+    gm.OnClickNext();
+    EXPECT_EQ(engine.store().get("isLevelSelection"), 1);
+    EXPECT_EQ(engine.clock().time_scale(), 1.0);
+    EXPECT_EQ(engine.delayed_calls().pending(), 2u);  // ExtraCube and one nexttt
+    engine.frame();
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+}
+
+TEST_F(GameplayScene, NextLevelStepMovesOnUntilTheLastLevel) {
+    struct Case {
+        int level;
+        const char* scene;
+        int level_after;
+    };
+    for (Case c : {Case{7, "GamePlay", 8}, Case{19, "GamePlay", 20}, Case{20, "Menu", 20}}) {
+        SCOPED_TRACE(c.level);
+        GameManagerU& gm = play(c.level);
+        gm.nexttt();
+        ASSERT_TRUE(gm.ALLOperation);
+        EXPECT_FALSE(gm.ALLOperation->is_done());
+        EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, c.level_after);
+        auto load = gm.ALLOperation;
+        for (int i = 0; i < 10 && !load->is_done(); ++i) engine.frame();
+        EXPECT_TRUE(load->is_done());
+        EXPECT_EQ(engine.scenes().active_name(), c.scene);
+        if (c.level_after != c.level) {
+            engine.frame();
+            EXPECT_EQ(engine.find("LevelNumber")->get_component<engine::Text>()->text,
+                      std::to_string(c.level_after));
+        }
+        scenes::reset_program_state();
+    }
+}
+
+TEST_F(GameplayScene, WarningOkClosesTheRoadRuleWarning) {
+    GameManagerU& gm = play(2);
+    ASSERT_TRUE(PassengerTrigger::instance);
+    PassengerTrigger::instance->warmingPanel->set_active(true);
+    gm.OnClickOK();
+    gm.OnClickOKk();
+    EXPECT_FALSE(shown("WarningPanel"));
+    EXPECT_FALSE(shown("EnginePanel"));
+    EXPECT_TRUE(gm.driving());
+}
+
+TEST_F(GameplayScene, LoadingTextSkipsStepsWhileItsLabelIsHiddenAndStopsTheControllersSequences) {
+    GameManagerU& gm = play(2);
+    auto forever = []() -> engine::Sequence {
+        for (;;) co_await engine::next_frame();
+    };
+    const auto other = gm.start_sequence(forever(), "fuel warning");
+    gm.watchVideo();
+    gm.WatchVideo1();
+    auto& label = *gm.loading_text;
+    EXPECT_EQ(label.text, "Loading");
+
+    // Hidden over steps 4..9: "Loading." is never written, counting goes on.
+    label.game_object().set_active(false);
+    engine.run_frames(6);
+    label.game_object().set_active(true);
+    EXPECT_EQ(label.text, "Loading");
+    engine.run_frames(3);  // step 10
+    EXPECT_EQ(label.text, "Loading...");
+
+    engine.run_frames(40);  // step 50
+    EXPECT_EQ(label.text, "");
+    EXPECT_TRUE(engine.sequences().running(other));
+    engine.frame();  // step 51 waits once more
+    EXPECT_TRUE(engine.sequences().running(other));
+    engine.frame();
+    EXPECT_FALSE(engine.sequences().running(other));
+    EXPECT_EQ(engine.sequences().count(), 0u);
+}
+
+TEST(GameManagerUAlone, StartsDrivingWithoutABriefingPanel) {
+    scenes::reset_program_state();
+    engine::Engine engine;
+    engine.scenes().set_build_list({{"Bare", [](engine::Engine& e) {
+        LevelSelectionDemo::publish_without_menu(6);
+        auto& gm = e.create_object("GameManager").add_component<GameManagerU>();
+        auto& canvas = e.create_object("Canvas");
+        for (auto* panel : {&gm.GamePlayPanel, &gm.PausePanel, &gm.WatchVideoPanel, &gm.levelCompletePanel,
+                            &gm.levelFailedPanel, &gm.loadingPanel, &gm.InteriorImage, &gm.triggercube,
+                            &gm.enginePanel})
+            *panel = canvas.add_child("panel");
+        for (int i = 0; i < 3; ++i) gm.HornButtons.push_back(canvas.add_child("horn"));
+        gm.LevelNmbr = canvas.add_child("level").add_component<engine::Text>();
+    }}});
+    engine.clock().set_time_scale(0.5);
+    engine::LogCapture log;
+    engine.scenes().load_now("Bare");
+    engine.frame();
+    auto& gm = *GameManagerU::instance;
+    EXPECT_TRUE(gm.driving());
+    EXPECT_FALSE(gm.briefing());
+    EXPECT_TRUE(gm.GamePlayPanel->active_self());
+    EXPECT_EQ(engine.clock().time_scale(), 1.0);
+    EXPECT_EQ(engine.clock().target_frame_rate(), 35);
+    EXPECT_EQ(gm.LevelNmbr->text, "6");
+    EXPECT_TRUE(log.contains("6"));
+    scenes::reset_program_state();
+}
+
+}  // namespace
+}  // namespace busline
