@@ -1,0 +1,204 @@
+// The scene manager: the build list, plain and asynchronous loads, and what survives a load.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "tests/engine/recorder.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine_test::Journal;
+using engine_test::Recorder;
+
+// A recorder that also leaves a delayed call and a sequence behind, to see whether they outlive
+// a scene load.
+class Lingerer : public Recorder {
+public:
+    explicit Lingerer(Journal& journal) : Recorder(journal) {
+        register_call("Later", [this] { note("call"); });
+    }
+    void start() override {
+        Recorder::start();
+        invoke("Later", 0.5);
+        start_sequence(waiting());
+    }
+
+private:
+    engine::Sequence waiting() {
+        co_await engine::wait_seconds(0.5);
+        note("resumed");
+    }
+};
+
+// Boot, Menu and GamePlay; each scene has one recorded root object named after it.
+class Scenes : public ::testing::Test {
+protected:
+    Journal journal;
+    engine::Engine engine;
+    std::function<void(engine::Engine&)> extra_in_menu;
+
+    void SetUp() override {
+        auto scene = [this](const char* name) {
+            return [this, name](engine::Engine& e) {
+                e.create_object(name).add_component<Recorder>(journal);
+                if (std::string_view(name) == "Menu" && extra_in_menu) extra_in_menu(e);
+            };
+        };
+        engine.scenes().set_build_list({{"Boot", scene("Boot")}, {"Menu", scene("Menu")}, {"GamePlay", scene("GamePlay")}});
+    }
+    bool shown(const char* name) const { return engine.find(name) != nullptr; }
+};
+
+TEST_F(Scenes, BuildListNamesMatchWithoutRegardToCase) {
+    ASSERT_EQ(engine.scenes().scene_count(), 3u);
+    EXPECT_EQ(engine.scenes().scene_name(2), "GamePlay");
+    struct Case {
+        const char* name;
+        int index;
+    };
+    for (const Case& c : {Case{"Boot", 0}, Case{"menu", 1}, Case{"gameplay", 2}, Case{"GAMEPLAY", 2},
+                          Case{"Game Play", -1}, Case{"", -1}})
+        EXPECT_EQ(engine.scenes().index_of(c.name), c.index) << c.name;
+}
+
+TEST_F(Scenes, LoadByNameInAnyCaseOrByIndex) {
+    struct Case {
+        const char* what;
+        void (*request)(engine::SceneManager&);
+    };
+    const Case cases[] = {
+        {"exact name", [](engine::SceneManager& s) { s.load("GamePlay"); }},
+        {"lower case", [](engine::SceneManager& s) { s.load("gameplay"); }},
+        {"index", [](engine::SceneManager& s) { s.load(2); }},
+        {"now, lower case", [](engine::SceneManager& s) { s.load_now("gameplay"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.scenes().load_now("Menu");
+        c.request(engine.scenes());
+        engine.frame();
+        EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+        EXPECT_EQ(engine.scenes().active_index(), 2);
+        EXPECT_TRUE(shown("GamePlay"));
+        EXPECT_FALSE(shown("Menu"));
+    }
+}
+
+TEST_F(Scenes, PlainLoadDuringAFrameTakesEffectAfterThatFrame) {
+    extra_in_menu = [this](engine::Engine& e) {
+        e.create_object("Requester").add_component<engine_test::Script>([&e, this] {
+            e.scenes().load("gameplay");
+            journal.push_back("Requester:requested");
+        });
+    };
+    engine.scenes().load_now("Menu");
+    journal.clear();
+    engine.frame();
+    EXPECT_EQ(engine_test::only(journal, {"start", "update", "requested", "late_update", "on_gui", "disable",
+                                          "destroy", "awake", "enable"}),
+              (Journal{"Menu:start", "Menu:update", "Requester:requested", "Menu:late_update", "Menu:on_gui",
+                       "Menu:disable", "Menu:destroy", "GamePlay:awake", "GamePlay:enable"}));
+    EXPECT_FALSE(engine.scenes().load_pending());
+    EXPECT_TRUE(shown("GamePlay"));
+    EXPECT_FALSE(shown("Requester"));
+
+    journal.clear();
+    engine.frame();
+    EXPECT_EQ(engine_test::only(journal, {"start", "update"}), (Journal{"GamePlay:start", "GamePlay:update"}));
+}
+
+TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
+    struct Case {
+        int frames_asked;
+        int frames_taken;
+    };
+    for (const Case& c : {Case{0, 3}, Case{1, 1}, Case{5, 5}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "asked " << c.frames_asked);
+        if (c.frames_asked) engine.scenes().set_async_frames(c.frames_asked);
+        if (c.frames_asked == 0 && c.frames_taken == 1) engine.scenes().set_async_frames(0);  // held at 1
+        engine.scenes().load_now("Menu");
+        auto load = engine.scenes().load_async("gameplay");
+        ASSERT_TRUE(load);
+        EXPECT_EQ(load->scene_index(), 2);
+        float progress = load->progress();
+        for (int frame = 1; frame < c.frames_taken; ++frame) {
+            engine.frame();
+            EXPECT_FALSE(load->is_done());
+            EXPECT_TRUE(shown("Menu"));
+            EXPECT_GE(load->progress(), progress);
+            EXPECT_LT(load->progress(), 1.0f);
+            progress = load->progress();
+        }
+        journal.clear();
+        engine.frame();
+        EXPECT_TRUE(load->is_done());
+        EXPECT_EQ(load->progress(), 1.0f);
+        EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+        EXPECT_FALSE(shown("Menu"));
+        // Replaced at the start of the frame: the new scene already ran it.
+        EXPECT_TRUE(engine_test::has(journal, "GamePlay:update"));
+    }
+}
+
+TEST_F(Scenes, ObjectsKeptAcrossLoadsSurviveWithTheirPendingWork) {
+    engine.scenes().set_build_list({
+        {"Boot",
+         [this](engine::Engine& e) {
+             GameObject& keeper = e.create_object("Keeper");
+             keeper.add_component<Lingerer>(journal);
+             e.keep_across_loads(keeper.add_child("Part"));  // keeps the whole root
+             e.create_object("Plain").add_component<Lingerer>(journal);
+         }},
+        {"Menu", [this](engine::Engine& e) { e.create_object("Menu").add_component<Recorder>(journal); }},
+    });
+    engine.scenes().load_now("Boot");
+    engine.frame(0.25);  // both start, and leave a call and a sequence due at 0.75
+    engine::Ref<Lingerer> keeper = engine.find("Keeper")->get_component<Lingerer>();
+
+    journal.clear();
+    engine.scenes().load_now("Menu");
+    EXPECT_EQ(journal, (Journal{"Plain:disable", "Plain:destroy", "Menu:awake", "Menu:enable"}));
+    EXPECT_TRUE(keeper);
+    EXPECT_TRUE(shown("Keeper/Part"));
+    EXPECT_FALSE(shown("Plain"));
+
+    journal.clear();
+    engine.run_frames(4, 0.25);
+    EXPECT_EQ(engine_test::only(journal, {"awake", "enable", "start", "call", "resumed", "disable", "destroy"}),
+              (Journal{"Menu:start", "Keeper:call", "Keeper:resumed"}));
+
+    // A survivor is kept again by the next load without asking.
+    engine.scenes().load_now("Menu");
+    EXPECT_TRUE(keeper);
+}
+
+TEST_F(Scenes, UnknownSceneWritesALogLineAndNothingElse) {
+    struct Case {
+        const char* what;
+        void (*request)(engine::SceneManager&);
+    };
+    const Case cases[] = {
+        {"load by name", [](engine::SceneManager& s) { s.load("Garage"); }},
+        {"load by index", [](engine::SceneManager& s) { s.load(3); }},
+        {"load by negative index", [](engine::SceneManager& s) { s.load(-1); }},
+        {"asynchronous load", [](engine::SceneManager& s) { EXPECT_EQ(s.load_async("Garage"), nullptr); }},
+        {"load now", [](engine::SceneManager& s) { s.load_now("Garage"); }},
+    };
+    engine.scenes().load_now("Menu");
+    engine.frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        engine::LogCapture log;
+        c.request(engine.scenes());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_FALSE(engine.scenes().load_pending());
+        engine.run_frames(4);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(engine.scenes().active_name(), "Menu");
+        EXPECT_TRUE(engine_test::without_frame_hooks(journal).empty());
+    }
+}
+
+}  // namespace
