@@ -112,6 +112,13 @@ private:
     using LabelSetter = void (GameManagerU::*)(engine::Text&, const std::string&);
     /// The loading-text cycle on `label`; `skip_on_request` honours a one-shot "SetText" = 1.
     engine::Sequence loading_cycle(Ref<engine::Text> label, LabelSetter set, bool skip_on_request);
+    // Level setup: what belongs to the current level.
+    void hide_level_objects();
+    void show_mission_text();
+    void enable_chosen_bus();
+    void place_level();
+    void show_camera_button();
+
     void set_clock_factor(double factor);
     void write_button_mode();
     void show_button_mode_horn();

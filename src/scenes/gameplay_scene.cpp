@@ -90,17 +90,72 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     button(video, "VideoBackButton", "Back", call(gm, &GameManagerU::OnClickResume));
 }
 
-GameObject& build_bus(engine::Engine& engine, GameManagerU& gm) {
-    auto& bus = engine.create_object("BUS");
-    bus.set_tag("Player");
-    bus.add_component<ScriptedBus>();
-    bus.add_component<engine::Collider>().is_trigger = true;
-    auto& zones = bus.add_component<PassengerTrigger>();
-    auto& warning = panel(gm.game_object(), "WarningPanel", false);
+// Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
+constexpr const char* mission_texts[] = {
+    "Pick up the passengers at the station and bring them to the stand.",
+    "Passengers are waiting in town. Mind the traffic on the way.",
+    "Take the motorway: keep under the speed limit and pay the toll.",
+    "A long route today. Watch your fuel and refuel on the way.",
+    "Busy streets: stop for pedestrians and keep to the limits.",
+    "Countryside run: the road is narrow and the stations far apart.",
+    "The last routes: every rule at once. Good luck, driver!",
+};
+
+void build_level_data(engine::Engine& engine, GameManagerU& gm) {
+    auto& levels = engine.create_object("LevelsData");
+    for (int k = 1; k <= 20; ++k) levels.add_child("Level" + std::to_string(k)).set_active(k == 1);
+    gm.levelsdata = levels;
+
+    // Spawn points along the road network, each facing along its road.
+    auto& spawns = engine.create_object("PlayerPositions");
+    for (int i = 0; i < 15; ++i) {
+        auto& spawn = spawns.add_child("Spawn" + std::to_string(i)).transform();
+        spawn.local_position = {40.0f * static_cast<float>(i), 0.0f, 25.0f * static_cast<float>(i % 4)};
+        spawn.local_rotation = glm::angleAxis(glm::radians(30.0f * static_cast<float>(i)), glm::vec3(0, 1, 0));
+    }
+    gm.playerPositions = spawns;
+
+    // A detour closed to the bus in level 4.
+    engine.create_object("Path7").set_tag("path7");
+}
+
+void build_hints(GameObject& canvas, GameManagerU& gm) {
+    constexpr const char* hints[] = {"Press the pedal to drive.", "Steer with the arrows.",
+                                     "Watch the fuel gauge.", "Follow the arrows to the station."};
+    for (int i = 0; i < 4; ++i)
+        gm.Des.push_back(label(canvas, "Hint" + std::to_string(i), hints[i]).game_object());
+}
+
+void build_mission_texts(GameManagerU& gm) {
+    for (int i = 0; i < 7; ++i) {
+        auto& text = label(*gm.levelDescriptionPanel, "MissionText" + std::to_string(i), mission_texts[i]);
+        text.game_object().set_active(false);
+        gm.MissionTexts.push_back(text.game_object());
+    }
+}
+
+// One bus per garage index; all hidden until the scene start shows the chosen one.
+void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning) {
+    auto& buses = engine.create_object("Buses");
+    for (const char* name : {"BUS", "bus1", "bus2", "bus3"}) {
+        auto& bus = buses.add_child(name);
+        bus.set_tag("Player");
+        // The depot where the level-1 route and the levels without a spawn point begin.
+        bus.transform().local_position = {-20.0f, 0.0f, 5.0f};
+        bus.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        bus.add_component<ScriptedBus>();
+        bus.add_component<engine::Collider>().is_trigger = true;
+        bus.add_component<PassengerTrigger>().warmingPanel = warning;
+        bus.set_active(false);
+        gm.BusesToEnable.push_back(bus);
+    }
+}
+
+GameObject& build_warning(GameObject& canvas, GameManagerU& gm) {
+    auto& warning = panel(canvas, "WarningPanel", false);
     label(warning, "WarningText", "Mind the road rules!");
     button(warning, "WarningOKButton", "OK", call(gm, &GameManagerU::OnClickOKk));
-    zones.warmingPanel = warning;
-    return bus;
+    return warning;
 }
 
 void check(const GameManagerU& gm) {
@@ -118,6 +173,14 @@ void check(const GameManagerU& gm) {
     c.require(gm.LevelNmbr, "LevelNmbr");
     c.require(gm.loading_text, "loading_text");
     c.require(gm.loadingVideotextToNext, "loadingVideotextToNext");
+    c.require(gm.levelsdata, "levelsdata");
+    c.require(gm.playerPositions, "playerPositions");
+    c.require(gm.MissionTexts, 7, "MissionTexts");
+    c.require(gm.Des, 4, "Des");
+    c.require(gm.BusesToEnable, 4, "BusesToEnable");
+    c.require(gm.CameraButtons, 2, "CameraButtons");
+    if (gm.levelsdata && gm.levelsdata->child_count() != 20) c.fault("levelsdata needs 20 level groups");
+    if (gm.playerPositions && gm.playerPositions->child_count() < 15) c.fault("playerPositions needs 15 spawn points");
     c.done();
 }
 
@@ -133,12 +196,15 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     build_panels(canvas, gm);
+    build_hints(canvas, gm);
+    build_mission_texts(gm);
+    build_level_data(engine, gm);
 
     auto& cube = engine.create_object("TriggerCube");
     cube.set_active(false);
     gm.triggercube = cube;
 
-    build_bus(engine, gm);
+    build_buses(engine, gm, build_warning(canvas, gm));
     check(gm);
 }
 

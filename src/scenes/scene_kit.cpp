@@ -32,8 +32,8 @@ engine::Button& button(engine::GameObject& parent, std::string name, std::string
 
 void Checks::done() const {
     if (missing_.empty()) return;
-    std::string message = scene_ + " scene: unset references:";
-    for (auto& m : missing_) message += " " + m;
+    std::string message = scene_ + " scene data is incomplete:";
+    for (auto& m : missing_) message += " " + m + ";";
     throw SceneDataError(message);
 }
 

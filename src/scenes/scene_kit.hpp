@@ -39,7 +39,9 @@ public:
         for (auto& r : list) ok = ok && static_cast<bool>(r);
         if (!ok) missing_.push_back(field);
     }
-    /// Throws SceneDataError naming every missing reference.
+    /// Records a fault other than a missing reference.
+    void fault(std::string what) { missing_.push_back(std::move(what)); }
+    /// Throws SceneDataError naming every missing reference and fault.
     void done() const;
 
 private:

@@ -111,33 +111,24 @@ TEST_F(GameplayScene, LoadingTextSkipsStepsWhileItsLabelIsHiddenAndStopsTheContr
     EXPECT_EQ(engine.sequences().count(), 0u);
 }
 
-TEST(GameManagerUAlone, StartsDrivingWithoutABriefingPanel) {
-    scenes::reset_program_state();
-    engine::Engine engine;
-    engine.scenes().set_build_list({{"Bare", [](engine::Engine& e) {
-        LevelSelectionDemo::publish_without_menu(6);
-        auto& gm = e.create_object("GameManager").add_component<GameManagerU>();
-        auto& canvas = e.create_object("Canvas");
-        for (auto* panel : {&gm.GamePlayPanel, &gm.PausePanel, &gm.WatchVideoPanel, &gm.levelCompletePanel,
-                            &gm.levelFailedPanel, &gm.loadingPanel, &gm.InteriorImage, &gm.triggercube,
-                            &gm.enginePanel})
-            *panel = canvas.add_child("panel");
-        for (int i = 0; i < 3; ++i) gm.HornButtons.push_back(canvas.add_child("horn"));
-        gm.LevelNmbr = canvas.add_child("level").add_component<engine::Text>();
+TEST_F(GameplayScene, StartsDrivingWithoutABriefingPanel) {
+    engine.scenes().set_build_list({{"NoBriefing", [](engine::Engine& e) {
+        scenes::build_gameplay_scene(e, {});
+        e.find("GameManager")->get_component<GameManagerU>()->levelDescriptionPanel = nullptr;
     }}});
+    LevelSelectionDemo::publish_without_menu(6);
     engine.clock().set_time_scale(0.5);
     engine::LogCapture log;
-    engine.scenes().load_now("Bare");
+    engine.scenes().load_now("NoBriefing");
     engine.frame();
     auto& gm = *GameManagerU::instance;
     EXPECT_TRUE(gm.driving());
     EXPECT_FALSE(gm.briefing());
-    EXPECT_TRUE(gm.GamePlayPanel->active_self());
+    EXPECT_TRUE(shown("GamePlayPanel"));
     EXPECT_EQ(engine.clock().time_scale(), 1.0);
     EXPECT_EQ(engine.clock().target_frame_rate(), 35);
     EXPECT_EQ(gm.LevelNmbr->text, "6");
     EXPECT_TRUE(log.contains("6"));
-    scenes::reset_program_state();
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// Key state as the frame loop latches it, and the diagnostic log with its sinks.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/log.hpp"
+#include "tests/engine/recorder.hpp"
+
+namespace {
+
+using engine::Key;
+
+TEST(Input, KeyPressedBetweenFramesIsDownForExactlyTheNextFrame) {
+    engine::Engine engine;
+    std::vector<bool> down_in_update;
+    engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+        e.create_object("Reader").add_component<engine_test::Script>(
+            [&e, &down_in_update] { down_in_update.push_back(e.input().key_down(Key::space)); });
+    });
+    engine::Input& input = engine.input();
+    engine.frame();
+    input.press(Key::space);
+    EXPECT_FALSE(input.key_down(Key::space)) << "counts from the next frame on";
+    EXPECT_TRUE(input.key_held(Key::space));
+    engine.run_frames(3);
+    EXPECT_EQ(down_in_update, (std::vector<bool>{false, true, false, false}));
+    EXPECT_TRUE(input.key_held(Key::space));
+    EXPECT_FALSE(input.key_down(Key::escape));
+
+    // A tap released before the frame still counts once.
+    down_in_update.clear();
+    input.release(Key::space);
+    input.press(Key::space);
+    input.release(Key::space);
+    engine.run_frames(2);
+    EXPECT_EQ(down_in_update, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(input.key_held(Key::space));
+}
+
+TEST(Log, SinksReceiveEachLineInOrderUntilRemoved) {
+    std::vector<std::string> first, second;
+    const int a = engine::add_log_sink([&](std::string_view l) { first.emplace_back(l); });
+    const int b = engine::add_log_sink([&](std::string_view l) { second.emplace_back(std::string("b ") += l); });
+    engine::log_line("one");
+    engine::remove_log_sink(a);
+    engine::log_line("two");
+    engine::remove_log_sink(b);
+    engine::log_line("three");
+    EXPECT_EQ(first, (std::vector<std::string>{"one"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"b one", "b two"}));
+}
+
+TEST(Log, SinkMayRemoveItselfWhileALineIsWritten) {
+    int calls = 0;
+    int id = 0;
+    id = engine::add_log_sink([&](std::string_view) {
+        ++calls;
+        engine::remove_log_sink(id);
+    });
+    engine::log_line("once");
+    engine::log_line("twice");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Log, CaptureCollectsTheLinesWrittenWhileItLives) {
+    engine::log_line("before");
+    std::optional<engine::LogCapture> outer;
+    outer.emplace();
+    {
+        engine::LogCapture inner;
+        engine::log_line("a");
+        engine::log_line("b");
+        engine::log_line("a");
+        EXPECT_EQ(inner.lines(), (std::vector<std::string>{"a", "b", "a"}));
+        EXPECT_TRUE(inner.contains("b"));
+        EXPECT_FALSE(inner.contains("before"));
+        EXPECT_FALSE(inner.contains("a "));  // whole lines only
+        EXPECT_EQ(inner.count("a"), 2);
+        inner.clear();
+        EXPECT_TRUE(inner.lines().empty());
+    }
+    engine::log_line("after");
+    EXPECT_EQ(outer->lines(), (std::vector<std::string>{"a", "b", "a", "after"}));
+    outer.reset();
+    engine::log_line("nobody listens");  // no sink left: must not reach the ended capture
+}
+
+}  // namespace

@@ -109,14 +109,14 @@ TEST_F(Scenes, PlainLoadDuringAFrameTakesEffectAfterThatFrame) {
 }
 
 TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
+    constexpr int by_default = -1;
     struct Case {
         int frames_asked;
         int frames_taken;
     };
-    for (const Case& c : {Case{0, 3}, Case{1, 1}, Case{5, 5}, Case{0, 1}}) {
+    for (const Case& c : {Case{by_default, 3}, Case{1, 1}, Case{5, 5}, Case{0, 1}}) {
         SCOPED_TRACE(testing::Message() << "asked " << c.frames_asked);
-        if (c.frames_asked) engine.scenes().set_async_frames(c.frames_asked);
-        if (c.frames_asked == 0 && c.frames_taken == 1) engine.scenes().set_async_frames(0);  // held at 1
+        if (c.frames_asked != by_default) engine.scenes().set_async_frames(c.frames_asked);
         engine.scenes().load_now("Menu");
         auto load = engine.scenes().load_async("gameplay");
         ASSERT_TRUE(load);
@@ -126,7 +126,7 @@ TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
             engine.frame();
             EXPECT_FALSE(load->is_done());
             EXPECT_TRUE(shown("Menu"));
-            EXPECT_GE(load->progress(), progress);
+            EXPECT_GT(load->progress(), progress);
             EXPECT_LT(load->progress(), 1.0f);
             progress = load->progress();
         }

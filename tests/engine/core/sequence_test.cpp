@@ -52,7 +52,8 @@ public:
     }
 };
 
-// A fresh engine, three frames into its scene, with one Sequencer on "Owner" below "Parent".
+// A fresh engine with one Sequencer on "Owner" below "Parent", some frames into its scene so
+// that deadlines do not fall on round sums of frame times.
 struct Stage {
     Journal journal;
     engine::Engine engine;
@@ -63,7 +64,7 @@ struct Stage {
             owner = &e.create_object("Parent").add_child("Owner").add_component<Sequencer>(journal);
         });
         engine.clock().set_time_scale(factor);
-        engine.run_frames(3);
+        engine.run_frames(10);
     }
     Journal notes() const { return engine_test::only(journal, {"before", "after", "outer", "tick", "never"}); }
 };
