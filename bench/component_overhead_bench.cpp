@@ -38,9 +38,10 @@ void run(benchmark::State& state, Build build) {
 
     for (auto _ : state) engine.frame();
 
-    // Seconds per component and frame; "12n" reads 12 ns.
-    state.counters["per_component"] = benchmark::Counter(
-        component_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per component and frame, shown as e.g. "22ns".
+    state.counters["per_component"] =
+        benchmark::Counter(component_count, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
 }
 
 /// 1,000 root objects side by side.

@@ -1,6 +1,9 @@
 // Delayed calls by name: what scheduling one costs as more of them wait, and what a frame costs
 // while many wait and none is due. Scheduling should grow as O(log n); a frame should not grow
 // at all, since a waiting call is only a heap slot.
+//
+// Iteration counts are fixed where the setup is big: the library's trial runs would otherwise
+// schedule the million pending calls again for every trial.
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +21,14 @@ public:
     std::int64_t ticks = 0;
 };
 
-/// Never due during a run: a billion seconds of game time, spread over a thousand seconds so the
-/// heap is not already sorted.
+/// 0..999 s, scattered over `i`, so the heap is not filled in order.
+double scatter(std::int64_t i) {
+    return static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
+}
+
+/// Never due during a run: a billion seconds of game time.
 void schedule_far(Ticker& ticker, std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) {
-        const auto spread = static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
-        ticker.invoke("Tick", 1e9 + spread);
-    }
+    for (std::int64_t i = 0; i < count; ++i) ticker.invoke("Tick", 1e9 + scatter(i));
 }
 
 /// Cost of one invoke with `state.range(0)` calls already pending. Each new call is due before
@@ -58,7 +62,7 @@ BENCHMARK(BM_DelayedCallSchedule)
     ->RangeMultiplier(8)
     ->Range(1 << 10, 1 << 20)
     ->UseManualTime()
-    ->MinTime(0.2)
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oLogN);
 
@@ -75,10 +79,14 @@ void BM_FrameWithPendingCalls(benchmark::State& state) {
     state.SetComplexityN(pending);
     if (ticker.ticks != 0) state.SkipWithError("a far call came due");
 }
-BENCHMARK(BM_FrameWithPendingCalls)->Name("BM_FrameWithNoCallPending")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithPendingCalls)
+    ->Name("BM_FrameWithNoCallPending")
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithPendingCalls)
     ->RangeMultiplier(8)
     ->Range(1 << 10, 1 << 20)
+    ->Iterations(100000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::o1);
 

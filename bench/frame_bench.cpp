@@ -29,9 +29,11 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
     for (auto _ : state) engine.frame();
 
     std::size_t components = 0;
-    for (std::size_t i = 0; i < engine.root_count(); ++i) components += count_components(engine.root(i));
+    for (std::size_t i = 0; i < engine.root_count(); ++i)
+        components += count_components(engine.root(i));
     state.counters["components"] = static_cast<double>(components);
-    if (engine.scenes().active_name() != "GamePlay") state.SkipWithError("the gameplay scene was left");
+    if (engine.scenes().active_name() != "GamePlay")
+        state.SkipWithError("the gameplay scene was left");
 }
 BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
 

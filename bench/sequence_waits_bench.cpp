@@ -5,7 +5,10 @@
 // Sequences that only wait belong to a component outside the scene. Ending a component stops its
 // sequences one at a time, and each stop walks all the sequences of that component, so a scene
 // component holding a million of them would make the teardown, not the frames, the slow part.
-// BM_HideWithSequences measures that walk.
+// BM_HideWithSequences and BM_FinishTogether measure that walk.
+//
+// Iteration counts are fixed where the setup is big: the library's trial runs would otherwise
+// start the million waiting sequences again for every trial.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,11 @@
 namespace {
 
 class Waiter : public engine::Component {};
+
+/// 0..999 s, scattered over `i`, so the heap is not filled in order.
+double scatter(std::int64_t i) {
+    return static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
+}
 
 engine::Sequence wait_then_count(std::int64_t& resumed, double seconds) {
     co_await engine::wait_seconds(seconds);
@@ -34,10 +42,8 @@ void BM_SequenceStart(benchmark::State& state) {
     engine::Engine engine;
     auto& waiter = engine.create_object("Waiter").add_component<Waiter>();
     std::int64_t resumed_far = 0;
-    for (std::int64_t i = 0; i < waiting; ++i) {
-        const auto spread = static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
-        engine.sequences().start(idle_owner, wait_then_count(resumed_far, 1e12 + spread), {});
-    }
+    for (std::int64_t i = 0; i < waiting; ++i)
+        engine.sequences().start(idle_owner, wait_then_count(resumed_far, 1e12 + scatter(i)), {});
 
     std::int64_t resumed = 0;
     double timed_seconds = 0.0;
@@ -66,7 +72,7 @@ BENCHMARK(BM_SequenceStart)
     ->RangeMultiplier(8)
     ->Range(1 << 10, 1 << 20)
     ->UseManualTime()
-    ->MinTime(0.2)
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oLogN);
 
@@ -111,11 +117,12 @@ void BM_HideWithSequences(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         object.set_active(true);
-        for (std::int64_t i = 0; i < count; ++i) waiter.start_sequence(wait_then_count(resumed, 1000.0));
+        for (std::int64_t i = 0; i < count; ++i)
+            waiter.start_sequence(wait_then_count(resumed, 1000.0));
         state.ResumeTiming();
         object.set_active(false);
     }
-    // Seconds per stopped sequence; "140ns" reads 140 ns.
+    // Seconds per stopped sequence, shown as e.g. "150ns".
     state.counters["per_sequence"] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -123,6 +130,34 @@ void BM_HideWithSequences(benchmark::State& state) {
     if (engine.sequences().count() != 0) state.SkipWithError("sequences survived the hide");
 }
 BENCHMARK(BM_HideWithSequences)
+    ->RangeMultiplier(4)
+    ->Range(64, 4096)
+    ->MinTime(0.1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNSquared);
+
+/// One frame in which all `state.range(0)` sequences of one component end their wait and finish.
+/// Each finish also walks the component's remaining sequences.
+void BM_FinishTogether(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    engine::Engine engine;
+    auto& waiter = engine.create_object("Waiter").add_component<Waiter>();
+    engine.run_frames(2);
+    std::int64_t resumed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::int64_t i = 0; i < count; ++i)
+            waiter.start_sequence(wait_then_count(resumed, 0.0));
+        state.ResumeTiming();
+        engine.frame();
+    }
+    state.counters["per_sequence"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(count);
+    if (resumed != count * state.iterations()) state.SkipWithError("a sequence did not finish");
+}
+BENCHMARK(BM_FinishTogether)
     ->RangeMultiplier(4)
     ->Range(64, 4096)
     ->MinTime(0.1)

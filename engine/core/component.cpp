@@ -28,9 +28,13 @@ void Component::register_sequence(std::string name, std::function<Sequence()> fa
     sequences_.emplace_back(std::move(name), std::move(factory));
 }
 
+std::string Component::owner_name() const { return object_ ? object_->name() : std::string("(destroyed)"); }
+
 void Component::invoke(std::string_view name, double delay) {
+    // A destroyed component's calls would never run: there is nothing to schedule.
+    if (!alive()) return;
     if (!lookup(calls_, name)) {
-        log_line("Trying to invoke " + object_->name() + "." + std::string(name) +
+        log_line("Trying to invoke " + owner_name() + "." + std::string(name) +
                  ": no operation of that name");
         return;
     }
@@ -41,8 +45,8 @@ void Component::invoke(std::string_view name, double delay) {
 SequenceId Component::start_sequence(Sequence sequence, std::string name) {
     // A destroyed component (one going with the rest of its tree) has no frames left to run in.
     if (!alive() || !object_->active_in_scene()) {
-        log_line("Sequence " + (name.empty() ? std::string("(unnamed)") : name) + " of " +
-                 object_->name() + " not started: the object is hidden");
+        log_line("Sequence " + (name.empty() ? std::string("(unnamed)") : name) + " of " + owner_name() +
+                 " not started: " + (alive() ? "the object is hidden" : "the component is destroyed"));
         return 0;
     }
     return engine().sequences().start(*this, std::move(sequence), std::move(name));
@@ -51,20 +55,25 @@ SequenceId Component::start_sequence(Sequence sequence, std::string name) {
 SequenceId Component::start_sequence(std::string_view name) {
     const auto* factory = lookup(sequences_, name);
     if (!factory) {
-        log_line("Trying to start sequence " + object_->name() + "." + std::string(name) +
+        log_line("Trying to start sequence " + owner_name() + "." + std::string(name) +
                  ": no sequence of that name");
         return 0;
     }
     return start_sequence((*factory)(), std::string(name));
 }
 
-void Component::stop_sequence(SequenceId id) { engine().sequences().stop(id); }
-
-void Component::stop_sequence(std::string_view name) {
-    engine().sequences().stop_named(*this, std::string(name));
+// A destroyed component's sequences were stopped with it.
+void Component::stop_sequence(SequenceId id) {
+    if (alive()) engine().sequences().stop(id);
 }
 
-void Component::stop_all_sequences() { engine().sequences().stop_all(*this); }
+void Component::stop_sequence(std::string_view name) {
+    if (alive()) engine().sequences().stop_named(*this, std::string(name));
+}
+
+void Component::stop_all_sequences() {
+    if (alive()) engine().sequences().stop_all(*this);
+}
 
 bool Component::run_call(std::string_view name) {
     const auto* operation = lookup(calls_, name);

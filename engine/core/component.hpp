@@ -72,6 +72,8 @@ private:
     friend class Engine;
     friend class DelayedCalls;
 
+    /// The object's name for log lines, also once the object is gone.
+    std::string owner_name() const;
     /// Runs the operation registered as `name`; false when there is none.
     bool run_call(std::string_view name);
 

@@ -69,14 +69,12 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 void Engine::replace_scene(const std::function<void(Engine&)>& build) {
-    std::vector<std::unique_ptr<GameObject>> kept;
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        if (roots_[i]->survives_loads_)
-            kept.push_back(std::move(roots_[i]));
-        else
-            roots_[i]->destroy_tree();
-    }
+    // Take the old scene out first, so hooks that run while it is torn down see a whole list.
+    std::vector<std::unique_ptr<GameObject>> kept, old;
+    for (auto& root : roots_) (root->survives_loads_ ? kept : old).push_back(std::move(root));
     roots_ = std::move(kept);
+    for (auto& root : old) root->destroy_tree();
+    old.clear();
     const std::size_t first_new = roots_.size();
 
     building_ = true;

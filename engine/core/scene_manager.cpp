@@ -21,6 +21,13 @@ void log_unknown(std::string_view what) {
     log_line("Scene '" + std::string(what) + "' couldn't be loaded: it is not in the build list");
 }
 
+// Built with append: GCC 12 warns falsely (-Wrestrict) on "#" + std::to_string(...).
+void log_unknown_index(int index) {
+    std::string what = "#";
+    what.append(std::to_string(index));
+    log_unknown(what);
+}
+
 }  // namespace
 
 int SceneManager::index_of(std::string_view name) const {
@@ -36,7 +43,7 @@ void SceneManager::load(std::string_view name) {
 }
 
 void SceneManager::load(int index) {
-    if (!valid(index)) return log_unknown("#" + std::to_string(index));
+    if (!valid(index)) return log_unknown_index(index);
     pending_ = index;
 }
 
@@ -54,7 +61,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
 }
 
 void SceneManager::load_now(int index) {
-    if (!valid(index)) return log_unknown("#" + std::to_string(index));
+    if (!valid(index)) return log_unknown_index(index);
     active_index_ = index;
     active_name_ = scenes_[index].name;
     // Copy the builder: the list may change while a scene builds itself.

@@ -15,7 +15,7 @@ SequenceId SequenceRunner::start(Component& owner, Sequence sequence, std::strin
     if (!handle) return 0;
     SequenceId id = next_id_++;
     entries_.emplace(id, std::make_unique<Entry>(Entry{handle, &owner, std::move(name)}));
-    by_owner_.emplace(&owner, id);
+    by_owner_[&owner].insert(id);
     resume(id);
     return running(id) ? id : 0;
 }
@@ -60,13 +60,9 @@ void SequenceRunner::finish(SequenceId id) {
         entry.stop_requested = true;
         return;
     }
-    auto range = by_owner_.equal_range(entry.owner);
-    for (auto o = range.first; o != range.second; ++o) {
-        if (o->second == id) {
-            by_owner_.erase(o);
-            break;
-        }
-    }
+    auto owned = by_owner_.find(entry.owner);
+    owned->second.erase(id);
+    if (owned->second.empty()) by_owner_.erase(owned);
     entry.handle.destroy();
     entries_.erase(it);
 }
@@ -74,17 +70,18 @@ void SequenceRunner::finish(SequenceId id) {
 void SequenceRunner::stop(SequenceId id) { finish(id); }
 
 void SequenceRunner::stop_named(const Component& owner, const std::string& name) {
+    auto owned = by_owner_.find(&owner);
+    if (owned == by_owner_.end()) return;
     std::vector<SequenceId> ids;
-    auto range = by_owner_.equal_range(&owner);
-    for (auto o = range.first; o != range.second; ++o)
-        if (entries_.at(o->second)->name == name) ids.push_back(o->second);
+    for (SequenceId id : owned->second)
+        if (entries_.at(id)->name == name) ids.push_back(id);
     for (SequenceId id : ids) finish(id);
 }
 
 void SequenceRunner::stop_all(const Component& owner) {
-    std::vector<SequenceId> ids;
-    auto range = by_owner_.equal_range(&owner);
-    for (auto o = range.first; o != range.second; ++o) ids.push_back(o->second);
+    auto owned = by_owner_.find(&owner);
+    if (owned == by_owner_.end()) return;
+    const std::vector<SequenceId> ids(owned->second.begin(), owned->second.end());
     for (SequenceId id : ids) finish(id);
 }
 

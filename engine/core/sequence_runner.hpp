@@ -6,6 +6,7 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/sequence.hpp"
@@ -61,7 +62,7 @@ private:
 
     const Clock& clock_;
     std::unordered_map<SequenceId, std::unique_ptr<Entry>> entries_;
-    std::unordered_multimap<const Component*, SequenceId> by_owner_;
+    std::unordered_map<const Component*, std::unordered_set<SequenceId>> by_owner_;
     Heap game_;
     Heap real_;
     std::vector<Due> next_frame_;

@@ -43,7 +43,12 @@ fs::path with_suffix(const fs::path& file, const char* suffix) {
     return p;
 }
 
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+// Built with append: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
+std::string quoted(const fs::path& p) {
+    std::string text = "\"";
+    text.append(p.string()).append("\"");
+    return text;
+}
 
 /// Finalizes on every way out of a block.
 struct Statement {

@@ -3,7 +3,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "src/frontend/level_selection_demo.hpp"
-#include "src/gameplay/level_table.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
@@ -17,6 +16,8 @@ GameManagerU::GameManagerU() {
     register_call("restartss", [this] { restartss(); });
     register_sequence("loadingVideo_text", [this] { return loadingVideo_text(); });
     register_sequence("loadingVideo_text_To_Next", [this] { return loadingVideo_text_To_Next(); });
+    register_sequence("showRefuelMsg", [this] { return showRefuelMsg(); });
+    register_sequence("showReminder", [this] { return showReminder(); });
 }
 
 // --- creation and scene start --------------------------------------------------------------
@@ -33,16 +34,6 @@ void GameManagerU::awake() {
     femaleTalkingBool = false;
     instance = this;
     hide_level_objects();
-}
-
-void GameManagerU::hide_level_objects() {
-    const int level = current_level();
-    if (level == 4) engine().find_with_tag("path7")->set_active(false);
-    const bool hints = level == 1;
-    Des.at(0)->set_active(hints);
-    Des.at(1)->set_active(hints);
-    Des.at(2)->set_active(hints);
-    if (hints) Des.at(3)->set_active(false);
 }
 
 void GameManagerU::start() {
@@ -62,41 +53,6 @@ void GameManagerU::start() {
     place_level();
     show_camera_button();
     engine().clock().set_target_frame_rate(35);
-}
-
-void GameManagerU::show_mission_text() {
-    const LevelSetup* setup = level_setup(current_level());
-    if (!setup || !setup->mission_text) return;
-    for (std::size_t i = 0; i < MissionTexts.size(); ++i)
-        MissionTexts[i]->set_active(static_cast<int>(i) == *setup->mission_text);
-}
-
-void GameManagerU::enable_chosen_bus() {
-    BusesToEnable.at(engine().store().get(keys::SelectedPlayer))->set_active(true);
-    playerNew = engine().find_with_tag("Player");
-}
-
-void GameManagerU::place_level() {
-    const int level = current_level();
-    const LevelSetup* setup = level_setup(level);
-    if (!setup) return;
-    if (level == 1) {
-        levelsdata->child(0).set_active(true);
-        return;
-    }
-    levelsdata->child(0).set_active(false);
-    levelsdata->child(setup->data_group).set_active(true);
-    if (!setup->spawn_child) return;
-    auto& spawn = playerPositions->child(*setup->spawn_child).transform();
-    auto& bus = playerNew->transform();
-    bus.set_position(spawn.position());
-    if (setup->takes_rotation) bus.set_rotation(spawn.rotation());
-}
-
-void GameManagerU::show_camera_button() {
-    const bool named_bus = playerNew->name() == "BUS";
-    CameraButtons.at(0)->set_active(!named_bus);
-    CameraButtons.at(1)->set_active(named_bus);
 }
 
 void GameManagerU::write_button_mode() {
@@ -121,6 +77,7 @@ void GameManagerU::update() {
         else if (isPause || isLevelDescription)
             showGameplay();
     }
+    fuel_step();
 }
 
 // --- panels --------------------------------------------------------------------------------
@@ -152,8 +109,12 @@ void GameManagerU::ShowLevelDescription() {
     set_clock_factor(1.0);
 }
 
+VehicleController* GameManagerU::bus_controller() const {
+    return playerNew ? playerNew->get_component<VehicleController>() : nullptr;
+}
+
 void GameManagerU::off_bus_sounds() {
-    if (VehicleController* bus = player_vehicle(engine())) bus->OffBusSounds();
+    if (VehicleController* bus = bus_controller()) bus->OffBusSounds();
 }
 
 void GameManagerU::showPause() {

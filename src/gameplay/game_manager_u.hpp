@@ -17,6 +17,8 @@
 
 namespace busline {
 
+class VehicleController;
+
 class GameManagerU : public engine::Component {
 public:
     template <class T>
@@ -76,6 +78,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    /// Water and pedestrians entering the controller's own volume fail the level.
+    void on_trigger_enter(engine::Collider& other) override;
 
     void SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
                         bool islevelfailed, bool isloading, bool iswatchvideo);
@@ -104,6 +108,27 @@ public:
     void set_loading_text(engine::Text& tex, const std::string& st);
     void set_loading_text_To_Next(engine::Text& tex, const std::string& st);
 
+    // Level end, fuel and rewards.
+    engine::Sequence showRefuelMsg();
+    engine::Sequence showReminder();
+    void showLevelFailed();
+    void showlevelComplete();
+    void Completed();
+    void Star1();
+    void Star2();
+    void Star3();
+    void Star4();
+    void Star5();
+    void Thansks();
+    void RateUs();
+    void ThanksFtn();
+    void RateFtn();
+    void MoveOnWatchVideoToUnlockLvl();
+
+    // Driving controls.
+    void ButtonsControl(const std::string& btnName);
+    void SetGearValuetoReverse();
+
     bool driving() const { return isGamePlay; }
     bool paused() const { return isPause; }
     bool briefing() const { return isLevelDescription; }
@@ -119,9 +144,16 @@ private:
     void place_level();
     void show_camera_button();
 
+    void fuel_step();
+    void unlock_and_reward();
+    void show_stars(int count);
+    void toggle_mode_menu();
+
     void set_clock_factor(double factor);
     void write_button_mode();
     void show_button_mode_horn();
+    /// The vehicle controller of the player's bus, once the scene start has found it.
+    VehicleController* bus_controller() const;
     void off_bus_sounds();
 
     bool ClickNextBool = false;

@@ -1,3 +1,4 @@
+#include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/frontend/level_selection_demo.hpp"
@@ -20,13 +21,45 @@ engine::Button& watch_video_button(GameObject& parent, std::string name, GameMan
     return watch;
 }
 
+// The control-mode menu: its state machine opens and closes it on "onOff".
+void build_control_menu(GameObject& driving, GameManagerU& gm) {
+    auto& menu = driving.add_child("ControlMenu");
+    menu.add_component<engine::Animator>();
+    gm.control = button(menu, "ControlButton", "Controls", call(gm, &GameManagerU::ButtonsControl, std::string("control")));
+    button(menu, "SteerModeButton", "Wheel", call(gm, &GameManagerU::ButtonsControl, std::string("steer")));
+    button(menu, "ButtonModeButton", "Buttons", call(gm, &GameManagerU::ButtonsControl, std::string("button")));
+    button(menu, "TiltModeButton", "Tilt", call(gm, &GameManagerU::ButtonsControl, std::string("tilt")));
+}
+
+void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
+    auto& rating = panel(canvas, "RateUSPanel", false);
+    gm.RateUSPanel = rating;
+    label(rating, "RateTitle", "Enjoying Busline? Rate your ride!");
+    GameManagerU::Object* fills[] = {&gm.Starfill1, &gm.Starfill2, &gm.Starfill3, &gm.Starfill4, &gm.Starfill5};
+    void (GameManagerU::*stars[])() = {&GameManagerU::Star1, &GameManagerU::Star2, &GameManagerU::Star3,
+                                       &GameManagerU::Star4, &GameManagerU::Star5};
+    for (int i = 0; i < 5; ++i) {
+        const auto n = std::to_string(i + 1);
+        auto& star = button(rating, "StarButton" + n, "*", call(gm, stars[i]));
+        // A low rating says thanks; a high one offers the store page.
+        star.add_listener(call(gm, i < 3 ? &GameManagerU::Thansks : &GameManagerU::RateUs));
+        auto& fill = star.game_object().add_child("Starfill" + n);
+        fill.set_active(false);
+        *fills[i] = fill;
+    }
+    gm.ThanksBtn = button(rating, "ThanksButton", "Thanks", call(gm, &GameManagerU::ThanksFtn)).game_object();
+    gm.RateUsBtn = button(rating, "RateUsButton", "Rate us", call(gm, &GameManagerU::RateFtn)).game_object();
+    gm.RateUsBtn->set_active(false);
+}
+
 void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& driving = panel(canvas, "GamePlayPanel", false);
     gm.GamePlayPanel = driving;
     button(driving, "PauseButton", "Pause", call(gm, &GameManagerU::OnClickPause));
     // The map view pauses with the driving screen cleared and the world barely moving.
     button(driving, "MapButton", "Map", call(gm, &GameManagerU::pausee));
-    gm.control = button(driving, "ControlButton", "Controls", nullptr);
+    build_control_menu(driving, gm);
+    button(driving, "ReverseButton", "R", call(gm, &GameManagerU::SetGearValuetoReverse));
     gm.HornButtons = {button(driving, "HornButtonSteer", "Horn", nullptr).game_object(),
                       button(driving, "HornButtonButtons", "Horn", nullptr).game_object(),
                       button(driving, "HornButtonTilt", "Horn", nullptr).game_object()};
@@ -78,6 +111,11 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     button(failed, "FailedRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
     button(failed, "FailedHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
     gm.watchVideoBtn = watch_video_button(failed, "WatchVideoButton", gm).game_object();
+    button(failed, "SkipLevelButton", "Skip level", call(gm, &GameManagerU::MoveOnWatchVideoToUnlockLvl));
+
+    auto& cover = panel(canvas, "DelayedLoading", false);
+    label(cover, "DelayedLoadingText", "Loading...");
+    gm.DelayedLoading = cover;
 
     auto& loading = panel(canvas, "LoadingPanel", false);
     gm.loadingPanel = loading;
@@ -179,6 +217,17 @@ void check(const GameManagerU& gm) {
     c.require(gm.Des, 4, "Des");
     c.require(gm.BusesToEnable, 4, "BusesToEnable");
     c.require(gm.CameraButtons, 2, "CameraButtons");
+    c.require(gm.fuelImage, "fuelImage");
+    c.require(gm.RefuelText, "RefuelText");
+    c.require(gm.WatchToRefuelReminder, "WatchToRefuelReminder");
+    c.require(gm.RateUSPanel, "RateUSPanel");
+    c.require(std::vector{gm.Starfill1, gm.Starfill2, gm.Starfill3, gm.Starfill4, gm.Starfill5}, 5, "Starfill1-5");
+    c.require(gm.ThanksBtn, "ThanksBtn");
+    c.require(gm.RateUsBtn, "RateUsBtn");
+    c.require(gm.DelayedLoading, "DelayedLoading");
+    c.require(gm.control, "control");
+    if (gm.control && !gm.control->game_object().parent()->get_component<engine::Animator>())
+        c.fault("the control button's parent needs the mode menu's state machine");
     if (gm.levelsdata && gm.levelsdata->child_count() != 20) c.fault("levelsdata needs 20 level groups");
     if (gm.playerPositions && gm.playerPositions->child_count() < 15) c.fault("playerPositions needs 15 spawn points");
     c.done();
@@ -196,6 +245,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     build_panels(canvas, gm);
+    build_rating_panel(canvas, gm);
     build_hints(canvas, gm);
     build_mission_texts(gm);
     build_level_data(engine, gm);

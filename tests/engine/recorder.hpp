@@ -33,14 +33,19 @@ public:
     void on_gui() override { note("on_gui"); }
     void on_disable() override { note("disable"); }
     void on_destroy() override { note("destroy"); }
-    void on_trigger_enter(engine::Collider& other) override { note("enter " + other.game_object().name()); }
-    void on_trigger_stay(engine::Collider& other) override { note("stay " + other.game_object().name()); }
-    void on_trigger_exit(engine::Collider& other) override { note("exit " + other.game_object().name()); }
+    void on_trigger_enter(engine::Collider& other) override {
+        note("enter " + other.game_object().name());
+    }
+    void on_trigger_stay(engine::Collider& other) override {
+        note("stay " + other.game_object().name());
+    }
+    void on_trigger_exit(engine::Collider& other) override {
+        note("exit " + other.game_object().name());
+    }
 
 protected:
     void note(std::string_view what) { journal_.push_back(label() + ":" + std::string(what)); }
     std::string label() const { return label_.empty() ? game_object().name() : label_; }
-    Journal& journal() const { return journal_; }
 
 private:
     Journal& journal_;
@@ -70,7 +75,8 @@ inline std::string_view hook_of(std::string_view entry) {
 inline Journal only(const Journal& journal, std::initializer_list<std::string_view> hooks) {
     Journal kept;
     for (const auto& entry : journal)
-        if (std::find(hooks.begin(), hooks.end(), hook_of(entry)) != hooks.end()) kept.push_back(entry);
+        if (std::find(hooks.begin(), hooks.end(), hook_of(entry)) != hooks.end())
+            kept.push_back(entry);
     return kept;
 }
 

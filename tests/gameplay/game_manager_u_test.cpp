@@ -9,29 +9,10 @@
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
+#include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
 namespace {
-
-class GameplayScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scenes::reset_program_state();
-        engine.scenes().set_build_list(scenes::build_list());
-    }
-    void TearDown() override { scenes::reset_program_state(); }
-
-    /// Loads the gameplay scene on level `level` and runs its first frame.
-    GameManagerU& play(int level) {
-        LevelSelectionDemo::publish_without_menu(level);
-        engine.scenes().load_now("GamePlay");
-        engine.frame();
-        return *GameManagerU::instance;
-    }
-    bool shown(const char* name) { return engine.find(name)->active_in_scene(); }
-
-    engine::Engine engine;
-};
 
 TEST_F(GameplayScene, NextWritesLevelSelectionAtEveryPressButSchedulesOnce) {
     GameManagerU& gm = play(4);

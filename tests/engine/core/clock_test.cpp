@@ -46,12 +46,9 @@ TEST(GameClock, SpeedFactorScalesFrameTimeAndTimeButNotRealTime) {
         double expected_delta;
     };
     const Case cases[] = {
-        {1.0, 0.25, 0.25},
-        {0.5, 0.25, 0.125},
-        {2.0, 0.25, 0.5},
-        {0.0, 0.25, 0.0},
-        {-3.0, 0.25, 0.0},  // held at 0
-        {1.0, 1.0, 1.0 / 3.0},  // a stall counts as 1/3 s
+        {1.0, 0.25, 0.25},     {0.5, 0.25, 0.125}, {2.0, 0.25, 0.5},
+        {0.0, 0.25, 0.0},      {-3.0, 0.25, 0.0},  // held at 0
+        {1.0, 1.0, 1.0 / 3.0},                     // a stall counts as 1/3 s
         {0.5, 1.0, 1.0 / 6.0},
     };
     for (const Case& c : cases) {
@@ -79,8 +76,9 @@ TEST(GameClock, FixedStepsFollowScaledTime) {
         {1.0, 350, engine::Engine::default_frame_time, 500},
         {2.0, 35, engine::Engine::default_frame_time, 100},
         {0.5, 35, engine::Engine::default_frame_time, 25},
-        {0.000001, 3500, engine::Engine::default_frame_time, 0},  // the frozen clock of a finished level
-        {1.0, 1, 1.0, 16},                    // a stall: 1/3 s of steps, not 1 s
+        {0.000001, 3500, engine::Engine::default_frame_time,
+         0},                // the frozen clock of a finished level
+        {1.0, 1, 1.0, 16},  // a stall: 1/3 s of steps, not 1 s
         {1.0, 10, 0.01, 5},
     };
     for (const Case& c : cases) {

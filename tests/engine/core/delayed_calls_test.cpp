@@ -7,7 +7,6 @@
 
 namespace {
 
-using engine::GameObject;
 using engine_test::Journal;
 
 // Records its frame hooks and its called operations as "Caller:call Name".
@@ -47,8 +46,9 @@ TEST_F(DelayedCalls, RunAfterUpdateInTheFrameTheyBecomeDueInDueOrder) {
 
     journal.clear();
     engine.frame(0.25);
-    EXPECT_EQ(engine_test::only(journal, {"update", "call", "late_update"}),
-              (Journal{"Caller:update", "Caller:call Pong", "Caller:call Pang", "Caller:late_update"}));
+    EXPECT_EQ(
+        engine_test::only(journal, {"update", "call", "late_update"}),
+        (Journal{"Caller:update", "Caller:call Pong", "Caller:call Pang", "Caller:late_update"}));
 
     journal.clear();
     engine.run_frames(10, 0.25);

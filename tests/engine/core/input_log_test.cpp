@@ -41,7 +41,8 @@ TEST(Input, KeyPressedBetweenFramesIsDownForExactlyTheNextFrame) {
 TEST(Log, SinksReceiveEachLineInOrderUntilRemoved) {
     std::vector<std::string> first, second;
     const int a = engine::add_log_sink([&](std::string_view l) { first.emplace_back(l); });
-    const int b = engine::add_log_sink([&](std::string_view l) { second.emplace_back(std::string("b ") += l); });
+    const int b = engine::add_log_sink(
+        [&](std::string_view l) { second.emplace_back(std::string("b ") += l); });
     engine::log_line("one");
     engine::remove_log_sink(a);
     engine::log_line("two");

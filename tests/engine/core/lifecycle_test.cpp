@@ -43,7 +43,7 @@ TEST_F(LifeCycle, ParentWithTwoChildrenAcrossASceneLoad) {
 
     journal.clear();
     engine.frame(one_step);
-    EXPECT_EQ(journal, (Journal{"Parent:start", "A:start", "B:start",                     //
+    EXPECT_EQ(journal, (Journal{"Parent:start", "A:start", "B:start",                       //
                                 "Parent:fixed_update", "A:fixed_update", "B:fixed_update",  //
                                 "Parent:update", "A:update", "B:update",                    //
                                 "Parent:late_update", "A:late_update", "B:late_update",     //
@@ -95,7 +95,8 @@ TEST_F(LifeCycle, SwitchingOffStopsTheFrameHooksAndSwitchingOnResumesThem) {
         EXPECT_EQ(journal, Journal{"R:enable"});
         EXPECT_TRUE(recorder.is_active_and_enabled());
         engine.frame(one_step);
-        EXPECT_EQ(journal, (Journal{"R:enable", "R:fixed_update", "R:update", "R:late_update", "R:on_gui"}));
+        EXPECT_EQ(journal,
+                  (Journal{"R:enable", "R:fixed_update", "R:update", "R:late_update", "R:on_gui"}));
     }
 }
 
@@ -130,8 +131,9 @@ TEST_F(LifeCycle, HiddenObjectsAreCreatedWhenFirstShown) {
     EXPECT_EQ(journal, (Journal{"Hidden:awake", "Hidden:enable", "Inner:awake", "Inner:enable"}));
     journal.clear();
     engine.frame(one_step);
-    EXPECT_EQ(engine_test::only(journal, {"start", "update"}),
-              (Journal{"Hidden:start", "Inner:start", "Shown:update", "Hidden:update", "Inner:update"}));
+    EXPECT_EQ(
+        engine_test::only(journal, {"start", "update"}),
+        (Journal{"Hidden:start", "Inner:start", "Shown:update", "Hidden:update", "Inner:update"}));
 
     // Created and started once: showing again only enables.
     journal.clear();
@@ -163,10 +165,11 @@ TEST_F(LifeCycle, DestroyRunsDisableThenDestroyOnceAtTheEndOfTheFrame) {
 
     journal.clear();
     engine.frame(no_step);
-    EXPECT_EQ(journal, (Journal{"destroy requested", "Doomed:update", "Part:update",  //
-                                "Doomed:late_update", "Part:late_update",             //
-                                "Doomed:on_gui", "Part:on_gui",                       //
-                                "Doomed:disable", "Part:disable", "Doomed:destroy", "Part:destroy"}));
+    EXPECT_EQ(journal,
+              (Journal{"destroy requested", "Doomed:update", "Part:update",  //
+                       "Doomed:late_update", "Part:late_update",             //
+                       "Doomed:on_gui", "Part:on_gui",                       //
+                       "Doomed:disable", "Part:disable", "Doomed:destroy", "Part:destroy"}));
     EXPECT_FALSE(doomed);
     EXPECT_FALSE(part);
     EXPECT_EQ(engine.find("Doomed"), nullptr);
@@ -192,12 +195,13 @@ TEST_F(LifeCycle, ComponentAddedAtRuntimeIsCreatedAtOnceAndStartedBeforeItsFirst
 
     journal.clear();
     engine.frame(one_step);
-    EXPECT_EQ(journal, (Journal{"Late:start", "Late:fixed_update", "Late:update", "Late:late_update",
-                                "Late:on_gui"}));
+    EXPECT_EQ(journal, (Journal{"Late:start", "Late:fixed_update", "Late:update",
+                                "Late:late_update", "Late:on_gui"}));
 }
 
 TEST_F(LifeCycle, ComponentAddedToAHiddenObjectWaitsUntilItIsShown) {
-    engine_test::load_single_scene(engine, [](engine::Engine& e) { e.create_object("Hidden").set_active(false); });
+    engine_test::load_single_scene(
+        engine, [](engine::Engine& e) { e.create_object("Hidden").set_active(false); });
     GameObject& hidden = *engine.find("Hidden");
     hidden.add_component<Recorder>(journal);
     engine.frame(one_step);

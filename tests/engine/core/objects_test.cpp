@@ -126,7 +126,8 @@ TEST_F(Objects, RefReadsEmptyOnceItsTargetIsDestroyed) {
     engine.scenes().load_now("First");
     Ref<GameObject> root = engine.find("Root");
     Ref<Marker> child_marker = engine.find("Root/Child")->get_component<Marker>();
-    Ref<engine::Component> other_marker = Ref<Marker>(engine.find("Other")->get_component<Marker>());
+    Ref<engine::Component> other_marker =
+        Ref<Marker>(engine.find("Other")->get_component<Marker>());
     ASSERT_TRUE(root && child_marker && other_marker);
     EXPECT_EQ(child_marker->value, 7);
 
@@ -145,7 +146,8 @@ TEST_F(Objects, RefReadsEmptyOnceItsTargetIsDestroyed) {
 
 TEST_F(Objects, SharedComponentStaysReadableAfterItsSceneIsGone) {
     engine.scenes().set_build_list({
-        {"First", [](engine::Engine& e) { e.create_object("Holder").add_component<Marker>().value = 3; }},
+        {"First",
+         [](engine::Engine& e) { e.create_object("Holder").add_component<Marker>().value = 3; }},
         {"Second", {}},
     });
     engine.scenes().load_now("First");

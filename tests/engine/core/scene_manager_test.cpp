@@ -45,9 +45,10 @@ protected:
                 if (std::string_view(name) == "Menu" && extra_in_menu) extra_in_menu(e);
             };
         };
-        engine.scenes().set_build_list({{"Boot", scene("Boot")}, {"Menu", scene("Menu")}, {"GamePlay", scene("GamePlay")}});
+        engine.scenes().set_build_list(
+            {{"Boot", scene("Boot")}, {"Menu", scene("Menu")}, {"GamePlay", scene("GamePlay")}});
     }
-    bool shown(const char* name) const { return engine.find(name) != nullptr; }
+    bool exists(const char* name) const { return engine.find(name) != nullptr; }
 };
 
 TEST_F(Scenes, BuildListNamesMatchWithoutRegardToCase) {
@@ -57,8 +58,8 @@ TEST_F(Scenes, BuildListNamesMatchWithoutRegardToCase) {
         const char* name;
         int index;
     };
-    for (const Case& c : {Case{"Boot", 0}, Case{"menu", 1}, Case{"gameplay", 2}, Case{"GAMEPLAY", 2},
-                          Case{"Game Play", -1}, Case{"", -1}})
+    for (const Case& c : {Case{"Boot", 0}, Case{"menu", 1}, Case{"gameplay", 2},
+                          Case{"GAMEPLAY", 2}, Case{"Game Play", -1}, Case{"", -1}})
         EXPECT_EQ(engine.scenes().index_of(c.name), c.index) << c.name;
 }
 
@@ -80,8 +81,8 @@ TEST_F(Scenes, LoadByNameInAnyCaseOrByIndex) {
         engine.frame();
         EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
         EXPECT_EQ(engine.scenes().active_index(), 2);
-        EXPECT_TRUE(shown("GamePlay"));
-        EXPECT_FALSE(shown("Menu"));
+        EXPECT_TRUE(exists("GamePlay"));
+        EXPECT_FALSE(exists("Menu"));
     }
 }
 
@@ -95,17 +96,19 @@ TEST_F(Scenes, PlainLoadDuringAFrameTakesEffectAfterThatFrame) {
     engine.scenes().load_now("Menu");
     journal.clear();
     engine.frame();
-    EXPECT_EQ(engine_test::only(journal, {"start", "update", "requested", "late_update", "on_gui", "disable",
-                                          "destroy", "awake", "enable"}),
-              (Journal{"Menu:start", "Menu:update", "Requester:requested", "Menu:late_update", "Menu:on_gui",
-                       "Menu:disable", "Menu:destroy", "GamePlay:awake", "GamePlay:enable"}));
+    EXPECT_EQ(engine_test::only(journal, {"start", "update", "requested", "late_update", "on_gui",
+                                          "disable", "destroy", "awake", "enable"}),
+              (Journal{"Menu:start", "Menu:update", "Requester:requested", "Menu:late_update",
+                       "Menu:on_gui", "Menu:disable", "Menu:destroy", "GamePlay:awake",
+                       "GamePlay:enable"}));
     EXPECT_FALSE(engine.scenes().load_pending());
-    EXPECT_TRUE(shown("GamePlay"));
-    EXPECT_FALSE(shown("Requester"));
+    EXPECT_TRUE(exists("GamePlay"));
+    EXPECT_FALSE(exists("Requester"));
 
     journal.clear();
     engine.frame();
-    EXPECT_EQ(engine_test::only(journal, {"start", "update"}), (Journal{"GamePlay:start", "GamePlay:update"}));
+    EXPECT_EQ(engine_test::only(journal, {"start", "update"}),
+              (Journal{"GamePlay:start", "GamePlay:update"}));
 }
 
 TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
@@ -125,7 +128,7 @@ TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
         for (int frame = 1; frame < c.frames_taken; ++frame) {
             engine.frame();
             EXPECT_FALSE(load->is_done());
-            EXPECT_TRUE(shown("Menu"));
+            EXPECT_TRUE(exists("Menu"));
             EXPECT_GT(load->progress(), progress);
             EXPECT_LT(load->progress(), 1.0f);
             progress = load->progress();
@@ -135,7 +138,7 @@ TEST_F(Scenes, AsynchronousLoadIsDoneWhenTheSceneIsReplacedAFewFramesLater) {
         EXPECT_TRUE(load->is_done());
         EXPECT_EQ(load->progress(), 1.0f);
         EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
-        EXPECT_FALSE(shown("Menu"));
+        EXPECT_FALSE(exists("Menu"));
         // Replaced at the start of the frame: the new scene already ran it.
         EXPECT_TRUE(engine_test::has(journal, "GamePlay:update"));
     }
@@ -150,7 +153,8 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsSurviveWithTheirPendingWork) {
              e.keep_across_loads(keeper.add_child("Part"));  // keeps the whole root
              e.create_object("Plain").add_component<Lingerer>(journal);
          }},
-        {"Menu", [this](engine::Engine& e) { e.create_object("Menu").add_component<Recorder>(journal); }},
+        {"Menu",
+         [this](engine::Engine& e) { e.create_object("Menu").add_component<Recorder>(journal); }},
     });
     engine.scenes().load_now("Boot");
     engine.frame(0.25);  // both start, and leave a call and a sequence due at 0.75
@@ -160,12 +164,13 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsSurviveWithTheirPendingWork) {
     engine.scenes().load_now("Menu");
     EXPECT_EQ(journal, (Journal{"Plain:disable", "Plain:destroy", "Menu:awake", "Menu:enable"}));
     EXPECT_TRUE(keeper);
-    EXPECT_TRUE(shown("Keeper/Part"));
-    EXPECT_FALSE(shown("Plain"));
+    EXPECT_TRUE(exists("Keeper/Part"));
+    EXPECT_FALSE(exists("Plain"));
 
     journal.clear();
     engine.run_frames(4, 0.25);
-    EXPECT_EQ(engine_test::only(journal, {"awake", "enable", "start", "call", "resumed", "disable", "destroy"}),
+    EXPECT_EQ(engine_test::only(
+                  journal, {"awake", "enable", "start", "call", "resumed", "disable", "destroy"}),
               (Journal{"Menu:start", "Keeper:call", "Keeper:resumed"}));
 
     // A survivor is kept again by the next load without asking.
@@ -182,7 +187,8 @@ TEST_F(Scenes, UnknownSceneWritesALogLineAndNothingElse) {
         {"load by name", [](engine::SceneManager& s) { s.load("Garage"); }},
         {"load by index", [](engine::SceneManager& s) { s.load(3); }},
         {"load by negative index", [](engine::SceneManager& s) { s.load(-1); }},
-        {"asynchronous load", [](engine::SceneManager& s) { EXPECT_EQ(s.load_async("Garage"), nullptr); }},
+        {"asynchronous load",
+         [](engine::SceneManager& s) { EXPECT_EQ(s.load_async("Garage"), nullptr); }},
         {"load now", [](engine::SceneManager& s) { s.load_now("Garage"); }},
     };
     engine.scenes().load_now("Menu");

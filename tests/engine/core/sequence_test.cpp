@@ -7,7 +7,6 @@
 
 namespace {
 
-using engine::GameObject;
 using engine::Sequence;
 using engine::SequenceId;
 using engine_test::Journal;
@@ -66,7 +65,9 @@ struct Stage {
         engine.clock().set_time_scale(factor);
         engine.run_frames(10);
     }
-    Journal notes() const { return engine_test::only(journal, {"before", "after", "outer", "tick", "never"}); }
+    Journal notes() const {
+        return engine_test::only(journal, {"before", "after", "outer", "tick", "never"});
+    }
 };
 
 enum class Meddle { none, stop, destroy_owner, hide_and_show_owner };
@@ -107,7 +108,9 @@ TEST(Sequences, ResumeWhenTheirWaitIsOver) {
                 switch (c.meddle) {
                     case Meddle::none: break;
                     case Meddle::stop: stage.owner->stop_sequence(id); break;
-                    case Meddle::destroy_owner: stage.engine.destroy(stage.owner->game_object()); break;
+                    case Meddle::destroy_owner:
+                        stage.engine.destroy(stage.owner->game_object());
+                        break;
                     case Meddle::hide_and_show_owner:
                         stage.engine.find("Parent")->set_active(false);
                         stage.engine.find("Parent")->set_active(true);
@@ -127,7 +130,8 @@ TEST(Sequences, SequenceStartedFromASequenceRunsAtOnceAndResumesNextFrame) {
     Stage stage;
     stage.owner->start_sequence(stage.owner->starting_another());
     stage.engine.frame();
-    EXPECT_EQ(stage.notes(), (Journal{"Owner:before", "Owner:outer", "Owner:before", "Owner:after"}));
+    EXPECT_EQ(stage.notes(),
+              (Journal{"Owner:before", "Owner:outer", "Owner:before", "Owner:after"}));
     stage.journal.clear();
     stage.engine.frame();
     EXPECT_EQ(stage.notes(), Journal{"Owner:after"});
@@ -215,7 +219,8 @@ TEST(Sequences, StartingOnAHiddenObjectIsRefusedWithALogLine) {
 // Starts a sequence from its on_destroy, on itself or on another component that is going too.
 class LastWords : public Sequencer {
 public:
-    LastWords(Journal& journal, Sequencer* target) : Sequencer(journal), target_(target ? target : this) {}
+    LastWords(Journal& journal, Sequencer* target)
+        : Sequencer(journal), target_(target ? target : this) {}
     void on_destroy() override { target_->start_sequence(target_->around(engine::next_frame())); }
 
 private:
@@ -227,7 +232,8 @@ TEST(Sequences, SequenceStartedWhileItsOwnerIsDestroyedNeverRuns) {
         SCOPED_TRACE(on_parent ? "on the parent's component" : "on itself");
         Stage stage;
         Sequencer* target = on_parent ? stage.owner : nullptr;
-        stage.owner->game_object().add_child("Child").add_component<LastWords>(stage.journal, target);
+        stage.owner->game_object().add_child("Child").add_component<LastWords>(stage.journal,
+                                                                               target);
         stage.engine.destroy(stage.owner->game_object());
         stage.engine.run_frames(3);
         EXPECT_FALSE(engine_test::has(stage.journal, "Owner:after"));

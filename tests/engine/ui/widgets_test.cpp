@@ -20,8 +20,8 @@ TEST(Image, FillAmountIsHeldWithinZeroAndOne) {
         float held;
     };
     const Case cases[] = {
-        {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.1f, 0.0f}, {1.5f, 1.0f},
-        {inf, 1.0f},  {-inf, 0.0f}, {std::nanf(""), 0.0f},
+        {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.1f, 0.0f},
+        {1.5f, 1.0f}, {inf, 1.0f},  {-inf, 0.0f}, {std::nanf(""), 0.0f},
     };
     engine::Engine engine;
     auto& image = engine.create_object("Gauge").add_component<engine::Image>();
@@ -40,7 +40,8 @@ protected:
 
     void SetUp() override {
         engine_test::load_single_scene(engine, [this](engine::Engine& e) {
-            button = &e.create_object("Canvas").add_child("OkButton").add_component<engine::Button>();
+            button =
+                &e.create_object("Canvas").add_child("OkButton").add_component<engine::Button>();
             button->add_listener([this] { clicks.push_back("first"); });
             button->add_listener([this] { clicks.push_back("second"); });
         });
@@ -61,7 +62,8 @@ TEST_F(Buttons, ClickIsRefusedWhileHiddenNotInteractableOrSwitchedOff) {
     };
     const Case cases[] = {
         {"hidden", [](engine::Engine&, engine::Button& b) { b.game_object().set_active(false); }},
-        {"parent hidden", [](engine::Engine& e, engine::Button&) { e.find("Canvas")->set_active(false); }},
+        {"parent hidden",
+         [](engine::Engine& e, engine::Button&) { e.find("Canvas")->set_active(false); }},
         {"not interactable", [](engine::Engine&, engine::Button& b) { b.interactable = false; }},
         {"switched off", [](engine::Engine&, engine::Button& b) { b.set_enabled(false); }},
     };
@@ -132,7 +134,8 @@ TEST_F(Contacts, BothObjectsHearEachPhaseNamingTheOther) {
         SCOPED_TRACE(c.word);
         journal.clear();
         engine::deliver_contact(c.phase, *camera, *bus);
-        EXPECT_EQ(contacts(), (Journal{std::string("Camera:") + c.word + " Bus", std::string("Bus:") + c.word + " Camera"}));
+        EXPECT_EQ(contacts(), (Journal{std::string("Camera:") + c.word + " Bus",
+                                       std::string("Bus:") + c.word + " Camera"}));
     }
 
     auto& reader = bus->game_object().add_component<OtherReader>();
