@@ -11,10 +11,12 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: busline-sim [--trace] [--level N] [--data DIR] SCENARIO...\n"
+    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] SCENARIO...\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
-    "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n";
+    "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n"
+    "  --ad-fill serve|none   whether the advert service has adverts to show (default: serve,\n"
+    "               or BUSLINE_AD_FILL)\n";
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline-sim: " << why << "\n" << usage;
@@ -34,11 +36,18 @@ int main(int argc, char** argv) {
         }
         if (arg == "--trace") {
             options.trace = true;
-        } else if (arg == "--level" || arg == "--data") {
+        } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
             if (arg == "--data") {
                 options.data_dir = value;
+                continue;
+            }
+            if (arg == "--ad-fill") {
+                if (value != "serve" && value != "none")
+                    return bad_argument("--ad-fill takes serve or none, not '" + value + "'");
+                options.ad_fill = value == "serve" ? busline::AdServiceConfig::Fill::serve
+                                                   : busline::AdServiceConfig::Fill::none;
                 continue;
             }
             char* end = nullptr;

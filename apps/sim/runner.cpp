@@ -12,6 +12,7 @@
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/platform/advert_service.hpp"
 #include "src/platform/scripted_bus.hpp"
 #include "src/scenes/scene_kit.hpp"
 
@@ -96,6 +97,7 @@ struct Runner::Impl {
 
     void boot() {
         scenes::reset_program_state();
+        if (options.ad_fill) set_ad_service_config({AdServiceConfig::from_environment().app_key, *options.ad_fill});
         engine = std::make_unique<engine::Engine>();
         auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
         store = owned.get();

@@ -6,10 +6,12 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/sim/scenario.hpp"
 #include "engine/core/engine.hpp"
+#include "src/platform/advert_service.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace busline::sim {
@@ -18,6 +20,8 @@ struct RunOptions {
     scenes::Options scenes;
     /// Folder of the settings store; a fresh temporary one when empty.
     std::filesystem::path data_dir;
+    /// The advert service's fill behaviour; the environment's when unset.
+    std::optional<AdServiceConfig::Fill> ad_fill;
     /// Print scene changes, panel changes, log lines and steps as they happen.
     bool trace = false;
 };

@@ -90,7 +90,7 @@ void Engine::run_starts() {
         starts_.clear();
         for (auto& ref : pending) {
             Component* c = ref.get();
-            if (!c || c->started_ || !c->enable_called_) continue;
+            if (!c || c->started_ || !c->enable_called_ || c->game_object().being_destroyed()) continue;
             c->started_ = true;
             c->start();
         }
@@ -101,7 +101,7 @@ namespace {
 
 template <class Hook>
 void each_running_in(GameObject& object, Hook& hook) {
-    if (!object.active_self()) return;
+    if (!object.active_self() || object.marked_for_destruction()) return;
     for (std::size_t i = 0; i < object.component_count(); ++i) hook(object.component(i));
     for (std::size_t i = 0; i < object.child_count(); ++i) each_running_in(object.child(i), hook);
 }

@@ -26,6 +26,12 @@ void GameObject::set_active(bool active) {
     if (was != now && !engine_.building()) propagate(now);
 }
 
+bool GameObject::being_destroyed() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->destroy_marked_) return true;
+    return false;
+}
+
 GameObject& GameObject::add_child(std::string name) {
     children_.push_back(std::make_unique<GameObject>(engine_, std::move(name), this));
     return *children_.back();

@@ -31,6 +31,12 @@ public:
     /// Shows or hides the object; components below it are enabled or disabled accordingly.
     void set_active(bool active);
 
+    /// This object itself was marked for destruction at the end of the frame; from then on it
+    /// and its children run no more frame hooks.
+    bool marked_for_destruction() const { return destroy_marked_; }
+    /// This object or a parent was marked for destruction.
+    bool being_destroyed() const;
+
     GameObject* parent() const { return parent_; }
     std::size_t child_count() const { return children_.size(); }
     GameObject& child(std::size_t index) const { return *children_.at(index); }

@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/ads/ad_manager.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
@@ -80,6 +81,7 @@ void GameManagerU::showlevelComplete() {
     unlock_and_reward();
     if (current_level() % 5 != 0) {
         SetActivePanel(false, false, false, true, false, false, false);
+        if (AdManager::instance) AdManager::instance->ShowInterstitial();
         return;
     }
     // Every fifth level asks for a rating; its closing buttons lead on to the complete panel.

@@ -1,5 +1,6 @@
 #include "src/scenes/build_list.hpp"
 
+#include "src/ads/ad_manager.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/vehicle_controller.hpp"
@@ -16,6 +17,7 @@ std::vector<engine::SceneEntry> build_list(const Options& options) {
 }
 
 void reset_program_state() {
+    AdManager::reset_run_state();
     LevelSelectionDemo::instance.reset();
     GameManagerU::instance.reset();
     GameManagerU::femaleTalkingBool = false;

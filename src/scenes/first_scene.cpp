@@ -1,5 +1,6 @@
 #include "engine/core/engine.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/scenes/scene_kit.hpp"
 
 namespace busline::scenes {
 
@@ -14,6 +15,7 @@ public:
 }  // namespace
 
 void build_first_scene(engine::Engine& engine) {
+    add_ad_manager(engine);
     engine.create_object("Boot").add_component<OpenMenu>();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/ads/ad_manager.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/scripted_bus.hpp"
@@ -111,7 +112,9 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     button(failed, "FailedRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
     button(failed, "FailedHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
     gm.watchVideoBtn = watch_video_button(failed, "WatchVideoButton", gm).game_object();
-    button(failed, "SkipLevelButton", "Skip level", call(gm, &GameManagerU::MoveOnWatchVideoToUnlockLvl));
+    // The unlock acts at once; the rewarded video is shown beside it, whatever comes of it.
+    auto& skip = button(failed, "SkipLevelButton", "Skip level", call_ads(&AdManager::ShowVideoReward));
+    skip.add_listener(call(gm, &GameManagerU::MoveOnWatchVideoToUnlockLvl));
 
     auto& cover = panel(canvas, "DelayedLoading", false);
     label(cover, "DelayedLoadingText", "Loading...");
@@ -238,6 +241,7 @@ void check(const GameManagerU& gm) {
 void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     if (!LevelSelectionDemo::instance) LevelSelectionDemo::publish_without_menu(options.level_without_menu);
 
+    add_ad_manager(engine);
     auto& manager = engine.create_object("GameManager");
     auto& gm = manager.add_component<GameManagerU>();
     manager.add_component<engine::Collider>().is_trigger = true;

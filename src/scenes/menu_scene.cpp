@@ -16,6 +16,7 @@ public:
 }  // namespace
 
 void build_menu_scene(engine::Engine& engine) {
+    add_ad_manager(engine);
     engine.create_object("LevelSelection").add_component<LevelSelectionDemo>();
     auto& canvas = engine.create_object("MenuCanvas");
     auto& menu = canvas.add_component<PlainMenu>();

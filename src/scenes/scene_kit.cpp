@@ -1,5 +1,8 @@
 #include "src/scenes/scene_kit.hpp"
 
+#include "engine/core/engine.hpp"
+#include "src/ads/ad_manager.hpp"
+
 namespace busline::scenes {
 
 engine::GameObject& panel(engine::GameObject& parent, std::string name, bool shown) {
@@ -28,6 +31,14 @@ engine::Button& button(engine::GameObject& parent, std::string name, std::string
     auto& b = object.add_component<engine::Button>();
     if (operation) b.add_listener(std::move(operation));
     return b;
+}
+
+void add_ad_manager(engine::Engine& engine) { engine.create_object("AdManager").add_component<AdManager>(); }
+
+std::function<void()> call_ads(void (AdManager::*method)()) {
+    return [method] {
+        if (AdManager* ads = AdManager::instance.get()) (ads->*method)();
+    };
 }
 
 void Checks::done() const {

@@ -10,6 +10,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/widgets.hpp"
 
+namespace busline {
+class AdManager;
+}
+
 namespace busline::scenes {
 
 /// A scene builder found a reference unset: a fault in our own scene data.
@@ -52,6 +56,12 @@ private:
 }  // namespace busline::scenes
 
 namespace busline::scenes {
+
+/// Places the advert wrapper; the first one survives every scene load, later ones remove
+/// themselves, so each scene can be started on its own.
+void add_ad_manager(engine::Engine& engine);
+/// A click operation on the surviving advert wrapper, looked up when clicked.
+std::function<void()> call_ads(void (AdManager::*method)());
 
 /// A click operation calling `method` on `target`, for as long as the target lives.
 template <class T, class... Args>

@@ -12,6 +12,12 @@ namespace {
 class DrivingControls : public GameplayScene {
 protected:
     bool menu_open() { return find("ControlMenu").get_component<engine::Animator>()->get_bool("onOff"); }
+    /// Drives level 3, where the driving screen and its controls are shown.
+    GameManagerU& drive() {
+        GameManagerU& gm = play(3);
+        gm.OnClickOKk();
+        return gm;
+    }
     void click(const char* name) { find(name).get_component<engine::Button>()->click(); }
     std::vector<int> keys() {
         return {engine.store().get("tiltMode"), engine.store().get("SteerMode"), engine.store().get("ButtonMode")};
@@ -33,7 +39,7 @@ TEST_F(DrivingControls, EachModeWritesItsKeysSettingsAndHornAndClosesTheMenu) {
                           Case{"TiltModeButton", {1, 0, 0}, true, false, {false, false, true}},
                           Case{"ButtonModeButton", {0, 0, 1}, false, false, {false, true, false}}}) {
         SCOPED_TRACE(c.button);
-        play(3);
+        drive();
         click("ControlButton");
         ASSERT_TRUE(menu_open());
         click(c.button);
@@ -47,7 +53,7 @@ TEST_F(DrivingControls, EachModeWritesItsKeysSettingsAndHornAndClosesTheMenu) {
 }
 
 TEST_F(DrivingControls, ControlTogglesTheMenuAndUnknownNamesDoNothing) {
-    GameManagerU& gm = play(3);
+    GameManagerU& gm = drive();
     click("ControlButton");
     EXPECT_TRUE(menu_open());
     click("ControlButton");
@@ -71,7 +77,7 @@ TEST_F(DrivingControls, ANewSceneStartsInButtonModeAfterTilt) {
 }
 
 TEST_F(DrivingControls, ReverseWritesTheGearValue) {
-    play(3);
+    drive();
     click("ReverseButton");
     EXPECT_EQ(engine.store().get("gearValue"), 1);
 }

@@ -183,7 +183,8 @@ TEST_F(LevelEnd, WatchVideoUnlockMovesOnFourSecondsLater) {
         const char* scene;
         int level_after;
     };
-    for (Case c : {Case{7, "GamePlay", 8}, Case{20, "Menu", 20}}) {
+    // The menu's own start sets the current level back to 1.
+    for (Case c : {Case{7, "GamePlay", 8}, Case{20, "Menu", 1}}) {
         SCOPED_TRACE(c.level);
         engine.store().set("levels", 3);
         engine.store().set("TotalCash", 0);

@@ -165,11 +165,9 @@ TEST_F(LifeCycle, DestroyRunsDisableThenDestroyOnceAtTheEndOfTheFrame) {
 
     journal.clear();
     engine.frame(no_step);
-    EXPECT_EQ(journal,
-              (Journal{"destroy requested", "Doomed:update", "Part:update",  //
-                       "Doomed:late_update", "Part:late_update",             //
-                       "Doomed:on_gui", "Part:on_gui",                       //
-                       "Doomed:disable", "Part:disable", "Doomed:destroy", "Part:destroy"}));
+    // Marked objects run no more frame hooks; their end comes with the end of the frame.
+    EXPECT_EQ(journal, (Journal{"destroy requested", "Doomed:disable", "Part:disable", "Doomed:destroy",
+                                "Part:destroy"}));
     EXPECT_FALSE(doomed);
     EXPECT_FALSE(part);
     EXPECT_EQ(engine.find("Doomed"), nullptr);
