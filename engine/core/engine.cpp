@@ -140,7 +140,7 @@ void Engine::frame(double real_seconds) {
     run_starts();
     while (clock_.begin_fixed_step()) {
         each_running([](Component& c) { c.fixed_update(); });
-        if (physics_step_) physics_step_();
+        contacts_.step(*this);
     }
     clock_.end_fixed_steps();
     run_starts();

@@ -2,7 +2,7 @@
 /// The engine: the objects of the loaded scene and the frame loop that drives their components.
 ///
 /// Each frame: apply a finished asynchronous load → input → pending scene starts → fixed steps
-/// (each: fixed_update, physics step with its contacts) → update → due delayed calls → timed
+/// (each: fixed_update, then the trigger contacts of that step) → update → due delayed calls → timed
 /// sequences resume → late_update → on_gui → destroy what was marked → apply a plain scene load
 /// requested during the frame.
 
@@ -18,6 +18,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/sequence_runner.hpp"
+#include "engine/physics/trigger_contacts.hpp"
 #include "engine/store/store.hpp"
 
 namespace engine {
@@ -62,8 +63,8 @@ public:
     void frame(double real_seconds = default_frame_time);
     void run_frames(int count, double real_seconds = default_frame_time);
 
-    /// The physics step run inside each fixed step, after fixed_update.
-    void set_physics_step(std::function<void()> step) { physics_step_ = std::move(step); }
+    /// The trigger contacts found at each fixed step, after fixed_update.
+    TriggerContacts& trigger_contacts() { return contacts_; }
     /// Called whenever an object's own active flag changes, except while a scene builds.
     void set_activation_observer(std::function<void(GameObject&, bool)> observer) {
         activation_observer_ = std::move(observer);
@@ -94,7 +95,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<GameObject>> destroy_queue_;
-    std::function<void()> physics_step_;
+    TriggerContacts contacts_;
     std::function<void(GameObject&, bool)> activation_observer_;
     bool audio_paused_ = false;
     bool building_ = false;

@@ -1,6 +1,25 @@
 #include "engine/physics/collider.hpp"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/transform.hpp"
+
 namespace engine {
+
+void Collider::world_bounds(glm::vec3& low, glm::vec3& high) const {
+    const glm::mat4 to_world = game_object().transform().local_to_world();
+    const glm::vec3 half = size * 0.5f;
+    low = glm::vec3(std::numeric_limits<float>::max());
+    high = glm::vec3(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                               corner & 4 ? half.z : -half.z};
+        const glm::vec3 p = glm::vec3(to_world * glm::vec4(center + offset, 1.0f));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
-/// A collider of an object. Trigger colliders report contacts instead of pushing back; the game
-/// reads the tag of the other collider's object.
+/// Colliders and rigid bodies. A collider is a box in its object's space; trigger colliders
+/// report contacts instead of pushing back, and the game reads the other object's tag.
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
@@ -10,6 +12,21 @@ namespace engine {
 class Collider : public Component {
 public:
     bool is_trigger = false;
+    /// The box, in the object's own space.
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+
+    /// The world-space box that holds the collider, as its lowest and highest corners.
+    void world_bounds(glm::vec3& low, glm::vec3& high) const;
+};
+
+/// The body that physics moves. A kinematic body is moved by nothing but its own transform:
+/// neither physics nor a vehicle controller pushes it.
+class Rigidbody : public Component {
+public:
+    bool is_kinematic = false;
+    float mass = 1.0f;
+    glm::vec3 velocity{0.0f};
 };
 
 enum class ContactPhase { enter, stay, exit };

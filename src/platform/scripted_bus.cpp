@@ -1,6 +1,7 @@
 #include "src/platform/scripted_bus.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/physics/collider.hpp"
 
 namespace busline {
 
@@ -11,7 +12,15 @@ void ScriptedBus::set_speed_kmh(float speed) {
     run_engine_sounds(speed_kmh_ > 0.0f);
 }
 
+bool ScriptedBus::frozen() const {
+    const auto* body = game_object().get_component<engine::Rigidbody>();
+    return body && body->is_kinematic;
+}
+
+float ScriptedBus::speed_kmh() const { return frozen() ? 0.0f : speed_kmh_; }
+
 void ScriptedBus::update() {
+    if (frozen()) return;
     const float metres = speed_kmh_ / 3.6f * static_cast<float>(engine().clock().delta_time());
     transform().local_position += transform().forward() * metres;
 }

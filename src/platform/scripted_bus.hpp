@@ -1,6 +1,7 @@
 #pragma once
-/// A bus without physics: it moves along its heading at the speed it is given. Tests and the
-/// scenario runner drive it; the physics-driven bus replaces it behind the same interface.
+/// A bus without physics: it moves along its heading at the speed it is given, unless its rigid
+/// body is kinematic (frozen), and goes on at that speed when released. Tests and the scenario
+/// runner drive it; the physics-driven bus replaces it behind the same interface.
 
 #include "src/platform/vehicle_controller.hpp"
 
@@ -8,7 +9,8 @@ namespace busline {
 
 class ScriptedBus : public VehicleController {
 public:
-    float speed_kmh() const override { return speed_kmh_; }
+    /// A frozen (kinematic) bus stands: it reports 0 and does not move.
+    float speed_kmh() const override;
     /// Drives the bus at `speed`; driving brings silenced engine sounds back.
     void set_speed_kmh(float speed);
 
@@ -16,6 +18,8 @@ public:
     void update() override;
 
 private:
+    bool frozen() const;
+
     float speed_kmh_ = 0.0f;
 };
 
