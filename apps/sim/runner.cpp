@@ -212,9 +212,12 @@ struct Runner::Impl {
         if (!running()) return;
         const double target = engine->clock().time() + std::stod(a[0]);
         for (long n = 0; engine->clock().time() < target - 1e-9; ++n) {
-            if (n == max_wait_frames)
-                return fail("waited " + std::to_string(max_wait_frames) + " frames and the game clock is still " +
-                            number_text(target - engine->clock().time()) + " s short (clock factor " +
+            // Give up as soon as the clock, at its present factor, could not get there in time.
+            const double remaining = target - engine->clock().time();
+            const double per_frame = engine->clock().time_scale() * engine::Engine::default_frame_time;
+            if (per_frame <= 0.0 || remaining / per_frame > double(max_wait_frames - n))
+                return fail("the game clock would not advance " + number_text(remaining) + " s more within " +
+                            std::to_string(max_wait_frames) + " frames (clock factor " +
                             number_text(engine->clock().time_scale()) + ")");
             frame();
         }

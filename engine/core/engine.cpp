@@ -49,6 +49,22 @@ GameObject* Engine::find_with_tag(std::string_view tag) const {
     return nullptr;
 }
 
+namespace {
+
+void collect_tagged(GameObject& object, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!object.active_self()) return;
+    if (object.compare_tag(tag)) out.push_back(&object);
+    for (std::size_t i = 0; i < object.child_count(); ++i) collect_tagged(object.child(i), tag, out);
+}
+
+}  // namespace
+
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (auto& root : roots_) collect_tagged(*root, tag, found);
+    return found;
+}
+
 GameObject* Engine::find(std::string_view name) const {
     const auto slash = name.find('/');
     const std::string_view first = name.substr(0, slash);

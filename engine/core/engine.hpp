@@ -54,6 +54,8 @@ public:
 
     /// The first object, in hierarchy order, that is active in the scene and carries `tag`.
     GameObject* find_with_tag(std::string_view tag) const;
+    /// Every object active in the scene that carries `tag`, in hierarchy order.
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     /// The first object named `name` whether shown or not; "A/B" names B below A.
     GameObject* find(std::string_view name) const;
     std::size_t root_count() const { return roots_.size(); }

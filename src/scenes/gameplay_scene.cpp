@@ -5,8 +5,10 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/scripted_bus.hpp"
+#include "src/route/level_faild.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/scenes/route_kit.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::scenes {
@@ -81,6 +83,27 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     gm.WatchToRefuelReminder = reminder.game_object();
 }
 
+/// The notices and the parking gauge of the road-rule zones, on the driving screen.
+struct ZoneNotices {
+    GameObject* speed_limit;
+    GameObject* over_speed;
+    GameObject* refuel_done;
+    GameObject* enough_fuel;
+    engine::Image* parking;
+};
+
+ZoneNotices build_zone_notices(GameManagerU& gm) {
+    auto& driving = *gm.GamePlayPanel;
+    auto notice = [&](const char* name, const char* text) {
+        auto& object = label(driving, name, text).game_object();
+        object.set_active(false);
+        return &object;
+    };
+    return {notice("SpeedLimitText", "Speed limit 80 km/h"), notice("OverSpeedText", "Over speed! Fined 500 coins"),
+            notice("RefuelCompleted", "Refuel complete"), notice("Enoughfueling", "You have enough fuel"),
+            &gauge(driving, "ParkingGauge", 0.0f)};
+}
+
 void build_panels(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
@@ -142,7 +165,7 @@ constexpr const char* mission_texts[] = {
     "The last routes: every rule at once. Good luck, driver!",
 };
 
-void build_level_data(engine::Engine& engine, GameManagerU& gm) {
+TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const RoadWiring& wiring) {
     auto& levels = engine.create_object("LevelsData");
     for (int k = 1; k <= 20; ++k) levels.add_child("Level" + std::to_string(k)).set_active(k == 1);
     gm.levelsdata = levels;
@@ -158,6 +181,12 @@ void build_level_data(engine::Engine& engine, GameManagerU& gm) {
 
     // A detour closed to the bus in level 4.
     engine.create_object("Path7").set_tag("path7");
+
+    // Level 3's road starts where its bus does.
+    auto& level3 = levels.child(2);
+    level3.transform().local_position = spawns.child(1).transform().local_position;
+    level3.transform().local_rotation = spawns.child(1).transform().local_rotation;
+    return build_sample_road(level3, wiring);
 }
 
 void build_hints(GameObject& canvas, GameManagerU& gm) {
@@ -176,7 +205,8 @@ void build_mission_texts(GameManagerU& gm) {
 }
 
 // One bus per garage index; all hidden until the scene start shows the chosen one.
-void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning) {
+void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning, const ZoneNotices& notices,
+                 const TollBarriers& barriers) {
     auto& buses = engine.create_object("Buses");
     for (const char* name : {"BUS", "bus1", "bus2", "bus3"}) {
         auto& bus = buses.add_child(name);
@@ -185,8 +215,21 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning) 
         bus.transform().local_position = {-20.0f, 0.0f, 5.0f};
         bus.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
         bus.add_component<ScriptedBus>();
-        bus.add_component<engine::Collider>().is_trigger = true;
-        bus.add_component<PassengerTrigger>().warmingPanel = warning;
+        bus.add_component<engine::Rigidbody>().mass = 12000.0f;
+        auto& body = bus.add_component<engine::Collider>();
+        body.is_trigger = true;
+        body.center = {0.0f, 1.5f, 0.0f};
+        body.size = {2.5f, 3.0f, 10.0f};
+        auto& zones = bus.add_component<PassengerTrigger>();
+        zones.warmingPanel = warning;
+        zones.TollPlaza = barriers.first;
+        zones.TollPlaza2 = barriers.second;
+        zones.SpeedLimitText = notices.speed_limit;
+        zones.OverSpeedText = notices.over_speed;
+        zones.RefuelCompleted = notices.refuel_done;
+        zones.Enoughfueling = notices.enough_fuel;
+        zones.ParkingImage = notices.parking;
+        bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);
     }
@@ -252,13 +295,15 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_rating_panel(canvas, gm);
     build_hints(canvas, gm);
     build_mission_texts(gm);
-    build_level_data(engine, gm);
+    auto& fade = panel(canvas, "FadeView", false);
+    const TollBarriers barriers = build_level_data(engine, gm, RoadWiring{&fade});
+    const ZoneNotices notices = build_zone_notices(gm);
 
     auto& cube = engine.create_object("TriggerCube");
     cube.set_active(false);
     gm.triggercube = cube;
 
-    build_buses(engine, gm, build_warning(canvas, gm));
+    build_buses(engine, gm, build_warning(canvas, gm), notices, barriers);
     check(gm);
 }
 

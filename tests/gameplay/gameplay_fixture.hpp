@@ -28,10 +28,14 @@ protected:
     }
     engine::GameObject& find(const char* name) { return *engine.find(name); }
     bool shown(const char* name) { return find(name).active_in_scene(); }
-    /// Plays frames until `seconds` of game time have passed.
+    /// Plays frames until `seconds` of game time have passed; fails rather than spin on a
+    /// frozen clock.
     void run_for(double seconds) {
         const double until = engine.clock().time() + seconds;
-        while (engine.clock().time() < until - 1e-9) engine.frame();
+        for (int frames = 0; engine.clock().time() < until - 1e-9; ++frames) {
+            ASSERT_LT(frames, 200000) << "the game clock stands (factor " << engine.clock().time_scale() << ")";
+            engine.frame();
+        }
     }
 
     engine::Engine engine;

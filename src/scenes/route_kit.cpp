@@ -1,0 +1,85 @@
+#include "src/scenes/route_kit.hpp"
+
+#include "engine/anim/animator.hpp"
+#include "engine/physics/collider.hpp"
+#include "src/route/end_stand.hpp"
+#include "src/route/pickup_points.hpp"
+
+namespace busline::scenes {
+
+engine::GameObject& volume(engine::GameObject& parent, std::string name, std::string tag, glm::vec3 where,
+                           glm::vec3 size) {
+    auto& object = parent.add_child(std::move(name));
+    object.set_tag(std::move(tag));
+    object.transform().local_position = where;
+    auto& box = object.add_component<engine::Collider>();
+    box.is_trigger = true;
+    box.size = size;
+    return object;
+}
+
+namespace {
+
+/// A group with one child per level; only `level`'s child gets `fill`.
+template <class Fill>
+engine::GameObject& level_groups(engine::GameObject& parent, std::string name, const std::string& child, int level,
+                                 Fill fill) {
+    auto& groups = parent.add_child(std::move(name));
+    for (int k = 1; k <= 20; ++k) {
+        auto& group = groups.add_child(child + std::to_string(k));
+        group.set_active(false);
+        if (k == level) fill(group);
+    }
+    return groups;
+}
+
+engine::GameObject& barrier(engine::GameObject& road, std::string name, std::string tag, float z) {
+    auto& gate = volume(road, name + "Gate", std::move(tag), {0, 1.5f, z}, {8, 3, 2});
+    auto& arm = gate.add_child(std::move(name));
+    // The arm's state machine plays the opening once it is enabled.
+    arm.add_component<engine::Animator>().set_enabled(false);
+    return arm;
+}
+
+}  // namespace
+
+TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring) {
+    constexpr int level_number = 3;
+    auto& road = level.add_child("SampleRoad");
+
+    volume(road, "SpeedLimitZone", "speedLimit", {0, 1.5f, 15}, {8, 3, 2});
+
+    auto& station_volume = volume(road, "Station", "stand", {0, 1.5f, 40}, {8, 3, 6});
+    auto& station = station_volume.add_component<pickupPoints>();
+    station.fadecamera = *wiring.fade_view;
+    station.StandPasengers = level_groups(station_volume, "StationPassengers", "WaitingGroup", level_number,
+                                          [](engine::GameObject&) {});
+    station.currentpoint = road.add_child("MarkerToStation");
+    auto& next = road.add_child("MarkerToStand");
+    next.set_active(false);
+    station.nextpoint = next;
+
+    volume(road, "SpeedCamera", "speedcheck", {0, 1.5f, 100}, {8, 3, 1});
+    volume(road, "MotorwayExit", "motorwayExit", {0, 1.5f, 140}, {8, 3, 2});
+    TollBarriers barriers;
+    barriers.first = &barrier(road, "TollBarrier", "tollplaza", 180);
+    volume(road, "RefuelPoint", "refuelpoint", {0, 1.5f, 240}, {8, 3, 14});
+
+    auto& stand_volume = volume(road, "DropOffStand", "stand", {0, 1.5f, 320}, {8, 3, 6});
+    auto& stand = stand_volume.add_component<EndStand>();
+    stand.fadecamera = *wiring.fade_view;
+    stand.pasngerdrop = level_groups(stand_volume, "DropPassengers", "DropGroup", level_number,
+                                     [](engine::GameObject&) {});
+
+    // Beside the road, reached only when a test sends the bus there.
+    auto& side = road.add_child("Roadside");
+    side.transform().local_position = {30, 0, 0};
+    volume(side, "Crossing", "people1", {0, 1.5f, 40}, {8, 3, 4});
+    volume(side, "Water", "water", {0, 0, 80}, {20, 2, 20});
+    volume(side, "FailZone", "failedddd", {0, 1.5f, 120}, {8, 3, 4});
+    volume(side, "ParkingBay", "stand", {0, 1.5f, 160}, {8, 3, 8});
+    barriers.second = &barrier(side, "TollBarrier2", "tollplaza2", 200);
+    return barriers;
+}
+
+}  // namespace busline::scenes
