@@ -1,0 +1,164 @@
+// The pickup station's and the drop-off stand's schedules, measured on the real clock.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/collider.hpp"
+#include "src/route/passenger_trigger.hpp"
+#include "tests/gameplay/gameplay_fixture.hpp"
+
+namespace busline {
+namespace {
+
+using engine::ContactPhase;
+
+class Stops : public GameplayScene {
+protected:
+    /// Plays `level` with the sample road shown, whatever the level.
+    void play_on_sample_road(int level) {
+        play(level);
+        GameManagerU::instance->OnClickOKk();
+        find("Level3").set_active(true);
+        engine.frame();  // the stops start
+    }
+    engine::GameObject& bus() { return *GameManagerU::instance->playerNew; }
+    bool frozen() { return bus().get_component<engine::Rigidbody>()->is_kinematic; }
+    void arrive(const char* stop, engine::GameObject& who) {
+        engine::deliver_contact(ContactPhase::enter, *find(stop).get_component<engine::Collider>(),
+                                *who.get_component<engine::Collider>());
+    }
+
+    /// Plays the frames of `seconds` of real time and returns, for each watched state, the game
+    /// times (since now) at which it changed. Frames, not game time: completion freezes the clock.
+    std::map<std::string, std::vector<double>> watch(double seconds,
+                                                     const std::map<std::string, std::function<bool()>>& states) {
+        std::map<std::string, bool> last;
+        for (auto& [name, state] : states) last[name] = state();
+        std::map<std::string, std::vector<double>> changes;
+        const double t0 = engine.clock().time();
+        for (int frames = static_cast<int>(seconds * 35.0) + 1; frames > 0; --frames) {
+            engine.frame();
+            for (auto& [name, state] : states) {
+                const bool now = state();
+                if (now != last[name]) changes[name].push_back(engine.clock().time() - t0);
+                last[name] = now;
+            }
+        }
+        return changes;
+    }
+    static void expect_times(const std::vector<double>& seen, std::vector<double> expected, const char* what) {
+        ASSERT_EQ(seen.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_NEAR(seen[i], expected[i], 1.0 / 35.0 + 1e-6) << what << " #" << i;
+    }
+};
+
+TEST_F(Stops, EachLevelColumnOfTheStationSchedule) {
+    struct Case {
+        int level;
+        std::vector<double> fade, hide, release, complete;
+    };
+    for (const Case& c : {Case{3, {8, 14}, {11}, {13}, {}},  //
+                          Case{19, {7, 13}, {10}, {13}, {}},
+                          Case{1, {7, 13}, {11}, {13}, {13}}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        play_on_sample_road(c.level);
+        auto& group = find("StationPassengers");
+        EXPECT_TRUE(group.child(c.level - 1).active_self());
+        PassengerTrigger::instance->ParkingImage->set_fill_amount(0.7f);
+        arrive("Station", bus());
+        EXPECT_TRUE(frozen());
+        auto changes = watch(15.0, {
+            {"fade", [&] { return shown("FadeView"); }},
+            {"hide", [&] { return group.active_self(); }},
+            {"release", [&] { return frozen(); }},
+            {"complete", [&] { return shown("LevelCompletePanel"); }},
+        });
+        expect_times(changes["fade"], c.fade, "fade view");
+        expect_times(changes["hide"], c.hide, "waiting group");
+        expect_times(changes["release"], c.release, "bus");
+        expect_times(changes["complete"], c.complete, "complete panel");
+        EXPECT_FALSE(shown("MarkerToStation"));
+        EXPECT_TRUE(shown("MarkerToStand"));
+        EXPECT_EQ(PassengerTrigger::instance->ParkingImage->fill_amount(), 0.0f);
+        scenes::reset_program_state();
+    }
+}
+
+TEST_F(Stops, TheStandFreezesShowsPassengersReleasesAndCompletes) {
+    engine.store().set("levels", 2);
+    engine.store().set("TotalCash", 100);
+    play_on_sample_road(3);
+    engine::LogCapture log;
+    auto& drop = find("DropPassengers");
+    arrive("DropOffStand", bus());
+    EXPECT_TRUE(frozen());
+    EXPECT_TRUE(log.contains("enddddd"));
+    auto changes = watch(9.0, {
+        {"fade", [&] { return shown("FadeView"); }},
+        {"drop", [&] { return drop.child(2).active_self(); }},
+        {"release", [&] { return frozen(); }},
+        {"complete", [&] { return shown("LevelCompletePanel"); }},
+    });
+    expect_times(changes["fade"], {3}, "fade view");
+    expect_times(changes["drop"], {4}, "alighting passengers");
+    expect_times(changes["release"], {6}, "bus");
+    expect_times(changes["complete"], {8}, "complete panel");
+    EXPECT_TRUE(shown("FadeView"));
+    EXPECT_EQ(engine.store().get("levels"), 3);
+    EXPECT_EQ(engine.store().get("TotalCash"), 5100);
+}
+
+TEST_F(Stops, OnlyThePlayersBusStartsAStop) {
+    play_on_sample_road(3);
+    auto& stranger = engine.create_object("Stranger");
+    stranger.set_tag("car1");
+    stranger.transform().local_position = {500, 0, 500};
+    stranger.add_component<engine::Collider>();
+    const auto pending = engine.delayed_calls().pending();
+    arrive("Station", stranger);
+    arrive("DropOffStand", stranger);
+    EXPECT_FALSE(frozen());
+    EXPECT_EQ(engine.delayed_calls().pending(), pending);
+}
+
+TEST_F(Stops, OutsideTheLevelRangeNoGroupChangesButTheScheduleRuns) {
+    play_on_sample_road(3);
+    LevelSelectionDemo::instance->currentLevel = 21;
+    auto& drop = find("DropPassengers");
+    arrive("DropOffStand", bus());
+    run_for(7.9);
+    engine.run_frames(10);
+    for (std::size_t i = 0; i < drop.child_count(); ++i) EXPECT_FALSE(drop.child(i).active_self());
+    EXPECT_FALSE(frozen());
+    EXPECT_TRUE(shown("LevelCompletePanel"));
+}
+
+TEST_F(Stops, ALevel19StationTaggedNewtriggerRaisesTheTalkingFlag) {
+    for (const char* tag : {"newtrigger", "stand"}) {
+        SCOPED_TRACE(tag);
+        play_on_sample_road(19);
+        find("Station").set_tag(tag);
+        arrive("Station", bus());
+        EXPECT_EQ(GameManagerU::femaleTalkingBool, std::string(tag) == "newtrigger");
+        scenes::reset_program_state();
+    }
+}
+
+TEST_F(Stops, ASlowedClockStretchesTheSchedule) {
+    play_on_sample_road(3);
+    arrive("Station", bus());
+    engine.clock().set_time_scale(0.5);
+    run_for(12.9);  // 12.9 s of game time, 25.8 s of real time
+    EXPECT_TRUE(frozen());
+    EXPECT_NEAR(engine.clock().unscaled_time(), 25.8 + 3.0 / 35.0, 0.1);
+    run_for(0.2);
+    EXPECT_FALSE(frozen());
+}
+
+}  // namespace
+}  // namespace busline
