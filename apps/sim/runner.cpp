@@ -242,6 +242,15 @@ struct Runner::Impl {
         scripted->set_speed_kmh(std::stof(a[0]));
     }
 
+    void bus_to(const Args& a) {
+        auto* target = object(a[0]);
+        if (!target) return;
+        auto* bus = engine->find_with_tag("Player");
+        if (!bus) return fail("no bus tagged \"Player\" is shown");
+        trace("> bus to " + a[0]);
+        bus->transform().set_position(target->transform().position());
+    }
+
     void contact(const Args& a) {
         auto* first = component<engine::Collider>(a[1], "collider");
         auto* second = first ? component<engine::Collider>(a[2], "collider") : nullptr;
@@ -272,6 +281,13 @@ struct Runner::Impl {
         if (auto* i = component<engine::Image>(a[0], "image"))
             expect(close_to(i->fill_amount(), std::stod(a[1])),
                    "expected the fill of '" + a[0] + "' to be " + a[1] + ", got " + number_text(i->fill_amount()));
+    }
+
+    void expect_fill_within(const Args& a) {
+        if (auto* i = component<engine::Image>(a[0], "image"))
+            expect(std::fabs(i->fill_amount() - std::stod(a[1])) <= std::stod(a[2]),
+                   "expected the fill of '" + a[0] + "' to be " + a[1] + " within " + a[2] + ", got " +
+                       number_text(i->fill_amount()));
     }
 
     void expect_tint(const Args& a) {
@@ -335,6 +351,14 @@ struct Runner::Impl {
                "expected " + a[0] + " engine sound loops playing, got " + std::to_string(bus->sound_loops_playing()));
     }
 
+    void expect_speed(const Args& a) {
+        if (!running()) return;
+        auto* bus = player_vehicle(*engine);
+        if (!bus) return fail("no bus tagged \"Player\" is shown");
+        expect(close_to(bus->speed_kmh(), std::stod(a[0])),
+               "expected the bus at " + a[0] + " km/h, got " + number_text(bus->speed_kmh()));
+    }
+
     void expect_audio_paused(const Args&) {
         if (running()) expect(engine->audio_paused(), "expected the audio paused, but it plays");
     }
@@ -368,11 +392,13 @@ struct Runner::Impl {
             {"wait real <seconds>", &Impl::wait_real},
             {"wait frames <count>", &Impl::wait_frames},
             {"bus speed <kmh>", &Impl::bus_speed},
+            {"bus to <object>", &Impl::bus_to},
             {"contact <phase> <object> <object>", &Impl::contact},
             {"expect shown <object>", &Impl::expect_shown},
             {"expect hidden <object>", &Impl::expect_hidden},
             {"expect text <object> <text>", &Impl::expect_text},
             {"expect fill <object> <number>", &Impl::expect_fill},
+            {"expect fill <object> <number> within <number>", &Impl::expect_fill_within},
             {"expect tint <object> <number> <number> <number> <number>", &Impl::expect_tint},
             {"expect clock <number>", &Impl::expect_clock},
             {"expect scene <scene>", &Impl::expect_scene},
@@ -382,6 +408,7 @@ struct Runner::Impl {
             {"expect saves <int>", &Impl::expect_saves},
             {"expect loads <int>", &Impl::expect_loads},
             {"expect sounds <int>", &Impl::expect_sounds},
+            {"expect speed <kmh>", &Impl::expect_speed},
             {"expect audio paused", &Impl::expect_audio_paused},
             {"expect audio playing", &Impl::expect_audio_playing},
             {"expect log <text>", &Impl::expect_log},

@@ -3,6 +3,7 @@
 // test adds none, except in the last test, which drives a car into a volume for real.
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ using engine::GameObject;
 using glm::vec3;
 
 enum class Kind { trigger, back };
+const char* name_of(Kind kind) { return kind == Kind::trigger ? "trigger" : "BackTrigger"; }
+void PrintTo(Kind kind, std::ostream* out) { *out << name_of(kind); }
 
 testing::AssertionResult near(const glm::quat& got, const glm::quat& want) {
     if (std::abs(glm::dot(got, want)) > 1.0f - 1e-6f) return testing::AssertionSuccess();
@@ -95,9 +98,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Volumes, TrafficHold, testing::Values(Kind::trigger, Kind::back),
-                         [](const testing::TestParamInfo<Kind>& info) {
-                             return std::string(info.param == Kind::trigger ? "trigger" : "BackTrigger");
-                         });
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(name_of(info.param)); });
 
 TEST_P(TrafficHold, ACarInsideStandsWithItsWheelsStoppedAndDrivesOnWhenOut) {
     ASSERT_TRUE(wheels_enabled(true));
