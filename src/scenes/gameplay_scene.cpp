@@ -154,6 +154,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     button(video, "VideoBackButton", "Back", call(gm, &GameManagerU::OnClickResume));
 }
 
+// The depot where the level-1 route and the levels without a spawn point begin.
+const glm::vec3 depot_position{-20.0f, 0.0f, 5.0f};
+const glm::quat depot_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+
 // Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
 constexpr const char* mission_texts[] = {
     "Pick up the passengers at the station and bring them to the stand.",
@@ -182,7 +186,12 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Ro
     // A detour closed to the bus in level 4.
     engine.create_object("Path7").set_tag("path7");
 
-    // Level 3's road starts where its bus does.
+    // Level 1 starts at the depot, level 3 where its bus does.
+    auto& level1 = levels.child(0);
+    level1.transform().local_position = depot_position;
+    level1.transform().local_rotation = depot_rotation;
+    build_first_route(level1, wiring);
+
     auto& level3 = levels.child(2);
     level3.transform().local_position = spawns.child(1).transform().local_position;
     level3.transform().local_rotation = spawns.child(1).transform().local_rotation;
@@ -211,9 +220,8 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning, 
     for (const char* name : {"BUS", "bus1", "bus2", "bus3"}) {
         auto& bus = buses.add_child(name);
         bus.set_tag("Player");
-        // The depot where the level-1 route and the levels without a spawn point begin.
-        bus.transform().local_position = {-20.0f, 0.0f, 5.0f};
-        bus.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        bus.transform().local_position = depot_position;
+        bus.transform().local_rotation = depot_rotation;
         bus.add_component<ScriptedBus>();
         bus.add_component<engine::Rigidbody>().mass = 12000.0f;
         auto& body = bus.add_component<engine::Collider>();

@@ -43,21 +43,32 @@ engine::GameObject& barrier(engine::GameObject& road, std::string name, std::str
 
 }  // namespace
 
+void build_station(engine::GameObject& road, const std::string& prefix, float z, int level,
+                   const RoadWiring& wiring) {
+    // The station's volume is a stand too: the parking gauge fills while the bus waits.
+    auto& station_volume = volume(road, prefix + "Station", "stand", {0, 1.5f, z}, {8, 3, 6});
+    auto& station = station_volume.add_component<pickupPoints>();
+    station.fadecamera = *wiring.fade_view;
+    station.StandPasengers = level_groups(station_volume, prefix + "StationPassengers", prefix + "WaitingGroup",
+                                          level, [](engine::GameObject&) {});
+    station.currentpoint = road.add_child(prefix + "MarkerToStation");
+    auto& next = road.add_child(prefix + "MarkerToStand");
+    next.set_active(false);
+    station.nextpoint = next;
+}
+
+void build_first_route(engine::GameObject& level, const RoadWiring& wiring) {
+    auto& road = level.add_child("FirstRoute");
+    build_station(road, "First", 30.0f, 1, wiring);
+}
+
 TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring) {
     constexpr int level_number = 3;
     auto& road = level.add_child("SampleRoad");
 
     volume(road, "SpeedLimitZone", "speedLimit", {0, 1.5f, 15}, {8, 3, 2});
 
-    auto& station_volume = volume(road, "Station", "stand", {0, 1.5f, 40}, {8, 3, 6});
-    auto& station = station_volume.add_component<pickupPoints>();
-    station.fadecamera = *wiring.fade_view;
-    station.StandPasengers = level_groups(station_volume, "StationPassengers", "WaitingGroup", level_number,
-                                          [](engine::GameObject&) {});
-    station.currentpoint = road.add_child("MarkerToStation");
-    auto& next = road.add_child("MarkerToStand");
-    next.set_active(false);
-    station.nextpoint = next;
+    build_station(road, "", 40.0f, level_number, wiring);
 
     volume(road, "SpeedCamera", "speedcheck", {0, 1.5f, 100}, {8, 3, 1});
     volume(road, "MotorwayExit", "motorwayExit", {0, 1.5f, 140}, {8, 3, 2});

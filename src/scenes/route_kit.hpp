@@ -24,6 +24,14 @@ struct TollBarriers {
     engine::GameObject* second = nullptr;
 };
 
+/// A pickup station `z` metres down `road` with its waiting groups and route markers; its objects'
+/// names start with `prefix` ("Station", "StationPassengers", "MarkerToStation", ...).
+void build_station(engine::GameObject& road, const std::string& prefix, float z, int level,
+                   const RoadWiring& wiring);
+
+/// Level 1's short route: one station, which ends the level.
+void build_first_route(engine::GameObject& level, const RoadWiring& wiring);
+
 /// Level 3's road: one example of every kind of volume on a short straight road, the hazards
 /// beside it, and traffic on a loop. Returns its toll barriers.
 TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring);
