@@ -1,11 +1,15 @@
 // One idle frame of the gameplay scene: the level is on screen and nobody touches anything.
-// Target: under 20 µs of CPU per frame.
+// Target: under 20 µs of CPU per frame. And the gameplay controller's own share of a driving
+// frame (back key and fuel step): under 1 µs.
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 
 #include "engine/core/engine.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/scripted_bus.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace {
@@ -36,5 +40,25 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
         state.SkipWithError("the gameplay scene was left");
 }
 BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameManagerUDrivingUpdate(benchmark::State& state) {
+    busline::scenes::reset_program_state();
+    busline::LevelSelectionDemo::publish_without_menu(2);  // an empty road: nothing stops the bus
+    engine::Engine engine;
+    engine.scenes().set_build_list(busline::scenes::build_list());
+    engine.scenes().load_now("GamePlay");
+    engine.frame();
+    auto& gm = *busline::GameManagerU::instance;
+    gm.OnClickOKk();
+    gm.playerNew->get_component<busline::ScriptedBus>()->set_speed_kmh(60.0f);
+    engine.run_frames(10);
+
+    // The fuel step drains by each frame's time; keep the tank from running dry mid-run.
+    for (auto _ : state) {
+        gm.update();
+        gm.fuelImage->set_fill_amount(0.6f);
+    }
+}
+BENCHMARK(BM_GameManagerUDrivingUpdate)->Unit(benchmark::kNanosecond);
 
 }  // namespace
