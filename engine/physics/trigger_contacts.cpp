@@ -1,6 +1,7 @@
 #include "engine/physics/trigger_contacts.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 
@@ -10,23 +11,60 @@ namespace {
 
 struct Box {
     Collider* collider;
-    glm::vec3 low, high;
+    glm::vec3 low, high;  // the world-aligned bounds, for the sweep
+    glm::vec3 centre;     // the oriented box itself
+    glm::vec3 axis[3];    // unit axes
+    glm::vec3 half;       // half extents along them
 };
+
+Box measure(Collider& collider) {
+    Box box{&collider, {}, {}, {}, {}, {}};
+    collider.world_bounds(box.low, box.high);
+    const glm::mat4 m = collider.game_object().transform().local_to_world();
+    box.centre = glm::vec3(m * glm::vec4(collider.center, 1.0f));
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 column(m[i]);
+        const float length = glm::length(column);
+        box.axis[i] = length > 0.0f ? column / length : glm::vec3(0.0f);
+        box.half[i] = 0.5f * collider.size[i] * length;
+    }
+    return box;
+}
+
+float reach(const Box& box, const glm::vec3& direction) {
+    return box.half.x * std::abs(glm::dot(box.axis[0], direction)) +
+           box.half.y * std::abs(glm::dot(box.axis[1], direction)) +
+           box.half.z * std::abs(glm::dot(box.axis[2], direction));
+}
+
+/// Two oriented boxes overlap unless one of the fifteen separating axes parts them.
+bool oriented_overlap(const Box& a, const Box& b) {
+    const glm::vec3 between = b.centre - a.centre;
+    auto parted = [&](const glm::vec3& direction) {
+        if (glm::dot(direction, direction) < 1e-12f) return false;  // parallel edges: no axis
+        return std::abs(glm::dot(between, direction)) > reach(a, direction) + reach(b, direction);
+    };
+    for (int i = 0; i < 3; ++i)
+        if (parted(a.axis[i]) || parted(b.axis[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (parted(glm::cross(a.axis[i], b.axis[j]))) return false;
+    return true;
+}
 
 void gather(GameObject& object, std::vector<Box>& boxes) {
     if (!object.active_self()) return;
     for (std::size_t i = 0; i < object.component_count(); ++i) {
         auto* collider = dynamic_cast<Collider*>(&object.component(i));
         if (!collider || !collider->is_active_and_enabled()) continue;
-        Box box{collider, {}, {}};
-        collider->world_bounds(box.low, box.high);
-        boxes.push_back(box);
+        boxes.push_back(measure(*collider));
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) gather(object.child(i), boxes);
 }
 
 bool overlap(const Box& a, const Box& b) {
-    return a.low.y <= b.high.y && b.low.y <= a.high.y && a.low.z <= b.high.z && b.low.z <= a.high.z;
+    const bool bounds = a.low.y <= b.high.y && b.low.y <= a.high.y && a.low.z <= b.high.z && b.low.z <= a.high.z;
+    return bounds && oriented_overlap(a, b);
 }
 
 }  // namespace

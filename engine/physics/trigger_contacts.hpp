@@ -1,6 +1,7 @@
 #pragma once
 /// Trigger contacts from real overlaps. At every fixed step the boxes of all running colliders
-/// are compared (sort and sweep along X); a pair overlaps when at least one is a trigger. This
+/// are compared: a sort and sweep of their world bounds along X, then the oriented boxes
+/// themselves (separating axes); a pair counts when at least one is a trigger. This
 /// step's pairs are compared with the last step's and handed out afterwards: enter for a new
 /// pair, stay for a lasting one, exit for one that ended while both colliders still run. A
 /// collider that is hidden or destroyed simply drops out of its pairs.

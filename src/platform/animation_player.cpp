@@ -37,7 +37,17 @@ bool AnimationPlayer::known(std::string_view name) const {
 
 void AnimationPlayer::halt(State& state) {
     state.playing = false;
-    state.weight = state.target = state.fade_rate = 0.0f;
+    state.weight = state.target = 0.0f;
+    state.fade_seconds = 0.0;
+}
+
+void AnimationPlayer::fade(State& state, float target, double seconds) {
+    // A clip that has not faded in yet has nothing to fade out.
+    if (target == 0.0f && state.weight == 0.0f) return halt(state);
+    state.from = state.weight;
+    state.target = target;
+    state.fade_seconds = state.weight == target ? 0.0 : seconds;
+    state.fade_elapsed = 0.0;
 }
 
 bool AnimationPlayer::play(std::string_view name) {
@@ -54,20 +64,15 @@ bool AnimationPlayer::play(std::string_view name) {
 bool AnimationPlayer::cross_fade(std::string_view name, double seconds) {
     if (seconds <= 0.0) return play(name);
     if (!known(name)) return false;
-    const auto rate = static_cast<float>(1.0 / seconds);
-    for (auto& state : clips_) {
-        if (!state.playing) continue;
-        state.target = 0.0f;
-        state.fade_rate = rate;
-    }
+    for (auto& state : clips_)
+        if (state.playing) fade(state, 0.0f, seconds);
     State& state = *find(name);
     if (!state.playing) {
         state.time = 0.0;
         state.weight = 0.0f;
         state.playing = true;
     }
-    state.target = 1.0f;
-    state.fade_rate = state.weight < 1.0f ? rate : 0.0f;
+    fade(state, 1.0f, seconds);
     current_ = name;
     return true;
 }
@@ -103,15 +108,17 @@ void AnimationPlayer::update() {
     const double dt = engine().clock().delta_time();
     for (auto& state : clips_) {
         if (!state.playing) continue;
-        if (state.fade_rate > 0.0f) {
-            const float step = state.fade_rate * static_cast<float>(dt);
-            if (std::abs(state.target - state.weight) <= step) {
+        if (state.fade_seconds > 0.0) {
+            state.fade_elapsed += dt;
+            // Frame times do not add up to the fade time exactly; landing on its end ends it.
+            if (state.fade_elapsed >= state.fade_seconds - engine::Clock::tolerance) {
                 state.weight = state.target;
-                state.fade_rate = 0.0f;
+                state.fade_seconds = 0.0;
             } else {
-                state.weight += state.target > state.weight ? step : -step;
+                const auto share = static_cast<float>(state.fade_elapsed / state.fade_seconds);
+                state.weight = state.from + (state.target - state.from) * share;
             }
-            if (state.weight <= 0.0f && state.target <= 0.0f) {
+            if (state.fade_seconds == 0.0 && state.target == 0.0f) {
                 halt(state);
                 continue;
             }

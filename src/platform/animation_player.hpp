@@ -35,8 +35,8 @@ public:
     /// writes a log line and changes nothing (false).
     bool play(std::string_view name);
     /// Fades `name` in to full weight over `seconds` of game time while every other playing clip
-    /// fades out and stops at weight 0; the weights change linearly. A clip already playing goes
-    /// on from where it is. `seconds` of 0 or less is `play`. An unknown name: as for `play`.
+    /// fades out and stops at weight 0; each weight changes linearly from where it is. A clip
+    /// already playing goes on from where it is in its time. `seconds` of 0 or less is `play`. An unknown name: as for `play`.
     bool cross_fade(std::string_view name, double seconds);
     /// Stops every clip.
     void stop();
@@ -58,14 +58,17 @@ private:
         AnimationClip clip;
         double time = 0.0;
         float weight = 0.0f;
+        /// A running fade goes from `from` to `target` in `fade_seconds`; 0 when none runs.
+        float from = 0.0f;
         float target = 0.0f;
-        /// Weight change per second of a running fade; 0 when none runs.
-        float fade_rate = 0.0f;
+        double fade_seconds = 0.0;
+        double fade_elapsed = 0.0;
         bool playing = false;
     };
     State* find(std::string_view name);
     const State* find(std::string_view name) const;
     static void halt(State& state);
+    static void fade(State& state, float target, double seconds);
     bool known(std::string_view name) const;
 
     std::vector<State> clips_;

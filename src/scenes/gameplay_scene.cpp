@@ -238,6 +238,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning, 
         zones.Enoughfueling = notices.enough_fuel;
         zones.ParkingImage = notices.parking;
         bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
+        add_proximity_volume(bus);
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);
     }

@@ -1,9 +1,14 @@
 #include "src/scenes/route_kit.hpp"
 
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/platform/path_mover.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
+#include "src/route/traffic_trigger.hpp"
+#include "src/route/wheel_rotation.hpp"
 
 namespace busline::scenes {
 
@@ -41,7 +46,46 @@ engine::GameObject& barrier(engine::GameObject& road, std::string name, std::str
     return arm;
 }
 
+/// A traffic car tagged "car1" on `path`, with four spinning wheels.
+void traffic_car(engine::GameObject& parent, std::string name, const std::vector<glm::vec3>& path, float speed) {
+    auto& car = parent.add_child(std::move(name));
+    car.set_tag("car1");
+    car.add_component<engine::Rigidbody>().is_kinematic = true;
+    auto& body = car.add_component<engine::Collider>();
+    body.center = {0.0f, 0.75f, 0.0f};
+    body.size = {2.0f, 1.5f, 4.0f};
+    auto& mover = car.add_component<PathMover>();
+    mover.speed = speed;
+    mover.set_path(path, true);
+    const glm::vec3 wheels[] = {{-0.9f, 0.35f, 1.3f}, {0.9f, 0.35f, 1.3f}, {-0.9f, 0.35f, -1.3f}, {0.9f, 0.35f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+        auto& wheel = car.add_child("Wheel" + std::to_string(i + 1));
+        wheel.transform().local_position = wheels[i];
+        wheel.add_component<WheelRotation>();
+    }
+    // A car that runs up behind this one waits there.
+    volume(car, "BackVolume", "Untagged", {0, 1.5f, -5}, {3, 3, 4}).add_component<BackTrigger>();
+}
+
+/// Two cars on a loop beside the road, half a lap apart.
+void build_traffic(engine::GameObject& road) {
+    auto& traffic = road.add_child("Traffic");
+    traffic.transform().local_position = {-40, 0, 0};
+    const glm::mat4 to_world = traffic.transform().local_to_world();
+    std::vector<glm::vec3> loop;
+    for (glm::vec3 corner : {glm::vec3{0, 0, 0}, glm::vec3{0, 0, 60}, glm::vec3{20, 0, 60}, glm::vec3{20, 0, 0}})
+        loop.push_back(glm::vec3(to_world * glm::vec4(corner, 1.0f)));
+    traffic_car(traffic, "TrafficCar1", loop, 8.0f);
+    // The second car starts half a lap on: the same loop from its third corner.
+    std::rotate(loop.begin(), loop.begin() + 2, loop.end());
+    traffic_car(traffic, "TrafficCar2", loop, 8.0f);
+}
+
 }  // namespace
+
+void add_proximity_volume(engine::GameObject& bus) {
+    volume(bus, "ProximityVolume", "Untagged", {0, 1.5f, 3}, {5, 3, 16}).add_component<trigger>();
+}
 
 void build_station(engine::GameObject& road, const std::string& prefix, float z, int level,
                    const RoadWiring& wiring) {
@@ -90,6 +134,7 @@ TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiri
     volume(side, "FailZone", "failedddd", {0, 1.5f, 120}, {8, 3, 4});
     volume(side, "ParkingBay", "stand", {0, 1.5f, 160}, {8, 3, 8});
     barriers.second = &barrier(side, "TollBarrier2", "tollplaza2", 200);
+    build_traffic(road);
     return barriers;
 }
 

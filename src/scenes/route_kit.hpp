@@ -29,6 +29,9 @@ struct TollBarriers {
 void build_station(engine::GameObject& road, const std::string& prefix, float z, int level,
                    const RoadWiring& wiring);
 
+/// The bus's proximity volume: traffic that comes into it waits until the bus has gone.
+void add_proximity_volume(engine::GameObject& bus);
+
 /// Level 1's short route: one station, which ends the level.
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring);
 

@@ -61,6 +61,16 @@ TEST_F(AnimationPlayerTest, CrossFadeWeightsChangeLinearlyOverTheFadeTime) {
     EXPECT_EQ(player.weight("idle"), 0.0f);
 }
 
+TEST_F(AnimationPlayerTest, AClipLeftBeforeItFadedInStops) {
+    player.play("idle");
+    player.cross_fade("walk", 1.0);
+    player.cross_fade("wave", 0.5);
+    EXPECT_FALSE(player.is_playing("walk"));
+    engine.run_frames(7);
+    EXPECT_NEAR(player.weight("wave"), 0.4f, 1e-5f);
+    EXPECT_NEAR(player.weight("idle"), 0.6f, 1e-5f);
+}
+
 TEST_F(AnimationPlayerTest, FadesAndClipsFollowTheGameClock) {
     player.play("idle");
     player.cross_fade("walk", 1.0);

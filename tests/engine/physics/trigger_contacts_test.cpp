@@ -121,3 +121,35 @@ TEST(ColliderBounds, FollowTheObjectsTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrientedOverlap, TurnedBoxesTouchOnlyWhereTheyReallyMeet) {
+    // Two long boxes side by side, both turned 45°: their world bounds overlap widely, the boxes
+    // do not. Moved closer along their common sideways axis, they do.
+    struct Case {
+        float gap;
+        bool touching;
+    };
+    for (Case c : {Case{3.0f, false}, Case{1.5f, false}, Case{0.8f, true}}) {
+        engine::Engine engine;
+        std::vector<std::string> journal;
+        const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+        const glm::vec3 sideways = turn * glm::vec3(1, 0, 0);
+        engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+            for (int i = 0; i < 2; ++i) {
+                auto& o = e.create_object(i == 0 ? "A" : "B");
+                o.transform().local_rotation = turn;
+                o.transform().local_position = sideways * (c.gap * static_cast<float>(i));
+                auto& box = o.add_component<Collider>();
+                box.is_trigger = true;
+                box.size = {1.0f, 1.0f, 10.0f};
+                o.add_component<Recorder>(journal);
+            }
+        });
+        engine.run_frames(2);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:enter B"), c.touching ? 1 : 0) << c.gap;
+    }
+}
+
+}  // namespace
