@@ -4,9 +4,11 @@
 #include "engine/physics/collider.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/animation_player.hpp"
 #include "src/route/bus_freeze.hpp"
 #include "src/route/level_group.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/passengers.hpp"
 
 namespace busline {
 
@@ -39,8 +41,10 @@ void pickupPoints::on_trigger_enter(engine::Collider& other) {
 }
 
 void pickupPoints::EnablePassengers() {
-    for (engine::GameObject* passenger : engine().find_all_with_tag("station1"))
-        for (std::size_t i = 0; i < passenger->component_count(); ++i) passenger->component(i).set_enabled(true);
+    for (engine::GameObject* passenger : engine().find_all_with_tag("station1")) {
+        if (auto* player = passenger->get_component<AnimationPlayer>()) player->set_enabled(true);
+        if (auto* walker = passenger->get_component<Passengers>()) walker->set_enabled(true);
+    }
 }
 
 void pickupPoints::showfadecam() {

@@ -4,8 +4,10 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/platform/animation_player.hpp"
 #include "src/platform/path_mover.hpp"
 #include "src/route/end_stand.hpp"
+#include "src/route/passengers.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/route/traffic_trigger.hpp"
 #include "src/route/wheel_rotation.hpp"
@@ -36,6 +38,27 @@ engine::GameObject& level_groups(engine::GameObject& parent, std::string name, c
         if (k == level) fill(group);
     }
     return groups;
+}
+
+/// Waiting passengers in a row on the kerb, each walking to the bus door when the station says.
+void waiting_passengers(engine::GameObject& group, engine::GameObject& door) {
+    for (int i = 0; i < 3; ++i) {
+        auto& person = group.add_child("Passenger" + std::to_string(i + 1));
+        person.set_tag("station1");
+        person.transform().local_position = {5.5f, 0.0f, -2.0f + 2.0f * static_cast<float>(i)};
+        person.add_component<Passengers>().des = door;
+        auto& walk = person.add_component<AnimationPlayer>();
+        walk.add_clip({"walk", 1.0f, true});
+        walk.default_clip = "walk";
+        walk.set_enabled(false);
+    }
+}
+
+/// Passengers stepping off at the stand.
+void alighting_passengers(engine::GameObject& group) {
+    for (int i = 0; i < 3; ++i)
+        group.add_child("Alighting" + std::to_string(i + 1)).transform().local_position = {4.0f, 0.0f,
+                                                                                            2.0f * static_cast<float>(i)};
 }
 
 engine::GameObject& barrier(engine::GameObject& road, std::string name, std::string tag, float z) {
@@ -93,8 +116,11 @@ void build_station(engine::GameObject& road, const std::string& prefix, float z,
     auto& station_volume = volume(road, prefix + "Station", "stand", {0, 1.5f, z}, {8, 3, 6});
     auto& station = station_volume.add_component<pickupPoints>();
     station.fadecamera = *wiring.fade_view;
+    // The door is where the passengers walk to: beside the front of a bus held in the station.
+    auto& door = station_volume.add_child(prefix + "BusDoor");
+    door.transform().local_position = {1.5f, 0.0f, 1.0f};
     station.StandPasengers = level_groups(station_volume, prefix + "StationPassengers", prefix + "WaitingGroup",
-                                          level, [](engine::GameObject&) {});
+                                          level, [&door](engine::GameObject& group) { waiting_passengers(group, door); });
     station.currentpoint = road.add_child(prefix + "MarkerToStation");
     auto& next = road.add_child(prefix + "MarkerToStand");
     next.set_active(false);
@@ -123,8 +149,7 @@ TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiri
     auto& stand_volume = volume(road, "DropOffStand", "stand", {0, 1.5f, 320}, {8, 3, 6});
     auto& stand = stand_volume.add_component<EndStand>();
     stand.fadecamera = *wiring.fade_view;
-    stand.pasngerdrop = level_groups(stand_volume, "DropPassengers", "DropGroup", level_number,
-                                     [](engine::GameObject&) {});
+    stand.pasngerdrop = level_groups(stand_volume, "DropPassengers", "DropGroup", level_number, alighting_passengers);
 
     // Beside the road, reached only when a test sends the bus there.
     auto& side = road.add_child("Roadside");

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/platform/animation_player.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
@@ -158,6 +159,26 @@ TEST_F(Stops, ASlowedClockStretchesTheSchedule) {
     EXPECT_NEAR(engine.clock().unscaled_time(), 25.8 + 3.0 / 35.0, 0.1);
     run_for(0.2);
     EXPECT_FALSE(frozen());
+}
+
+}  // namespace
+}  // namespace busline
+
+namespace busline {
+namespace {
+
+TEST_F(Stops, TheWaitingPassengersWalkToTheDoorFromFiveSeconds) {
+    play_on_sample_road(3);
+    auto& first = find("Station/StationPassengers/WaitingGroup3/Passenger1");
+    const glm::vec3 kerb = first.transform().position();
+    arrive("Station", bus());
+    run_for(4.9);
+    EXPECT_EQ(first.transform().position(), kerb);
+    run_for(1.0);
+    const auto* walk = first.get_component<AnimationPlayer>();
+    EXPECT_TRUE(walk->is_playing("walk"));
+    const float walked = glm::distance(first.transform().position(), kerb);
+    EXPECT_NEAR(walked, 0.9f, 0.1f);  // one metre a second
 }
 
 }  // namespace
