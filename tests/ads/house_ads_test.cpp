@@ -15,33 +15,12 @@
 #include "src/ads/ad_manager.hpp"
 #include "src/platform/advert_service.hpp"
 #include "src/platform/house_ads.hpp"
+#include "tests/support/scoped_env.hpp"
 
 namespace busline {
 namespace {
 
-/// Sets or clears an environment variable for one scope, restoring it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 /// Runs `act` in its update when armed; placed before the wrapper, so it acts before the pump.
 class EarlyCaller : public engine::Component {

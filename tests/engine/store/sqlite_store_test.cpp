@@ -1,6 +1,7 @@
 #include "engine/store/sqlite_store.hpp"
 
 #include "engine/core/log.hpp"
+#include "tests/support/scoped_env.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -292,29 +293,7 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedOnceAndWrittenLater) {
     EXPECT_EQ(reopened->get("c"), 3);
 }
 
-/// Sets or clears an environment variable for one scope, restoring it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
     ScopedEnv home("HOME", "/home/driver");
