@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "engine/core/engine.hpp"
@@ -17,22 +16,24 @@
 namespace busline {
 namespace {
 
-/// Scene name → object names listed for it in docs/scenes.md.
+/// Scene name → object names listed for it in docs/scenes.md: under each "## Scene" heading, the
+/// backticked names that open a list item, up to its dash.
 std::map<std::string, std::vector<std::string>> documented_names() {
     std::ifstream in(std::string(BUSLINE_SOURCE_DIR) + "/docs/scenes.md");
     std::map<std::string, std::vector<std::string>> names;
     std::string scene, line;
-    const std::regex heading("^## (\\w+)");
-    const std::regex item("^- (`[^`]+`(?:, `[^`]+`)*) —");
-    const std::regex name("`([^`]+)`");
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, heading)) {
-            scene = m[1];
-        } else if (!scene.empty() && std::regex_search(line, m, item)) {
-            std::string list = m[1];
-            for (std::sregex_iterator it(list.begin(), list.end(), name), end; it != end; ++it)
-                names[scene].push_back((*it)[1]);
+        if (line.rfind("## ", 0) == 0) {
+            scene = line.substr(3);
+            continue;
+        }
+        if (scene.empty() || line.rfind("- `", 0) != 0) continue;
+        const std::string head = line.substr(0, line.find(" \u2014"));
+        for (std::size_t open = head.find('`'); open != std::string::npos; open = head.find('`', open)) {
+            const std::size_t close = head.find('`', open + 1);
+            if (close == std::string::npos) break;
+            names[scene].push_back(head.substr(open + 1, close - open - 1));
+            open = close + 1;
         }
     }
     return names;
@@ -41,6 +42,7 @@ std::map<std::string, std::vector<std::string>> documented_names() {
 TEST(Scenes, EveryDocumentedObjectExistsInItsScene) {
     auto names = documented_names();
     ASSERT_EQ(names.size(), 3u) << "docs/scenes.md should describe the three scenes";
+    EXPECT_GE(names["GamePlay"].size(), 100u);
     for (auto& [scene, objects] : names) {
         SCOPED_TRACE(scene);
         scenes::reset_program_state();
