@@ -164,6 +164,7 @@ void Engine::frame(double real_seconds) {
     delayed_.run_due(clock_.time());
     sequences_.resume_due();
     each_running([](Component& c) { c.late_update(); });
+    overlay_.begin_pass();
     each_running([](Component& c) { c.on_gui(); });
     flush_destroyed();
     scenes_.apply_pending();

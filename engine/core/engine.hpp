@@ -19,7 +19,9 @@
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/sequence_runner.hpp"
 #include "engine/physics/trigger_contacts.hpp"
+#include "engine/render/scene_view.hpp"
 #include "engine/store/store.hpp"
+#include "engine/ui/overlay.hpp"
 
 namespace engine {
 
@@ -65,6 +67,10 @@ public:
     void frame(double real_seconds = default_frame_time);
     void run_frames(int count, double real_seconds = default_frame_time);
 
+    /// The scene's sky and ambient light; a new scene keeps what the last one set.
+    RenderSettings& render_settings() { return render_settings_; }
+    /// The immediate-mode overlay that on_gui draws into.
+    Overlay& overlay() { return overlay_; }
     /// The trigger contacts found at each fixed step, after fixed_update.
     TriggerContacts& trigger_contacts() { return contacts_; }
     /// Called whenever an object's own active flag changes, except while a scene builds.
@@ -98,6 +104,8 @@ private:
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<GameObject>> destroy_queue_;
     TriggerContacts contacts_;
+    RenderSettings render_settings_;
+    Overlay overlay_;
     std::function<void(GameObject&, bool)> activation_observer_;
     bool audio_paused_ = false;
     bool building_ = false;

@@ -48,8 +48,8 @@ protected:
     }
     int count(const std::string& entry) { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
 
+    Journal journal;  // outlives the engine, whose teardown still records
     engine::Engine engine;
-    Journal journal;
     GameObject* bus = nullptr;
 };
 
@@ -132,8 +132,8 @@ TEST(OrientedOverlap, TurnedBoxesTouchOnlyWhereTheyReallyMeet) {
         bool touching;
     };
     for (Case c : {Case{3.0f, false}, Case{1.5f, false}, Case{0.8f, true}}) {
-        engine::Engine engine;
         std::vector<std::string> journal;
+        engine::Engine engine;
         const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
         const glm::vec3 sideways = turn * glm::vec3(1, 0, 0);
         engine_test::load_single_scene(engine, [&](engine::Engine& e) {
