@@ -1,22 +1,14 @@
 #include "engine/core/engine.hpp"
+#include "src/route/aaa.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::scenes {
 
-namespace {
-
-/// Hands over to the menu as soon as the game starts; the consent screen will stand here.
-class OpenMenu : public engine::Component {
-public:
-    void start() override { engine().scenes().load(1); }
-};
-
-}  // namespace
-
 void build_first_scene(engine::Engine& engine) {
     add_ad_manager(engine);
-    engine.create_object("Boot").add_component<OpenMenu>();
+    // Hands over to the menu 3 s after the start; the consent screen will stand here.
+    engine.create_object("Boot").add_component<AAA>();
 }
 
 }  // namespace busline::scenes

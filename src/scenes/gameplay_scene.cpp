@@ -6,6 +6,7 @@
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/scripted_bus.hpp"
 #include "src/route/level_faild.hpp"
+#include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/route_kit.hpp"
@@ -199,10 +200,12 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Ro
 }
 
 void build_hints(GameObject& canvas, GameManagerU& gm) {
-    constexpr const char* hints[] = {"Press the pedal to drive.", "Steer with the arrows.",
-                                     "Watch the fuel gauge.", "Follow the arrows to the station."};
+    // The first hint writes the mission out itself.
+    constexpr const char* hints[] = {"", "Steer with the arrows.", "Watch the fuel gauge.",
+                                     "Follow the arrows to the station."};
     for (int i = 0; i < 4; ++i)
         gm.Des.push_back(label(canvas, "Hint" + std::to_string(i), hints[i]).game_object());
+    gm.Des[0]->add_component<Des>();
 }
 
 void build_mission_texts(GameManagerU& gm) {

@@ -106,3 +106,17 @@ TEST_F(LevelSetupTest, TheChosenBusIsShownAndPicksItsCameraButton) {
 
 }  // namespace
 }  // namespace busline
+
+namespace busline {
+namespace {
+
+TEST_F(LevelSetupTest, LevelOneWritesItsMissionOutInFiveSecondsOfRealTime) {
+    play(1, std::nullopt);
+    engine->clock().set_time_scale(0.000001);
+    auto& hint = *find("Hint0").get_component<engine::Text>();
+    engine->run_frames(35 * 5 + 2);
+    EXPECT_EQ(hint.text, "Pick Passengers from bus station and drop them at destination");
+}
+
+}  // namespace
+}  // namespace busline

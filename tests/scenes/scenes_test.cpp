@@ -68,7 +68,9 @@ TEST(Scenes, StartHandsOverToTheMenu) {
     engine::Engine engine;
     engine.scenes().set_build_list(scenes::build_list());
     engine.scenes().load_now(0);
-    engine.frame();
+    engine.run_frames(35 * 3);
+    EXPECT_EQ(engine.scenes().active_name(), "Start");
+    engine.run_frames(3);
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
     scenes::reset_program_state();
 }
