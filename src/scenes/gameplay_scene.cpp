@@ -187,15 +187,19 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Ro
     // A detour closed to the bus in level 4.
     engine.create_object("Path7").set_tag("path7");
 
-    // Level 1 starts at the depot, level 3 where its bus does.
+    // Level 1 starts at the depot; the other roads where their buses do.
     auto& level1 = levels.child(0);
     level1.transform().local_position = depot_position;
     level1.transform().local_rotation = depot_rotation;
     build_first_route(level1, wiring);
 
-    auto& level3 = levels.child(2);
-    level3.transform().local_position = spawns.child(1).transform().local_position;
-    level3.transform().local_rotation = spawns.child(1).transform().local_rotation;
+    auto start_at_spawn = [&](engine::GameObject& level, int spawn) -> engine::GameObject& {
+        level.transform().local_position = spawns.child(spawn).transform().local_position;
+        level.transform().local_rotation = spawns.child(spawn).transform().local_rotation;
+        return level;
+    };
+    build_talking_stop(start_at_spawn(levels.child(18), 14), wiring);
+    auto& level3 = start_at_spawn(levels.child(2), 1);
     return build_sample_road(level3, wiring);
 }
 

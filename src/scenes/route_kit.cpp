@@ -10,6 +10,7 @@
 #include "src/route/passengers.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/route/traffic_trigger.hpp"
+#include "src/route/walking_character.hpp"
 #include "src/route/wheel_rotation.hpp"
 
 namespace busline::scenes {
@@ -130,6 +131,21 @@ void build_station(engine::GameObject& road, const std::string& prefix, float z,
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring) {
     auto& road = level.add_child("FirstRoute");
     build_station(road, "First", 30.0f, 1, wiring);
+}
+
+void build_talking_stop(engine::GameObject& level, const RoadWiring& wiring) {
+    auto& road = level.add_child("TalkingRoute");
+    build_station(road, "Talking", 30.0f, 19, wiring);
+    road.find_child("TalkingStation")->set_tag("newtrigger");
+    // She starts for the bus two seconds after it stops.
+    auto& character = road.add_child("TalkingPassenger");
+    character.transform().local_position = {8.0f, 0.0f, 34.0f};
+    auto& target = road.add_child("TalkingPassengerTarget");
+    target.transform().local_position = {3.0f, 0.0f, 31.0f};
+    auto& walk = character.add_component<AnimationPlayer>();
+    walk.add_clip({std::string(test::idle_clip), 2.0f, true});
+    walk.add_clip({std::string(test::walk_clip), 1.0f, true});
+    character.add_component<test>().des = target;
 }
 
 TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring) {

@@ -35,6 +35,10 @@ void add_proximity_volume(engine::GameObject& bus);
 /// Level 1's short route: one station, which ends the level.
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring);
 
+/// Level 19's stop: a station tagged "newtrigger" and the passenger who walks over when the bus
+/// has stopped there.
+void build_talking_stop(engine::GameObject& level, const RoadWiring& wiring);
+
 /// Level 3's road: one example of every kind of volume on a short straight road, the hazards
 /// beside it, and traffic on a loop. Returns its toll barriers.
 TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring);

@@ -183,3 +183,25 @@ TEST_F(Stops, TheWaitingPassengersWalkToTheDoorFromFiveSeconds) {
 
 }  // namespace
 }  // namespace busline
+
+namespace busline {
+namespace {
+
+TEST_F(Stops, AtTheLevel19StopThePassengerSetsOffTwoSecondsAfterTheBusStops) {
+    play(19);
+    GameManagerU::instance->OnClickOKk();
+    engine.frame();
+    auto& character = find("TalkingPassenger");
+    const glm::vec3 start = character.transform().position();
+    arrive("TalkingStation", bus());
+    EXPECT_TRUE(GameManagerU::femaleTalkingBool);
+    run_for(1.9);
+    EXPECT_EQ(character.transform().position(), start);
+    run_for(2.5);
+    EXPECT_FALSE(GameManagerU::femaleTalkingBool);
+    EXPECT_GT(glm::distance(character.transform().position(), start), 1.0f);
+    EXPECT_TRUE(character.get_component<AnimationPlayer>()->is_playing("walk"));
+}
+
+}  // namespace
+}  // namespace busline
