@@ -13,10 +13,13 @@ void Image::set_fill_amount(float amount) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
+    selected_ = Ref<GameObject>(game_object());
     // A listener may leave the scene or rebind the button: go by a copy.
     auto operations = listeners_;
     for (auto& operation : operations) operation();
     return true;
 }
+
+GameObject* Button::selected() { return selected_.get(); }
 
 }  // namespace engine

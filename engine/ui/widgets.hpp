@@ -3,6 +3,8 @@
 /// amount and tint, and buttons whose clicks call bound operations. Drawing comes later; this is
 /// the state the game changes and the tests read.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,9 +46,27 @@ public:
     void add_listener(std::function<void()> operation) { listeners_.push_back(std::move(operation)); }
     /// Delivers a click as a completed press on the button would; false when it was refused.
     bool click();
+    /// The control the user interface has selected: the button clicked last, since a press
+    /// selects what it lands on. Null before any click and once that object is gone.
+    static GameObject* selected();
 
 private:
     std::vector<std::function<void()>> listeners_;
+    static inline Ref<GameObject> selected_;
+};
+
+/// A slider: a value held within min_value..max_value, as a stat bar shows it.
+class Slider : public Component {
+public:
+    float min_value = 0.0f;
+    float max_value = 1.0f;
+
+    float value() const { return value_; }
+    /// Sets the value, held within the slider's range (not a number reads as the minimum).
+    void set_value(float value) { value_ = std::isnan(value) ? min_value : std::clamp(value, min_value, max_value); }
+
+private:
+    float value_ = 0.0f;
 };
 
 }  // namespace engine

@@ -1,8 +1,15 @@
 #include "src/scenes/build_list.hpp"
 
 #include "src/ads/ad_manager.hpp"
+#include "src/cameras/camera_manager.hpp"
+#include "src/frontend/lerp_cam_main.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/frontend/menu_manager.hpp"
+#include "src/frontend/scroll_checker.hpp"
+#include "src/frontend/smooth_camera_2d.hpp"
+#include "src/frontend/store_manager.hpp"
 #include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/links.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 
@@ -18,7 +25,16 @@ std::vector<engine::SceneEntry> build_list(const Options& options) {
 
 void reset_program_state() {
     AdManager::reset_run_state();
+    Camera_Manager::reset_run_state();
     LevelSelectionDemo::instance.reset();
+    MenuManager::instance.reset();
+    ScrollChecker::instance.reset();
+    clear_platform_requests();
+    StoreManager::instance.reset();
+    SmoothCamera2D::instance.reset();
+    lerp_cam_main::Instance.reset();
+    lerp_cam_main::isLerp = false;
+    lerp_cam_main::i = 0;
     GameManagerU::instance.reset();
     GameManagerU::femaleTalkingBool = false;
     PassengerTrigger::instance.reset();

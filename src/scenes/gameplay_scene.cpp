@@ -9,7 +9,9 @@
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/scenes/camera_rig.hpp"
 #include "src/scenes/route_kit.hpp"
+#include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::scenes {
@@ -246,6 +248,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning, 
         zones.ParkingImage = notices.parking;
         bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
         add_proximity_volume(bus);
+        add_bus_cameras(bus);
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);
     }
@@ -307,12 +310,14 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
 
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
+    add_camera_followers(engine, *gm.CameraButtons[0], *gm.CameraButtons[1]);
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
     build_hints(canvas, gm);
     build_mission_texts(gm);
     auto& fade = panel(canvas, "FadeView", false);
-    const TollBarriers barriers = build_level_data(engine, gm, RoadWiring{&fade});
+    const WorldDressing world = dress_world(engine, environment_for_level(current_level()));
+    const TollBarriers barriers = build_level_data(engine, gm, RoadWiring{&fade, world.road, world.road_sides});
     const ZoneNotices notices = build_zone_notices(gm);
 
     auto& cube = engine.create_object("TriggerCube");

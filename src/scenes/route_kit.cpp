@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/scene_view.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/platform/path_mover.hpp"
 #include "src/route/end_stand.hpp"
@@ -107,6 +108,19 @@ void build_traffic(engine::GameObject& road) {
 
 }  // namespace
 
+void road_surface(engine::GameObject& road, float length, const RoadWiring& wiring) {
+    auto& surface = road.add_child("RoadSurface");
+    surface.transform().local_position = {0.0f, 0.0f, length * 0.5f};
+    surface.transform().local_scale = {8.0f, 0.1f, length};
+    surface.add_component<engine::Renderer>().materials = {wiring.road};
+    for (float side : {-1.0f, 1.0f}) {
+        auto& kerb = road.add_child(side < 0 ? "LeftRoadside" : "RightRoadside");
+        kerb.transform().local_position = {side * 10.0f, 0.0f, length * 0.5f};
+        kerb.transform().local_scale = {12.0f, 0.1f, length};
+        kerb.add_component<engine::Renderer>().materials = {wiring.road_sides};
+    }
+}
+
 void add_proximity_volume(engine::GameObject& bus) {
     volume(bus, "ProximityVolume", "Untagged", {0, 1.5f, 3}, {5, 3, 16}).add_component<trigger>();
 }
@@ -130,11 +144,13 @@ void build_station(engine::GameObject& road, const std::string& prefix, float z,
 
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring) {
     auto& road = level.add_child("FirstRoute");
+    road_surface(road, 60.0f, wiring);
     build_station(road, "First", 30.0f, 1, wiring);
 }
 
 void build_talking_stop(engine::GameObject& level, const RoadWiring& wiring) {
     auto& road = level.add_child("TalkingRoute");
+    road_surface(road, 60.0f, wiring);
     build_station(road, "Talking", 30.0f, 19, wiring);
     road.find_child("TalkingStation")->set_tag("newtrigger");
     // She starts for the bus two seconds after it stops.
@@ -151,6 +167,7 @@ void build_talking_stop(engine::GameObject& level, const RoadWiring& wiring) {
 TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring) {
     constexpr int level_number = 3;
     auto& road = level.add_child("SampleRoad");
+    road_surface(road, 340.0f, wiring);
 
     volume(road, "SpeedLimitZone", "speedLimit", {0, 1.5f, 15}, {8, 3, 2});
 

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/render/material.hpp"
 
 namespace busline::scenes {
 
@@ -16,7 +17,13 @@ engine::GameObject& volume(engine::GameObject& parent, std::string name, std::st
 /// What a road needs from the rest of the gameplay scene.
 struct RoadWiring {
     engine::GameObject* fade_view = nullptr;
+    /// The shared road and roadside materials the environment dresses.
+    engine::MaterialRef road;
+    engine::MaterialRef road_sides;
 };
+
+/// A straight stretch of road `length` metres long down +Z from `road`'s origin, with its kerbs.
+void road_surface(engine::GameObject& road, float length, const RoadWiring& wiring);
 
 /// The barriers of a road's toll plazas, for the zone handler on the bus.
 struct TollBarriers {

@@ -16,12 +16,13 @@ namespace {
 
 TEST_F(GameplayScene, NextWritesLevelSelectionAtEveryPressButSchedulesOnce) {
     GameManagerU& gm = play(4);
+    const auto pending = engine.delayed_calls().pending();
     gm.OnClickNext();
     engine.store().set("isLevelSelection", 0);
     gm.OnClickNext();
     EXPECT_EQ(engine.store().get("isLevelSelection"), 1);
     EXPECT_EQ(engine.clock().time_scale(), 1.0);
-    EXPECT_EQ(engine.delayed_calls().pending(), 2u);  // ExtraCube and one nexttt
+    EXPECT_EQ(engine.delayed_calls().pending(), pending + 1);  // one nexttt
     engine.frame();
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
 }

@@ -1,0 +1,83 @@
+#include "src/scenes/camera_rig.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/euler_angles.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/cameras/camera_manager.hpp"
+#include "src/cameras/mini_map.hpp"
+#include "src/cameras/move_withbus.hpp"
+#include "src/cameras/swith_camras.hpp"
+#include "src/scenes/scene_kit.hpp"
+
+namespace busline::scenes {
+
+namespace {
+
+using engine::GameObject;
+
+engine::Camera& bus_camera(GameObject& bus, std::string name, glm::vec3 where, float pitch, bool on) {
+    auto& object = bus.add_child(std::move(name));
+    object.transform().local_position = where;
+    object.transform().local_rotation = engine::euler_rotation({pitch, 0.0f, 0.0f});
+    auto& camera = object.add_component<engine::Camera>();
+    camera.set_enabled(on);
+    return camera;
+}
+
+engine::MaterialRef opaque(const std::string& name, engine::Color color) {
+    auto material = engine::make_material(name);
+    material->color = color;
+    return material;
+}
+
+/// The glass layouts: the switching step knows where the glass layer sits on "bus2" and "bus1".
+std::vector<engine::MaterialRef> glass_materials(const std::string& bus) {
+    // Tinted with alpha below 1: drawn opaque, it shows the tint; see-through, the cabin.
+    auto glass = opaque(bus + "Glass", {0.55f, 0.72f, 0.82f, 0.35f});
+    auto frame = opaque(bus + "WindowFrame", {0.15f, 0.15f, 0.17f, 1.0f});
+    auto trim = opaque(bus + "Trim", {0.8f, 0.8f, 0.82f, 1.0f});
+    if (bus == "bus2") return {frame, glass};
+    if (bus == "bus1") return {frame, trim, glass};
+    if (bus == "bus3") return {frame, glass};
+    return {glass};
+}
+
+}  // namespace
+
+void add_bus_cameras(GameObject& bus) {
+    // Behind and above, looking forward and a little down on the road ahead.
+    auto& chase = bus_camera(bus, "ChaseCamera", {0.0f, 4.5f, -11.0f}, 12.0f, true);
+    chase.game_object().set_tag("MainCamera");
+    auto& interior = bus_camera(bus, "InteriorCamera", {-0.75f, 2.3f, 4.3f}, 6.0f, false);
+    interior.field_of_view = 70.0f;
+    auto& top = bus_camera(bus, "TopCamera", {0.0f, 16.0f, -7.0f}, 60.0f, false);
+    bus.add_component<Camera_Manager>().player_Cameras = {chase, interior, top};
+
+    auto& glass = bus.add_child("Glass");
+    glass.set_tag("Glass");
+    glass.add_component<engine::Renderer>().materials = glass_materials(bus.name());
+}
+
+void add_camera_followers(engine::Engine& engine, GameObject& camera_button_1, GameObject& camera_button_2) {
+    auto& switcher = engine.create_object("CameraSwitch").add_component<SwithCamras>();
+    for (GameObject* object : {&camera_button_1, &camera_button_2}) {
+        auto* button = object->get_component<engine::Button>();
+        if (!button) throw SceneDataError("GamePlay scene data is incomplete: " + object->name() + " has no Button;");
+        button->add_listener(call(switcher, &SwithCamras::switch_Camera));
+    }
+
+    auto& minimap = engine.create_object("MinimapCamera");
+    minimap.transform().local_position = {0.0f, 60.0f, 0.0f};
+    minimap.transform().local_rotation = engine::euler_rotation({90.0f, 0.0f, 0.0f});
+    auto& corner = minimap.add_component<engine::Camera>();
+    corner.rect = {0.75f, 0.7f, 0.23f, 0.28f};
+    corner.depth = 1.0f;  // over the bus camera
+    minimap.add_component<miniMap>();
+
+    engine.create_object("GroundFollower").add_component<moveWithbus>();
+}
+
+}  // namespace busline::scenes

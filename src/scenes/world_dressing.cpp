@@ -1,0 +1,73 @@
+#include "src/scenes/world_dressing.hpp"
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/render/scene_view.hpp"
+
+namespace busline::scenes {
+
+namespace {
+
+using engine::GameObject;
+
+/// A group of named placeholder props.
+GameObject& scenery(engine::Engine& engine, std::string name, std::initializer_list<const char*> props) {
+    auto& group = engine.create_object(std::move(name));
+    for (const char* prop : props) group.add_child(prop);
+    return group;
+}
+
+engine::MaterialRef sky(std::string name, const char* texture, engine::Color tint) {
+    auto material = engine::make_material(std::move(name), engine::find_shader("Skybox"));
+    material->main_texture = engine::texture(texture);
+    material->color = tint;
+    return material;
+}
+
+}  // namespace
+
+WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
+    WorldDressing world;
+
+    auto& sun = engine.create_object("Sun").add_component<engine::Light>();
+    sun.intensity = 1.1f;
+    sun.color = {1.0f, 0.96f, 0.88f, 1.0f};
+
+    auto& dome = engine.create_object("StarDome");
+    dome.transform().local_scale = glm::vec3(900.0f);
+    auto stars = engine::make_material("Stars", engine::find_shader("Transparent/Diffuse"));
+    stars->main_texture = engine::texture("stars");
+    // The day starts in the morning: no stars until night.
+    stars->color = {1.0f, 1.0f, 1.0f, 0.0f};
+    dome.add_component<engine::Renderer>().materials = {stars};
+
+    auto& day = engine.create_object("DayAndNight").add_component<DayAndNightControl>();
+    day.StarDome = dome;
+    day.directionalLight = sun;
+    day.currentTime = 0.3f;
+    world.day_and_night = day;
+
+    world.road = engine::make_material("Road");
+    world.road_sides = engine::make_material("RoadSides");
+
+    auto& dressing = engine.create_object("Environment").add_component<zo_EnvirementManager>();
+    dressing.EnvirementName = environment;
+    dressing.SnowSkyBox = sky("SnowSky", "snow sky", {0.86f, 0.9f, 0.96f, 1.0f});
+    dressing.ForestSkyBox = sky("ForestSky", "forest sky", {0.55f, 0.75f, 0.95f, 1.0f});
+    dressing.RoadSides = world.road_sides;
+    dressing.Road = world.road;
+    dressing.SnowTexture = engine::texture("snow side");
+    dressing.SnowRoadTexture = engine::texture("snow road");
+    dressing.ForestRoadTexture = engine::texture("forest road");
+    dressing.ForestSideTexture = engine::texture("forest side");
+    dressing.SnowEnvirementEelemets = scenery(engine, "SnowScenery", {"SnowyPine1", "SnowyPine2", "SnowDrift"});
+    dressing.SnowFall = scenery(engine, "SnowFall", {"Snowflakes"});
+    dressing.ForestEnvirementElements = scenery(engine, "ForestScenery", {"Pine1", "Pine2", "Oak", "Bush"});
+    world.environment = dressing;
+    return world;
+}
+
+zo_EName environment_for_level(int level) { return level <= 10 ? zo_EName::Forest : zo_EName::Snow; }
+
+}  // namespace busline::scenes

@@ -1,0 +1,30 @@
+#pragma once
+/// The world around the road: the sun and the star dome driven by the day clock, and the snow or
+/// forest dressing with its sky, its scenery groups and the shared road materials.
+
+#include "engine/core/engine.hpp"
+#include "engine/render/material.hpp"
+#include "src/world/day_and_night_control.hpp"
+#include "src/world/zo_envirement_manager.hpp"
+
+namespace busline::scenes {
+
+/// What the rest of a scene needs from its dressing.
+struct WorldDressing {
+    /// The shared road and roadside materials the environment retextures and tints: the road
+    /// builders put them on their renderers.
+    engine::MaterialRef road;
+    engine::MaterialRef road_sides;
+    engine::Ref<DayAndNightControl> day_and_night;
+    engine::Ref<zo_EnvirementManager> environment;
+};
+
+/// Places "Sun", "StarDome", "DayAndNight", "Environment" and the scenery groups "SnowScenery",
+/// "SnowFall" and "ForestScenery" as root objects; the day starts in the morning.
+WorldDressing dress_world(engine::Engine& engine, zo_EName environment);
+
+/// The environment of a level until levels come from the data file: levels up to 10 are forest,
+/// 11 and above snow.
+zo_EName environment_for_level(int level);
+
+}  // namespace busline::scenes

@@ -1,0 +1,75 @@
+// The world's dressing as the gameplay scene places it, and the environment of each level.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/scenes/world_dressing.hpp"
+
+namespace busline::scenes {
+namespace {
+
+TEST(EnvironmentForLevel, LevelsOneToTenAreForestAndElevenToTwentySnow) {
+    EXPECT_EQ(environment_for_level(1), zo_EName::Forest);
+    EXPECT_EQ(environment_for_level(10), zo_EName::Forest);
+    EXPECT_EQ(environment_for_level(11), zo_EName::Snow);
+    EXPECT_EQ(environment_for_level(20), zo_EName::Snow);
+}
+
+class WorldDressingTest : public ::testing::TestWithParam<zo_EName> {
+protected:
+    void load(zo_EName environment) {
+        engine.scenes().set_build_list(
+            {{"GamePlay", [this, environment](engine::Engine& e) { world = dress_world(e, environment); }}});
+        engine.scenes().load_now(0);
+        engine.frame();
+    }
+    bool shown(const char* name) {
+        engine::GameObject* object = engine.find(name);
+        EXPECT_NE(object, nullptr) << name;
+        return object && object->active_in_scene();
+    }
+
+    engine::Engine engine;
+    WorldDressing world;
+};
+
+TEST_P(WorldDressingTest, TheDayStartsInTheMorningUnderTheSnowSky) {
+    load(GetParam());
+    ASSERT_TRUE(world.day_and_night);
+    ASSERT_TRUE(world.environment);
+    EXPECT_EQ(world.day_and_night->DayState, "Mid Noon");
+    EXPECT_FLOAT_EQ(engine.find("Sun")->get_component<engine::Light>()->intensity, 1.1f);
+    const engine::Material* stars = engine.find("StarDome")->get_component<engine::Renderer>()->material();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_TRUE(stars->shader->see_through);
+    EXPECT_EQ(stars->color.a, 0.0f);
+    ASSERT_NE(engine.render_settings().skybox, nullptr);
+    EXPECT_EQ(engine.render_settings().skybox, world.environment->SnowSkyBox);
+    EXPECT_EQ(engine.render_settings().skybox->shader, engine::find_shader("Skybox"));
+    EXPECT_EQ(world.environment->ForestSkyBox->shader, engine::find_shader("Skybox"));
+    EXPECT_EQ(world.environment->EnvirementName, GetParam());
+}
+
+TEST_P(WorldDressingTest, TheRoadMaterialsItHandsOutAreTheOnesItDresses) {
+    load(GetParam());
+    auto& lane = engine.create_object("Lane").add_component<engine::Renderer>();
+    lane.materials = {world.road, world.road_sides};
+    const bool snow = GetParam() == zo_EName::Snow;
+    EXPECT_EQ(world.road->name, "Road");
+    EXPECT_EQ(world.road_sides->name, "RoadSides");
+    EXPECT_EQ(lane.materials[0]->main_texture, engine::texture(snow ? "snow road" : "forest road"));
+    EXPECT_EQ(lane.materials[1]->main_texture, engine::texture(snow ? "snow side" : "forest side"));
+    EXPECT_FLOAT_EQ(lane.materials[0]->color.r, snow ? 0.55f : 0.4f);
+    EXPECT_EQ(shown("SnowScenery"), snow);
+    EXPECT_EQ(shown("SnowFall"), snow);
+    EXPECT_EQ(shown("ForestScenery"), !snow);
+    EXPECT_NE(engine.find("SnowScenery/SnowyPine1"), nullptr);
+    EXPECT_NE(engine.find("ForestScenery/Pine1"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEnvironments, WorldDressingTest, ::testing::Values(zo_EName::Snow, zo_EName::Forest),
+                         [](const auto& info) { return info.param == zo_EName::Snow ? "Snow" : "Forest"; });
+
+}  // namespace
+}  // namespace busline::scenes
