@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/scene_view.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/scenes/build_list.hpp"
@@ -116,6 +117,35 @@ TEST_F(LevelSetupTest, LevelOneWritesItsMissionOutInFiveSecondsOfRealTime) {
     auto& hint = *find("Hint0").get_component<engine::Text>();
     engine->run_frames(35 * 5 + 2);
     EXPECT_EQ(hint.text, "Pick Passengers from bus station and drop them at destination");
+}
+
+}  // namespace
+}  // namespace busline
+
+namespace busline {
+namespace {
+
+TEST_F(LevelSetupTest, TheCameraButtonCyclesTheChosenBussCamerasAndItsGlass) {
+    play(3, 2);  // bus2: its glass material is entry 1
+    GameManagerU::instance->OnClickOKk();
+    engine->run_frames(12);  // past the 0.3 s finds
+    auto camera = [&](const char* name) {
+        return find(std::string("Buses/bus2/") + name).get_component<engine::Camera>()->enabled();
+    };
+    auto glass_see_through = [&] {
+        return find("Buses/bus2/Glass").get_component<engine::Renderer>()->materials.at(1)->shader->see_through;
+    };
+    auto& button = *find("CameraButton1").get_component<engine::Button>();
+    ASSERT_TRUE(button.click());
+    EXPECT_TRUE(camera("InteriorCamera"));
+    EXPECT_FALSE(camera("ChaseCamera"));
+    EXPECT_TRUE(glass_see_through());
+    button.click();
+    EXPECT_TRUE(camera("TopCamera"));
+    EXPECT_FALSE(glass_see_through());
+    button.click();
+    EXPECT_TRUE(camera("ChaseCamera"));
+    EXPECT_FALSE(camera("InteriorCamera"));
 }
 
 }  // namespace
