@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
+
+void Collider::on_enable() { engine().trigger_contacts().add(*this); }
+
+void Collider::on_disable() { engine().trigger_contacts().remove(*this); }
 
 void Collider::world_bounds(glm::vec3& low, glm::vec3& high) const {
     const glm::mat4 to_world = game_object().transform().local_to_world();

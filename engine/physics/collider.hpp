@@ -18,6 +18,10 @@ public:
 
     /// The world-space box that holds the collider, as its lowest and highest corners.
     void world_bounds(glm::vec3& low, glm::vec3& high) const;
+
+    /// A running collider takes part in the trigger contacts of every fixed step.
+    void on_enable() override;
+    void on_disable() override;
 };
 
 /// The body that physics moves. A kinematic body is moved by nothing but its own transform:

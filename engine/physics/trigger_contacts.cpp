@@ -52,16 +52,6 @@ bool oriented_overlap(const Box& a, const Box& b) {
     return true;
 }
 
-void gather(GameObject& object, std::vector<Box>& boxes) {
-    if (!object.active_self()) return;
-    for (std::size_t i = 0; i < object.component_count(); ++i) {
-        auto* collider = dynamic_cast<Collider*>(&object.component(i));
-        if (!collider || !collider->is_active_and_enabled()) continue;
-        boxes.push_back(measure(*collider));
-    }
-    for (std::size_t i = 0; i < object.child_count(); ++i) gather(object.child(i), boxes);
-}
-
 bool overlap(const Box& a, const Box& b) {
     const bool bounds = a.low.y <= b.high.y && b.low.y <= a.high.y && a.low.z <= b.high.z && b.low.z <= a.high.z;
     return bounds && oriented_overlap(a, b);
@@ -69,9 +59,26 @@ bool overlap(const Box& a, const Box& b) {
 
 }  // namespace
 
-void TriggerContacts::step(Engine& engine) {
+void TriggerContacts::add(Collider& collider) {
+    if (slot_.count(&collider)) return;
+    slot_[&collider] = running_.size();
+    running_.push_back(&collider);
+}
+
+void TriggerContacts::remove(Collider& collider) {
+    auto it = slot_.find(&collider);
+    if (it == slot_.end()) return;
+    const std::size_t index = it->second;
+    slot_.erase(it);
+    running_[index] = running_.back();
+    running_.pop_back();
+    if (index < running_.size()) slot_[running_[index]] = index;
+}
+
+void TriggerContacts::step(Engine&) {
     std::vector<Box> boxes;
-    for (std::size_t i = 0; i < engine.root_count(); ++i) gather(engine.root(i), boxes);
+    boxes.reserve(running_.size());
+    for (Collider* collider : running_) boxes.push_back(measure(*collider));
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.low.x < b.low.x; });
 
     std::map<Key, Pair> now;

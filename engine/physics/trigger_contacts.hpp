@@ -7,6 +7,7 @@
 /// collider that is hidden or destroyed simply drops out of its pairs.
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     void step(Engine& engine);
     /// Pairs in contact after the last step.
     std::size_t contact_count() const { return contacts_.size(); }
+    /// Colliders take part while they run: added when enabled, removed when disabled.
+    void add(Collider& collider);
+    void remove(Collider& collider);
 
 private:
     using Key = std::pair<const Collider*, const Collider*>;
@@ -30,6 +34,8 @@ private:
         Ref<Collider> a, b;
     };
     std::map<Key, Pair> contacts_;
+    std::vector<Collider*> running_;
+    std::unordered_map<const Collider*, std::size_t> slot_;
 };
 
 }  // namespace engine
