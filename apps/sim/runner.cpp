@@ -13,7 +13,9 @@
 #include "engine/ui/widgets.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/platform/advert_service.hpp"
+#include "src/platform/links.hpp"
 #include "src/platform/scripted_bus.hpp"
+#include "src/platform/scroll_bar.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::sim {
@@ -97,6 +99,8 @@ struct Runner::Impl {
 
     void boot() {
         scenes::reset_program_state();
+        // Headless: links are written down, never handed to the desktop's opener.
+        record_platform_requests(true);
         if (options.ad_fill) set_ad_service_config({AdServiceConfig::from_environment().app_key, *options.ad_fill});
         engine = std::make_unique<engine::Engine>();
         auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
@@ -300,6 +304,12 @@ struct Runner::Impl {
                    number_text(c.r) + " " + number_text(c.g) + " " + number_text(c.b) + " " + number_text(c.a));
     }
 
+    void expect_scroll(const Args& a) {
+        if (auto* bar = component<ScrollBar>(a[0], "scroll bar"))
+            expect(close_to(bar->value(), std::stod(a[1])),
+                   "expected the scroll value of '" + a[0] + "' to be " + a[1] + ", got " + number_text(bar->value()));
+    }
+
     void expect_clock(const Args& a) {
         if (!running()) return;
         const double factor = engine->clock().time_scale();
@@ -400,6 +410,7 @@ struct Runner::Impl {
             {"expect fill <object> <number>", &Impl::expect_fill},
             {"expect fill <object> <number> within <number>", &Impl::expect_fill_within},
             {"expect tint <object> <number> <number> <number> <number>", &Impl::expect_tint},
+            {"expect scroll <object> <number>", &Impl::expect_scroll},
             {"expect clock <number>", &Impl::expect_clock},
             {"expect scene <scene>", &Impl::expect_scene},
             {"expect level <int>", &Impl::expect_level},

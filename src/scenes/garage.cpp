@@ -110,8 +110,8 @@ GameObject& build_stat_panel(GameObject& store_panel, int k) {
 
 /// The camera rail of the stat view: a corner camera that glides to a close-up of each stand,
 /// with upgrade bars kept by rail stop and the armour indicator of the bus there.
-void build_rail(GameObject& group, GameObject& store_panel, const std::vector<engine::Ref<GameObject>>& buses,
-                Checks& checks) {
+lerp_cam_main& build_rail(GameObject& group, GameObject& store_panel, const std::vector<engine::Ref<GameObject>>& buses,
+                          Checks& checks) {
     auto& rail_object = group.add_child("CameraRail");
     auto& rail = rail_object.add_component<lerp_cam_main>();
     for (int k = 0; k < static_cast<int>(catalogue.size()); ++k) {
@@ -141,6 +141,8 @@ void build_rail(GameObject& group, GameObject& store_panel, const std::vector<en
         auto& upgrade = button(bars, std::string("RailUpgrade") + title, "+",
                                call(rail, &lerp_cam_main::Pluse, std::string(key)));
         bar(upgrade.game_object(), std::string("Rail") + title + "Bar", 50.0f);
+        if (!upgrade.game_object().get_component_in_children<engine::Slider>())
+            checks.fault(upgrade.game_object().name() + " has no bar to raise");
     }
     auto& notice = label(bars, "NotEnoughPoints", "Not enough points!").game_object();
     notice.set_active(false);
@@ -155,6 +157,7 @@ void build_rail(GameObject& group, GameObject& store_panel, const std::vector<en
     for (auto& horse : rail.horses)
         if (horse && (horse->child_count() == 0 || horse->child(0).child_count() == 0))
             checks.fault(horse->name() + " has no armour indicator");
+    return rail;
 }
 
 /// The follow camera of the garage, at the scene root (it must have no parent to leave).
@@ -172,9 +175,12 @@ GameObject& build_store_cam(engine::Engine& engine, Checks& checks) {
     return cam;
 }
 
-void build_controls(GameObject& store_panel, StoreManager& store) {
+void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main& rail, Checks& checks) {
     store.TotalCash = label(store_panel, "GarageCashText", "");
-    button(store_panel, "GarageBackButton", "Back", call(store, &StoreManager::BackToMenu));
+    // Leaving the garage also puts the stat view back on its first stop and page.
+    auto& back = button(store_panel, "GarageBackButton", "Back", call(store, &StoreManager::BackToMenu));
+    back.add_listener(call(rail, &lerp_cam_main::ChangeIndex));
+    back.add_listener(call(rail, &lerp_cam_main::ResetPanals));
     // The watch-video control says what it is for and pays the reward; no advert is asked for.
     auto& watch = button(store_panel, "GarageWatchVideoButton", "Watch video for 100 coins",
                          call(store, &StoreManager::AddCashWatchVideo));
@@ -194,7 +200,9 @@ void build_controls(GameObject& store_panel, StoreManager& store) {
     store._DialoguePanel = dialogue;
     label(dialogue, "GarageDialogueText", "");
     auto& balance = dialogue.add_child("GarageDialogueCash");
-    balance.add_component<Onsuccess>().T = balance.add_component<engine::Text>();
+    auto& readout = balance.add_component<Onsuccess>();
+    readout.T = balance.add_component<engine::Text>();
+    checks.require(readout.T, "Onsuccess.T");
 }
 
 void check_store(const StoreManager& store, Checks& checks) {
@@ -242,8 +250,8 @@ Garage build_garage(engine::Engine& engine, const GarageWiring& wiring) {
                                        catalogue[static_cast<std::size_t>(k)].price, bus,
                                        build_stat_panel(*wiring.store_panel, k)});
     }
-    build_rail(elements, *wiring.store_panel, buses, checks);
-    build_controls(*wiring.store_panel, store);
+    lerp_cam_main& rail = build_rail(elements, *wiring.store_panel, buses, checks);
+    build_controls(*wiring.store_panel, store, rail, checks);
     GameObject& cam = build_store_cam(engine, checks);
     elements.set_active(false);
 

@@ -1,0 +1,210 @@
+// The garage as the menu scene builds it: its objects and their first states, the checks on
+// its wiring, the catalogue's prices, the garage view opening and closing, the follow camera's
+// first aim, the painted chosen bus and the coin read-out.
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/render/scene_view.hpp"
+#include "src/frontend/busselection.hpp"
+#include "src/frontend/lerp_cam_main.hpp"
+#include "src/frontend/onsuccess.hpp"
+#include "src/frontend/smooth_camera_2d.hpp"
+#include "tests/frontend/garage_fixture.hpp"
+
+namespace busline {
+namespace {
+
+class GarageSceneTest : public GarageScene {};
+
+TEST_F(GarageSceneTest, EveryNamedObjectIsBuilt) {
+    load();
+    const char* names[] = {
+        "StoreObjects", "GarageFloor", "GarageLight", "ChosenBus", "ChosenBusBody", "StoreElements",
+        "CameraRail", "RailCamera", "RailStatBars", "RailPreviousButton", "RailNextButton", "RailArmorButton",
+        "RailUpgradeSpeed", "RailSpeedBar", "RailUpgradeBrakes", "RailBrakesBar", "RailUpgradeFuel", "RailFuelBar",
+        "NotEnoughPoints", "GarageCamera", "GarageCashText", "GarageBackButton", "GarageWatchVideoButton",
+        "Busselection", "GaragePreviousButton", "GarageNextButton", "GarageBuyButton", "GarageChooseButton",
+        "GaragePriceText", "GarageLockImage", "GarageDialoguePanel", "GarageDialogueText", "GarageDialogueCash",
+    };
+    for (const char* name : names) EXPECT_NE(engine.find(name), nullptr) << name;
+    for (int k = 0; k < 4; ++k) {
+        const auto n = std::to_string(k);
+        for (const std::string& name : {"GarageStand" + n, "GarageBus" + n, "GarageBus" + n + "Body",
+                                        "GarageBus" + n + "Armor", "RailStop" + n, "BusStats" + n,
+                                        "BusStats" + n + "Name", "BusStats" + n + "Speed"})
+            EXPECT_NE(engine.find(name), nullptr) << name;
+    }
+}
+
+TEST_F(GarageSceneTest, TheGarageWaitsHiddenUntilItsViewOpens) {
+    load();
+    EXPECT_FALSE(switched_on("StoreObjects"));
+    EXPECT_FALSE(switched_on("StoreElements"));
+    EXPECT_FALSE(switched_on("GarageCamera"));
+    EXPECT_FALSE(switched_on("GarageDialoguePanel"));
+    EXPECT_FALSE(switched_on("NotEnoughPoints"));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(switched_on("BusStats" + std::to_string(k))) << k;
+    EXPECT_TRUE(shown("MainCamera"));
+    EXPECT_FALSE(store().isOnce);
+}
+
+TEST_F(GarageSceneTest, TheControllerAndTheCamerasAreWired) {
+    load();
+    EXPECT_EQ(&store().game_object(), &find("MenuManager"));
+    EXPECT_EQ(MenuManager::instance->StoreCam.get(), &find("GarageCamera"));
+    EXPECT_EQ(MenuManager::instance->StoreElements.get(), &find("StoreElements"));
+    EXPECT_EQ(store().StoreObjects.get(), &find("StoreObjects"));
+    EXPECT_EQ(store().NextButton.get(), &find("GarageChooseButton"));
+    EXPECT_EQ(store().BuyButton.get(), &find("GarageBuyButton"));
+    EXPECT_EQ(store()._DialoguePanel.get(), &find("GarageDialoguePanel"));
+    EXPECT_EQ(store().Busselection.get(), &find("Busselection"));
+    ASSERT_EQ(store().StoreElements.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(store().StoreElements[k]._Element.get(), &find("GarageBus" + std::to_string(k)));
+        EXPECT_EQ(store().StoreElements[k]._Properties.get(), &find("BusStats" + std::to_string(k)));
+    }
+    auto& cam = find("GarageCamera");
+    EXPECT_EQ(cam.parent(), nullptr) << "the follow camera stands at the root";
+    EXPECT_NE(cam.get_component<engine::Camera>(), nullptr);
+    EXPECT_NE(cam.get_component<SmoothCamera2D>(), nullptr);
+}
+
+TEST_F(GarageSceneTest, ACompletedLevelPaysTooLittleForTheFirstBusTwoPayEnoughTenBuyTheLast) {
+    load();
+    const auto& buses = store().StoreElements;
+    EXPECT_EQ(buses[0]._Price, 0.0f);
+    const auto after = [](int levels) { return 100.0f + 5000.0f * static_cast<float>(levels); };
+    EXPECT_LT(after(1), buses[1]._Price);
+    EXPECT_GE(after(2), buses[1]._Price);
+    EXPECT_LT(buses[1]._Price, buses[2]._Price);
+    EXPECT_LT(buses[2]._Price, buses[3]._Price);
+    EXPECT_LT(after(9), buses[3]._Price);
+    EXPECT_GE(after(10), buses[3]._Price);
+}
+
+TEST_F(GarageSceneTest, MissingWiringIsReportedNotFollowed) {
+    engine.scenes().set_build_list({{"Menu", [](engine::Engine& e) { scenes::build_garage(e, {}); }}});
+    EXPECT_THROW(engine.scenes().load_now("Menu"), scenes::SceneDataError);
+}
+
+TEST_F(GarageSceneTest, OpeningTheGarageShowsItAndAimsTheFollowCameraAtTheBusOnShow) {
+    load([](engine::Store& s) { s.set("Ind", 2); });
+    open_garage();
+    EXPECT_TRUE(shown("StoreObjects"));
+    EXPECT_TRUE(shown("StoreElements"));
+    EXPECT_TRUE(shown("GarageCamera"));
+    EXPECT_FALSE(shown("MainCamera"));
+    EXPECT_TRUE(store().isOnce);
+    ASSERT_TRUE(SmoothCamera2D::instance);
+    EXPECT_EQ(SmoothCamera2D::instance->target.get(), &find("GarageBus2"));
+    click("GarageNextButton");
+    EXPECT_EQ(SmoothCamera2D::instance->target.get(), &find("GarageBus3"));
+    store().delay();
+    EXPECT_EQ(SmoothCamera2D::instance->target.get(), &find("GarageBus3"));
+}
+
+TEST_F(GarageSceneTest, TheFollowCameraFramesTheBusOnShow) {
+    load();
+    open_garage();
+    run_for(3.0);
+    auto& cam = *find("GarageCamera").get_component<engine::Camera>();
+    const glm::vec3 seen = cam.viewport_to_world_point({0.55f, 0.4f, 14.0f});
+    const glm::vec3 bus = find("GarageBus0").transform().position();
+    EXPECT_LT(glm::distance(seen, bus), 0.01f);
+}
+
+TEST_F(GarageSceneTest, BackLeavesTheGarageForTheMenuAndPutsTheRailBack) {
+    load();
+    open_garage();
+    lerp_cam_main::i = 2;
+    find("RailStatBars").set_active(false);
+    click("GarageBackButton");
+    EXPECT_TRUE(shown("MenuPanel"));
+    EXPECT_FALSE(shown("StorePanel"));
+    EXPECT_FALSE(switched_on("StoreObjects"));
+    EXPECT_FALSE(switched_on("StoreElements"));
+    EXPECT_TRUE(shown("MainCamera"));
+    EXPECT_EQ(lerp_cam_main::i, 0);
+    EXPECT_TRUE(switched_on("RailStatBars"));
+}
+
+TEST_F(GarageSceneTest, TheChosenBusWearsThePaintOfTheSelectedBus) {
+    load([](engine::Store& s) { s.set("SelectedPlayer", 2); });
+    open_garage();
+    auto* body = find("ChosenBusBody").get_component<engine::Renderer>();
+    ASSERT_NE(body->material(), nullptr);
+    EXPECT_EQ(body->material()->name, "BusPaint2");
+    EXPECT_EQ(body->material(), find("GarageBus2Body").get_component<engine::Renderer>()->material())
+        << "the paints are shared with the bus models";
+}
+
+TEST_F(GarageSceneTest, APaintlessIndexLeavesTheBodyAsItIs) {
+    engine.store().set("SelectedPlayer", 9);
+    engine.scenes().set_build_list({{"Menu", [](engine::Engine& e) {
+                                         auto& bus = e.create_object("Bus");
+                                         auto& painter = bus.add_component<busselection>();
+                                         painter.Colors = {engine::make_material("Red")};
+                                         auto& body = bus.add_component<engine::Renderer>();
+                                         body.materials = {engine::make_material("Primer")};
+                                         painter.Body = body;
+                                     }}});
+    engine.scenes().load_now("Menu");
+    engine.frame();
+    EXPECT_EQ(find("Bus").get_component<engine::Renderer>()->material()->name, "Primer");
+}
+
+TEST_F(GarageSceneTest, TheCoinReadOutShowsTheStoredBalanceEachTimeItIsShown) {
+    load([](engine::Store& s) { s.set("TotalCash", 1234); });
+    open_garage();
+    find("GarageDialoguePanel").set_active(true);
+    EXPECT_EQ(text("GarageDialogueCash"), "1234");
+    find("GarageDialoguePanel").set_active(false);
+    engine.store().set("TotalCash", 42);
+    find("GarageDialoguePanel").set_active(true);
+    EXPECT_EQ(text("GarageDialogueCash"), "42");
+}
+
+TEST_F(GarageSceneTest, TheBackKeyClosesOnlyTheMessageBox) {
+    load();
+    open_garage();
+    click("GarageWatchVideoButton");
+    engine.input().press(engine::Key::escape);
+    engine.frame();
+    EXPECT_FALSE(switched_on("GarageDialoguePanel"));
+    EXPECT_TRUE(shown("StorePanel"));
+}
+
+/// How many objects in the tree below `object` (itself included) are called `name`.
+int count_named(const engine::GameObject& object, const std::string& name) {
+    int n = object.name() == name ? 1 : 0;
+    for (std::size_t c = 0; c < object.child_count(); ++c) n += count_named(object.child(c), name);
+    return n;
+}
+
+TEST_F(GarageSceneTest, InTheRealMenuSceneTheGarageNamesAreUniqueAndItLeadsIntoTheGame) {
+    engine.scenes().set_build_list(scenes::build_list());
+    engine.scenes().load_now("Menu");
+    engine.frame();
+    for (const char* name : {"StoreObjects", "StoreElements", "GarageCamera", "CameraRail", "RailCamera",
+                             "Busselection", "GarageDialoguePanel", "GarageChooseButton", "GarageBuyButton",
+                             "GarageNextButton", "GaragePreviousButton", "GarageBackButton", "NotEnoughPoints",
+                             "BusStats0", "GarageBus3"}) {
+        int n = 0;
+        for (std::size_t r = 0; r < engine.root_count(); ++r) n += count_named(engine.root(r), name);
+        EXPECT_EQ(n, 1) << name;
+    }
+    MenuManager::instance->OnclickStore();
+    engine.frame();
+    click("GarageNextButton");
+    EXPECT_EQ(key("Ind"), 1);
+    click("GaragePreviousButton");
+    click("GarageChooseButton");
+    EXPECT_EQ(key("SelectedPlayer"), 0);
+    run_for(4.0);
+    engine.run_frames(5);
+    EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+}
+
+}  // namespace
+}  // namespace busline

@@ -1,0 +1,224 @@
+// The real menu scene: its first-run keys, the way from the main menu through level selection
+// and the garage into the gameplay scene, and what the back key does over the garage.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/widgets.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/frontend/menu_manager.hpp"
+#include "src/frontend/store_manager.hpp"
+#include "src/platform/links.hpp"
+#include "src/platform/picture_image.hpp"
+#include "src/platform/scroll_bar.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace busline {
+namespace {
+
+class MenuScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenes::reset_program_state();
+        record_platform_requests(true);
+        engine.scenes().set_build_list(scenes::build_list());
+    }
+    void TearDown() override {
+        scenes::reset_program_state();
+        record_platform_requests(false);
+    }
+
+    void open() {
+        engine.scenes().load_now("Menu");
+        engine.frame();
+    }
+    engine::GameObject& find(const std::string& name) {
+        engine::GameObject* o = engine.find(name);
+        if (!o) ADD_FAILURE() << "no object " << name;
+        return *o;
+    }
+    bool shown(const std::string& name) { return find(name).active_in_scene(); }
+    /// Clicks like a press on the button: refused when hidden or not interactable.
+    bool click(const std::string& name) {
+        const bool done = find(name).get_component<engine::Button>()->click();
+        engine.frame();
+        return done;
+    }
+    void press_back() {
+        engine.input().press(engine::Key::escape);
+        engine.frame();
+    }
+    std::string panels() {
+        std::string out;
+        for (const char* name :
+             {"MenuPanel", "SettingPanel", "LevelSelectionPanel", "QuitPanel", "LoadingPanel", "StorePanel"})
+            if (find(name).active_self()) out += (out.empty() ? "" : " ") + std::string(name);
+        return out.empty() ? "none" : out;
+    }
+    void run_for(double seconds) {
+        const double until = engine.clock().time() + seconds;
+        for (int frames = 0; engine.clock().time() < until - 1e-9; ++frames) {
+            ASSERT_LT(frames, 100000) << "the game clock stands";
+            engine.frame();
+        }
+    }
+    /// Level buttons with their open marker on, whether the level list is shown or not.
+    int open_levels() {
+        int open = 0;
+        for (int k = 1; k <= 20; ++k)
+            if (find("LevelButton" + std::to_string(k) + "/Open").active_self()) ++open;
+        return open;
+    }
+    std::string key(const std::string& k) {
+        return engine.store().has(k) ? std::to_string(engine.store().get(k)) : std::string("-");
+    }
+
+    engine::Engine engine;
+};
+
+TEST_F(MenuScene, OpensOnTheMainMenuWithTheMenuCamera) {
+    ASSERT_NO_THROW(engine.scenes().load_now("Menu"));
+    engine.frame();
+    EXPECT_EQ(panels(), "MenuPanel");
+    EXPECT_TRUE(shown("MainCam"));
+    EXPECT_FALSE(MenuManager::instance->StoreCam->active_self());
+    EXPECT_FALSE(MenuManager::instance->StoreElements->active_self());
+    EXPECT_FALSE(shown("DummyLoading"));
+    EXPECT_FALSE(shown("mainloading"));
+    EXPECT_FALSE(shown("LevelChooser"));
+    EXPECT_EQ(MenuManager::instance->game_object().name(), "MenuManager");
+    EXPECT_EQ(StoreManager::instance->game_object().name(), "MenuManager");
+    EXPECT_EQ(picture_of(*MenuManager::instance->Musicbtn), "sound_on");
+}
+
+TEST_F(MenuScene, AFirstVisitWritesTheFirstLaunchKeysAndASecondChangesNothing) {
+    const char* expected =
+        "music 0 isLevelSelection 0 isLevelSelection1 0 levels 0 CurrentLevel 1 UnlockLevel1 1 UnlockLevel2 0 "
+        "UnlockLevel3 0 UnlockLevel4 0 UnlockLevel5 0 UnlockLevel6 0 UnlockLevel7 0 UnlockLevel8 0 UnlockLevel9 0 "
+        "UnlockLevel10 0 UnlockLevel11 - TotalCash 100 PlayerLock0 1 PlayerLock1 0 PlayerLock2 0 PlayerLock3 - "
+        "SelectedPlayer 0";
+    auto keys = [&] {
+        std::string out;
+        for (const char* k : {"music", "isLevelSelection", "isLevelSelection1", "levels", "CurrentLevel"})
+            out += (out.empty() ? "" : " ") + std::string(k) + " " + key(k);
+        for (int n = 1; n <= 11; ++n) out += " UnlockLevel" + std::to_string(n) + " " + key("UnlockLevel" + std::to_string(n));
+        out += " TotalCash " + key("TotalCash");
+        for (int i = 0; i <= 3; ++i) out += " PlayerLock" + std::to_string(i) + " " + key("PlayerLock" + std::to_string(i));
+        return out + " SelectedPlayer " + key("SelectedPlayer");
+    };
+    open();
+    EXPECT_EQ(keys(), expected);
+    EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, 1);
+    EXPECT_EQ(open_levels(), 1);
+    open();
+    EXPECT_EQ(keys(), expected);
+}
+
+TEST_F(MenuScene, PlayCoversLevelSelectionBrieflyAndOnlyEarnedLevelsOpen) {
+    engine.store().set("levels", 6);
+    open();
+    EXPECT_TRUE(click("PlayButton"));
+    EXPECT_EQ(panels(), "LevelSelectionPanel");
+    EXPECT_TRUE(shown("DummyLoading"));
+    run_for(1.6);
+    EXPECT_FALSE(shown("DummyLoading"));
+    EXPECT_EQ(open_levels(), 7);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.3266002f, 1e-7);
+    EXPECT_TRUE(click("LevelButton7"));
+    EXPECT_FALSE(click("LevelButton8")) << "a locked level cannot be pressed";
+    EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, 7);
+    EXPECT_TRUE(shown("Selector7"));
+    EXPECT_FALSE(shown("Selector8"));
+    EXPECT_FALSE(shown("LevelTitle"));
+}
+
+TEST_F(MenuScene, ChoosingLevel3ThenAnOwnedBusLoadsTheGameplaySceneOnLevel3) {
+    engine.store().set("levels", 2);
+    open();
+    click("PlayButton");
+    click("LevelButton3");
+    EXPECT_TRUE(click("LevelNextButton"));
+    EXPECT_EQ(panels(), "StorePanel");
+    EXPECT_FALSE(shown("MainCam"));
+    EXPECT_TRUE(MenuManager::instance->StoreCam->active_self());
+    EXPECT_TRUE(StoreManager::instance->StoreObjects->active_self());
+    EXPECT_TRUE(click("GarageChooseButton"));
+    EXPECT_EQ(panels(), "none");
+    EXPECT_TRUE(shown("mainloading"));
+    EXPECT_EQ(engine.store().get("SelectedPlayer"), 0);
+    run_for(3.9);
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+    run_for(0.4);
+    EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+    EXPECT_EQ(current_level(), 3);
+}
+
+TEST_F(MenuScene, BackKeyOverTheGarageHidesOnlyItsMessageBox) {
+    open();
+    click("StoreButton");
+    click("GarageNextButton");
+    click("GarageBuyButton");  // bus 1 costs more than the 100 coins of a fresh start
+    auto& dialogue = *StoreManager::instance->_DialoguePanel;
+    ASSERT_TRUE(dialogue.active_in_scene());
+    press_back();
+    EXPECT_FALSE(dialogue.active_self());
+    EXPECT_EQ(panels(), "StorePanel");
+    EXPECT_TRUE(MenuManager::instance->StoreCam->active_self());
+    press_back();
+    EXPECT_EQ(panels(), "StorePanel") << "the garage itself ignores the back key";
+}
+
+TEST_F(MenuScene, ReturningToTheGarageHidesALeftoverMessage) {
+    open();
+    click("StoreButton");
+    click("GarageNextButton");
+    click("GarageBuyButton");
+    click("GarageBackButton");
+    EXPECT_EQ(panels(), "MenuPanel");
+    EXPECT_TRUE(shown("MainCam"));
+    auto& dialogue = *StoreManager::instance->_DialoguePanel;
+    ASSERT_TRUE(dialogue.active_self());
+    click("StoreButton");
+    EXPECT_FALSE(dialogue.active_self());
+    EXPECT_EQ(panels(), "StorePanel");
+}
+
+TEST_F(MenuScene, BackFromTheGameplaySceneOpensLevelSelectionOnce) {
+    engine.store().set("levels", 20);
+    engine.store().set("isLevelSelection", 1);
+    open();
+    EXPECT_EQ(panels(), "LevelSelectionPanel");
+    EXPECT_EQ(engine.store().get("isLevelSelection"), 0);
+    EXPECT_EQ(open_levels(), 20);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.9964239f, 1e-7);
+    press_back();
+    EXPECT_EQ(panels(), "LevelSelectionPanel");
+    open();
+    EXPECT_EQ(panels(), "MenuPanel");
+}
+
+TEST_F(MenuScene, TheMainMenuButtons) {
+    open();
+    click("SoundButton");
+    EXPECT_TRUE(engine.audio_paused());
+    EXPECT_EQ(picture_of(*MenuManager::instance->Musicbtn), "sound_off");
+    click("RateUsButton");
+    click("MoreGamesButton");
+    click("PrivacyPolicyButton");
+    EXPECT_EQ(recorded_links(),
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.buslinegames.busline",
+                                        "https://play.google.com/store/apps/developer?id=Busline+Games"}));
+    click("SettingsButton");
+    EXPECT_EQ(panels(), "SettingPanel");
+    press_back();
+    press_back();
+    EXPECT_EQ(panels(), "QuitPanel");
+    click("NOButton");
+    EXPECT_EQ(panels(), "MenuPanel");
+    press_back();
+    click("YESButton");
+    EXPECT_TRUE(quit_requested());
+}
+
+}  // namespace
+}  // namespace busline
