@@ -11,12 +11,13 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] SCENARIO...\n"
+    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] SCENARIO...\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n"
     "  --ad-fill serve|none   whether the advert service has adverts to show (default: serve,\n"
-    "               or BUSLINE_AD_FILL)\n";
+    "               or BUSLINE_AD_FILL)\n"
+    "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n";
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline-sim: " << why << "\n" << usage;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         }
         if (arg == "--trace") {
             options.trace = true;
-        } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill") {
+        } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
             if (arg == "--data") {
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
                 continue;
             }
             char* end = nullptr;
+            if (arg == "--seed") {
+                const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || value[0] == '-' || seed > 0xffffffffULL)
+                    return bad_argument("--seed takes a whole number from 0 to 4294967295, not '" + value + "'");
+                options.seed = static_cast<std::uint32_t>(seed);
+                continue;
+            }
             long level = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || level < 1 || level > 20)
                 return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");

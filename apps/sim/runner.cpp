@@ -103,6 +103,7 @@ struct Runner::Impl {
         record_platform_requests(true);
         if (options.ad_fill) set_ad_service_config({AdServiceConfig::from_environment().app_key, *options.ad_fill});
         engine = std::make_unique<engine::Engine>();
+        engine->random().seed(options.seed);
         auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
         store = owned.get();
         engine->set_store(std::move(owned));

@@ -2,6 +2,7 @@
 /// Plays a scenario against the real game, headless: the engine, the real scenes and a real
 /// settings store, advanced frame by frame at the game's 35 frames per second.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -22,6 +23,8 @@ struct RunOptions {
     std::filesystem::path data_dir;
     /// The advert service's fill behaviour; the environment's when unset.
     std::optional<AdServiceConfig::Fill> ad_fill;
+    /// The seed of the engine's random source: every run of a scenario draws the same numbers.
+    std::uint32_t seed = 1;
     /// Print scene changes, panel changes, log lines and steps as they happen.
     bool trace = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/core/delayed_calls.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/input.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/sequence_runner.hpp"
 #include "engine/physics/trigger_contacts.hpp"
@@ -41,6 +42,8 @@ public:
     DelayedCalls& delayed_calls() { return delayed_; }
     SequenceRunner& sequences() { return sequences_; }
     Store& store() { return *store_; }
+    /// The random source; seed it for a repeatable run.
+    Random& random() { return random_; }
     void set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
     /// The global audio pause switch.
@@ -100,6 +103,7 @@ private:
     DelayedCalls delayed_;
     SequenceRunner sequences_;
     std::unique_ptr<Store> store_;
+    Random random_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<GameObject>> destroy_queue_;

@@ -88,3 +88,20 @@ TEST(Log, CaptureCollectsTheLinesWrittenWhileItLives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RandomSource, ASeedReplaysTheSameNumbersWithinTheRange) {
+    engine::Engine a, b;
+    a.random().seed(7);
+    b.random().seed(7);
+    for (int i = 0; i < 200; ++i) {
+        const int n = a.random().range(15, 30);
+        EXPECT_EQ(n, b.random().range(15, 30));
+        EXPECT_GE(n, 15);
+        EXPECT_LE(n, 29);
+    }
+    EXPECT_EQ(a.random().range(5, 5), 5);
+}
+
+}  // namespace
