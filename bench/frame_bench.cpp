@@ -43,7 +43,7 @@ BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GameManagerUDrivingUpdate(benchmark::State& state) {
     busline::scenes::reset_program_state();
-    busline::LevelSelectionDemo::publish_without_menu(2);  // an empty road: nothing stops the bus
+    busline::LevelSelectionDemo::publish_without_menu(6);  // an empty road: nothing stops the bus
     engine::Engine engine;
     engine.scenes().set_build_list(busline::scenes::build_list());
     engine.scenes().load_now("GamePlay");

@@ -2,14 +2,17 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
+#include "src/ads/loadingscreen.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/picture_image.hpp"
 #include "src/platform/scripted_bus.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/camera_rig.hpp"
+#include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/route_kit.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
@@ -144,11 +147,17 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
 
     auto& cover = panel(canvas, "DelayedLoading", false);
     label(cover, "DelayedLoadingText", "Loading...");
+    // The next scene comes 4 s after the cover; should it not, the cover still clears at 5 s.
+    cover.add_component<Loadingscreen>();
     gm.DelayedLoading = cover;
 
     auto& loading = panel(canvas, "LoadingPanel", false);
     gm.loadingPanel = loading;
-    label(loading, "LoadingPanelText", "Loading...");
+    auto& loading_text = label(loading, "LoadingPanelText", "Loading...").game_object();
+    auto& spinner = loading.add_child("LoadingSpinner");
+    spinner.add_component<PictureImage>().sprite = "spinner";
+    // A wait this long gets advert icons in place of the loading read-out.
+    add_icon_swap(loading, advert_icons(loading, "LoadingAdIcons", 3), loading_text, spinner);
 
     auto& video = panel(canvas, "WatchVideoPanel", false);
     gm.WatchVideoPanel = video;
@@ -200,6 +209,7 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Ro
         level.transform().local_rotation = spawns.child(spawn).transform().local_rotation;
         return level;
     };
+    build_second_route(start_at_spawn(levels.child(1), 1), wiring);
     build_talking_stop(start_at_spawn(levels.child(18), 14), wiring);
     auto& level3 = start_at_spawn(levels.child(2), 1);
     return build_sample_road(level3, wiring);
@@ -316,6 +326,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_hints(canvas, gm);
     build_mission_texts(gm);
     auto& fade = panel(canvas, "FadeView", false);
+    // Each fade flashes two advert icons for its first 3 s.
+    add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
     const WorldDressing world = dress_world(engine, environment_for_level(current_level()));
     const TollBarriers barriers = build_level_data(engine, gm, RoadWiring{&fade, world.road, world.road_sides});
     const ZoneNotices notices = build_zone_notices(gm);
@@ -324,7 +336,10 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     cube.set_active(false);
     gm.triggercube = cube;
 
-    build_buses(engine, gm, build_warning(canvas, gm), notices, barriers);
+    auto& warning = build_warning(canvas, gm);
+    // The video panel comes over the driving screen: no warning or rating stays on top of it.
+    add_popup_sweep(*gm.WatchVideoPanel, {&warning, gm.RateUSPanel.get()});
+    build_buses(engine, gm, warning, notices, barriers);
     check(gm);
 }
 

@@ -7,15 +7,18 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
+#include "src/ads/loadingads.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/scroll_checker.hpp"
+#include "src/frontend/store_manager.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/scroll_bar.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/garage.hpp"
+#include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::scenes {
@@ -86,6 +89,8 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& loading = panel(canvas, "LoadingPanel", false);
     menu.LoadingPanel = loading;
     label(loading, "LoadingPanelText", "Loading...");
+    // It clears itself, whichever panel switch showed it.
+    loading.add_component<Loadingads>();
 }
 
 // --- level selection -----------------------------------------------------------------------
@@ -234,6 +239,8 @@ void build_menu_scene(engine::Engine& engine) {
     auto& cover = panel(canvas, "DummyLoading", false);
     label(cover, "DummyLoadingText", "Loading...");
     cover.add_component<CloseAfter>(cover_seconds, call(menu, &MenuManager::CloseLoading));
+    // A frozen clock must not leave it up: it clears itself after 7 s of real time as well.
+    add_loading_cover_timeout(cover, {});
     menu.DummyLoading = cover;
     auto& loading = panel(canvas, "mainloading", false);
     label(loading, "MainLoadingText", "Loading...");
@@ -242,6 +249,10 @@ void build_menu_scene(engine::Engine& engine) {
     const Garage garage = build_garage(engine, GarageWiring{&manager, &store_panel});
     menu.StoreCam = garage.store_cam;
     menu.StoreElements = garage.store_elements;
+    // The gameplay scene replaces the cover 4 s after it is shown, before its own 7 s are up.
+    // A bus chosen straight after a purchase would leave the garage's message box under it.
+    add_loading_cover_timers(loading, {manager.get_component<StoreManager>()->_DialoguePanel.get()},
+                             advert_icons(loading, "MainLoadingAdIcons", 3));
 
     Checks c("Menu");
     check(menu, levels, chooser, *engine.find("LevelScrollbar"), c);

@@ -142,6 +142,22 @@ void build_station(engine::GameObject& road, const std::string& prefix, float z,
     station.nextpoint = next;
 }
 
+void build_stand(engine::GameObject& road, const std::string& prefix, float z, int level,
+                 const RoadWiring& wiring) {
+    auto& stand_volume = volume(road, prefix + "DropOffStand", "stand", {0, 1.5f, z}, {8, 3, 6});
+    auto& stand = stand_volume.add_component<EndStand>();
+    stand.fadecamera = *wiring.fade_view;
+    stand.pasngerdrop =
+        level_groups(stand_volume, prefix + "DropPassengers", prefix + "DropGroup", level, alighting_passengers);
+}
+
+void build_second_route(engine::GameObject& level, const RoadWiring& wiring) {
+    auto& road = level.add_child("SecondRoute");
+    road_surface(road, 120.0f, wiring);
+    build_station(road, "Second", 30.0f, 2, wiring);
+    build_stand(road, "Second", 100.0f, 2, wiring);
+}
+
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring) {
     auto& road = level.add_child("FirstRoute");
     road_surface(road, 60.0f, wiring);
@@ -179,10 +195,7 @@ TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiri
     barriers.first = &barrier(road, "TollBarrier", "tollplaza", 180);
     volume(road, "RefuelPoint", "refuelpoint", {0, 1.5f, 240}, {8, 3, 14});
 
-    auto& stand_volume = volume(road, "DropOffStand", "stand", {0, 1.5f, 320}, {8, 3, 6});
-    auto& stand = stand_volume.add_component<EndStand>();
-    stand.fadecamera = *wiring.fade_view;
-    stand.pasngerdrop = level_groups(stand_volume, "DropPassengers", "DropGroup", level_number, alighting_passengers);
+    build_stand(road, "", 320.0f, level_number, wiring);
 
     // Beside the road, reached only when a test sends the bus there.
     auto& side = road.add_child("Roadside");

@@ -39,6 +39,14 @@ void build_station(engine::GameObject& road, const std::string& prefix, float z,
 /// The bus's proximity volume: traffic that comes into it waits until the bus has gone.
 void add_proximity_volume(engine::GameObject& bus);
 
+/// A drop-off stand `z` metres down `road` with its alighting groups; names start with `prefix`
+/// ("DropOffStand", "DropPassengers", "DropGroup1" ...).
+void build_stand(engine::GameObject& road, const std::string& prefix, float z, int level,
+                 const RoadWiring& wiring);
+
+/// Level 2's route: a station and a stand.
+void build_second_route(engine::GameObject& level, const RoadWiring& wiring);
+
 /// Level 1's short route: one station, which ends the level.
 void build_first_route(engine::GameObject& level, const RoadWiring& wiring);
 

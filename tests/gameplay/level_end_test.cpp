@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(LevelEnd, AFullGaugeWarnsAt196SecondsAndFailsAt280) {
-    GameManagerU& gm = drive(2, 40.0f);
+    GameManagerU& gm = drive(6, 40.0f);
     EXPECT_EQ(gauge().color, red);  // full: red from 0.9 up
     run_for(30.0);
     EXPECT_EQ(gauge().color, white);
@@ -61,7 +61,7 @@ TEST_F(LevelEnd, AFullGaugeWarnsAt196SecondsAndFailsAt280) {
 }
 
 TEST_F(LevelEnd, NoDrainAtFiveKmhOrWhileRefuelling) {
-    drive(2, 5.0f);
+    drive(6, 5.0f);
     run_for(10.0);
     EXPECT_EQ(gauge().fill_amount(), 1.0f);
     find("BUS").get_component<ScriptedBus>()->set_speed_kmh(90.0f);
@@ -82,7 +82,7 @@ TEST_F(LevelEnd, TintFollowsTheGaugeComparedInDoublePrecision) {
     for (Case c : {Case{0.95f, white, red}, Case{0.9f, red, white}, Case{0.5f, red, white},
                    Case{0.3f, red, white}, Case{0.29f, white, red}}) {
         SCOPED_TRACE(c.fill);
-        drive(2, 0.0f);
+        drive(6, 0.0f);
         gauge().set_fill_amount(c.fill);
         gauge().color = c.before;
         engine.frame();
@@ -92,7 +92,7 @@ TEST_F(LevelEnd, TintFollowsTheGaugeComparedInDoublePrecision) {
 }
 
 TEST_F(LevelEnd, TheLowFuelWarningFiresOncePerScene) {
-    drive(2, 0.0f);
+    drive(6, 0.0f);
     gauge().set_fill_amount(0.2f);
     engine.frame();
     EXPECT_TRUE(shown("RefuelText"));
@@ -122,7 +122,7 @@ TEST_F(LevelEnd, CompletionUnlocksOnlyUpwardsAndAlwaysPays) {
 }
 
 TEST_F(LevelEnd, CompletionShowsTheCompletePanelOrEveryFifthLevelTheRating) {
-    GameManagerU& gm = drive(2, 0.0f);
+    GameManagerU& gm = drive(6, 0.0f);
     gm.showlevelComplete();
     EXPECT_TRUE(shown("LevelCompletePanel"));
     EXPECT_FALSE(shown("GamePlayPanel"));
@@ -158,7 +158,7 @@ TEST_F(LevelEnd, StarsAndRatingButtons) {
 }
 
 TEST_F(LevelEnd, WaterAndPedestriansFailTheLevelOtherTagsDoNot) {
-    GameManagerU& gm = drive(2, 30.0f);
+    GameManagerU& gm = drive(6, 30.0f);
     auto& thing = engine.create_object("Thing");
     auto& collider = thing.add_component<engine::Collider>();
     auto& own = *gm.game_object().get_component<engine::Collider>();

@@ -67,8 +67,9 @@ TEST(Scenes, StartHandsOverToTheMenu) {
     scenes::reset_program_state();
     engine::Engine engine;
     engine.scenes().set_build_list(scenes::build_list());
+    engine.store().set("PrivacyAccepted", 1);  // consent given at an earlier launch
     engine.scenes().load_now(0);
-    engine.run_frames(35 * 3);
+    engine.run_frames(35 * 7);
     EXPECT_EQ(engine.scenes().active_name(), "Start");
     engine.run_frames(3);
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
