@@ -26,13 +26,16 @@ Ondisabb& show_on_enable(engine::GameObject& overlay, engine::GameObject& target
 
 engine::GameObject& advert_icons(engine::GameObject& parent, std::string name, int count) {
     auto& group = parent.add_child(std::move(name));
-    for (int i = 1; i <= count; ++i)
-        group.add_child("AdIcon" + std::to_string(i)).add_component<PictureImage>().sprite = "adicon" + std::to_string(i);
+    for (int i = 1; i <= count; ++i) {
+        const auto n = std::to_string(i);
+        group.add_child("AdIcon" + n).add_component<PictureImage>().sprite = "adicon" + n;
+    }
     group.set_active(false);
     return group;
 }
 
-Earlyload& add_loading_cover_timers(engine::GameObject& cover, const ObjectList& popups, engine::GameObject& icons) {
+Earlyload& add_loading_cover_timers(engine::GameObject& cover, const ObjectList& popups,
+                                    engine::GameObject& icons) {
     auto& timers = cover.add_component<Earlyload>();
     timers.popups = refs(popups);
     // Icons left on by the last showing would otherwise be up from the first frame.

@@ -25,7 +25,8 @@ engine::GameObject& advert_icons(engine::GameObject& parent, std::string name, i
 
 /// Each showing of `cover` hides `popups`, shows `icons` 2.5 s later and clears the cover after
 /// 7 s, in real time. The icons count among the pop-ups too, so every showing starts without them.
-Earlyload& add_loading_cover_timers(engine::GameObject& cover, const ObjectList& popups, engine::GameObject& icons);
+Earlyload& add_loading_cover_timers(engine::GameObject& cover, const ObjectList& popups,
+                                    engine::GameObject& icons);
 
 /// Each showing of `cover` hides `popups`; the cover clears itself 7 s later in real time, even
 /// with the game clock frozen.

@@ -37,6 +37,16 @@ public:
     void pump(double) override {}
 };
 
+/// Plays frames of `frame_seconds` real time for `seconds`.
+inline void run_real_time(engine::Engine& engine, double seconds, double frame_seconds) {
+    engine.run_frames(static_cast<int>(std::lround(seconds / frame_seconds)), frame_seconds);
+}
+
+/// The wrapper's start initialised the service; nothing may have asked it for more.
+inline void expect_only_initialised(const RecordingAdService& service) {
+    EXPECT_EQ(service.calls, std::vector<std::string>{"initialise"}) << "an overlay reached the advert service";
+}
+
 /// Installs the recording service after a fresh program state.
 inline RecordingAdService& install_recording_ad_service() {
     scenes::reset_program_state();
@@ -60,7 +70,7 @@ protected:
         });
     }
     void TearDown() override {
-        EXPECT_EQ(service->calls, std::vector<std::string>{"initialise"}) << "an overlay reached the advert service";
+        expect_only_initialised(*service);
         EXPECT_TRUE(log.lines().empty()) << "first log line: " << log.lines().front();
         scenes::reset_program_state();
     }
@@ -81,8 +91,7 @@ protected:
         changes.clear();
         o.set_active(true);
     }
-    /// Plays frames of `frame_seconds` real time for `seconds`.
-    void run_for(double seconds) { engine.run_frames(static_cast<int>(std::lround(seconds / frame_seconds)), frame_seconds); }
+    void run_for(double seconds) { run_real_time(engine, seconds, frame_seconds); }
     static bool shown(const engine::GameObject& o) { return o.active_in_scene(); }
 
     engine::LogCapture log;

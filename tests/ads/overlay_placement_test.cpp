@@ -24,7 +24,7 @@ protected:
         engine.scenes().set_build_list(scenes::build_list());
     }
     void TearDown() override {
-        EXPECT_EQ(service->calls, std::vector<std::string>{"initialise"}) << "an overlay reached the advert service";
+        expect_only_initialised(*service);
         for (const std::string& line : log.lines()) {
             EXPECT_EQ(line.find("[Vantrel]"), std::string::npos) << line;
             EXPECT_EQ(line.find("Trying to"), std::string::npos) << line;
@@ -49,7 +49,7 @@ protected:
         return *o;
     }
     bool shown(const char* name) { return find(name).active_in_scene(); }
-    void run_for(double seconds) { engine.run_frames(static_cast<int>(std::lround(seconds / frame_seconds)), frame_seconds); }
+    void run_for(double seconds) { run_real_time(engine, seconds, frame_seconds); }
 
     engine::LogCapture log;
     engine::Engine engine;

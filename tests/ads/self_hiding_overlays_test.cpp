@@ -126,7 +126,9 @@ TEST_P(SelfHidingOverlay, HidingAndShowingTheParentStartsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlays, SelfHidingOverlay, ::testing::ValuesIn(self_hiders),
-                         [](const ::testing::TestParamInfo<SelfHider>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SelfHider>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace busline
