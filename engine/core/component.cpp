@@ -39,7 +39,21 @@ void Component::invoke(std::string_view name, double delay) {
         return;
     }
     Engine& e = engine();
-    e.delayed_calls().schedule(*this, std::string(name), e.clock().time() + delay);
+    e.delayed_calls().schedule(*this, std::string(name), e.clock().time() + delay, call_epoch(name));
+}
+
+void Component::cancel_invoke(std::string_view name) {
+    for (auto& [n, epoch] : call_epochs_)
+        if (n == name) {
+            ++epoch;
+            return;
+        }
+    call_epochs_.emplace_back(std::string(name), 1u);
+}
+
+std::uint32_t Component::call_epoch(std::string_view name) const {
+    const auto* epoch = lookup(call_epochs_, name);
+    return epoch ? *epoch : 0u;
 }
 
 SequenceId Component::start_sequence(Sequence sequence, std::string name) {
@@ -75,11 +89,9 @@ void Component::stop_all_sequences() {
     if (alive()) engine().sequences().stop_all(*this);
 }
 
-bool Component::run_call(std::string_view name) {
+void Component::run_call(std::string_view name, std::uint32_t epoch) {
     const auto* operation = lookup(calls_, name);
-    if (!operation) return false;
-    (*operation)();
-    return true;
+    if (operation && epoch == call_epoch(name)) (*operation)();
 }
 
 }  // namespace engine

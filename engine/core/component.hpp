@@ -3,6 +3,7 @@
 /// order its frame loop fixes (see engine.hpp). Operations that are called by name (delayed calls,
 /// sequences started by name) are registered by the component next to their definitions.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
     /// Calls this component's operation registered as `name` after `delay` seconds of game time.
     /// An unknown name writes an error line to the log and does nothing else.
     void invoke(std::string_view name, double delay);
+    /// Drops every pending delayed call of this component's operation `name`.
+    void cancel_invoke(std::string_view name);
 
     /// Runs `sequence` at once up to its first wait; it belongs to this component from then on.
     SequenceId start_sequence(Sequence sequence, std::string name = {});
@@ -74,8 +77,10 @@ private:
 
     /// The object's name for log lines, also once the object is gone.
     std::string owner_name() const;
-    /// Runs the operation registered as `name`; false when there is none.
-    bool run_call(std::string_view name);
+    /// Calls of `name` scheduled before its last cancel carry an older epoch and do not run.
+    std::uint32_t call_epoch(std::string_view name) const;
+    /// Runs the operation registered as `name` if the call is of its current epoch.
+    void run_call(std::string_view name, std::uint32_t epoch);
 
     template <class F>
     static const F* lookup(const std::vector<std::pair<std::string, F>>& table, std::string_view name) {
@@ -90,6 +95,7 @@ private:
     bool enable_called_ = false;
     bool started_ = false;
     std::vector<std::pair<std::string, std::function<void()>>> calls_;
+    std::vector<std::pair<std::string, std::uint32_t>> call_epochs_;
     std::vector<std::pair<std::string, std::function<Sequence()>>> sequences_;
 };
 

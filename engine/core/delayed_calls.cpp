@@ -6,8 +6,8 @@
 namespace engine {
 
 // Delayed calls look their operation up again when due, by name, like the game expects.
-void DelayedCalls::schedule(Component& owner, std::string name, double due) {
-    queue_.push(Call{due, next_order_++, Ref<Component>(owner), std::move(name)});
+void DelayedCalls::schedule(Component& owner, std::string name, double due, std::uint32_t epoch) {
+    queue_.push(Call{due, next_order_++, Ref<Component>(owner), std::move(name), epoch});
 }
 
 void DelayedCalls::run_due(double now) {
@@ -22,7 +22,7 @@ void DelayedCalls::run_due(double now) {
         }
         Component* owner = call.owner.get();
         if (!owner) continue;
-        owner->run_call(call.name);
+        owner->run_call(call.name, call.epoch);
     }
     for (auto& call : later) queue_.push(std::move(call));
 }

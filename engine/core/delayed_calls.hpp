@@ -15,8 +15,9 @@ class Component;
 
 class DelayedCalls {
 public:
-    /// Schedules `owner`'s operation `name` at game time `due`. O(log n).
-    void schedule(Component& owner, std::string name, double due);
+    /// Schedules `owner`'s operation `name` at game time `due`; `epoch` is the owner's cancel
+    /// count for that name, so a later cancel drops it. O(log n).
+    void schedule(Component& owner, std::string name, double due, std::uint32_t epoch);
     /// Runs every call due by `now` that was pending when this began; later ones wait a frame.
     void run_due(double now);
     /// Calls waiting, including those whose owner has died since (they are dropped when due).
@@ -28,6 +29,7 @@ private:
         std::uint64_t order;
         Ref<Component> owner;
         std::string name;
+        std::uint32_t epoch;
     };
     struct Later {
         bool operator()(const Call& a, const Call& b) const {

@@ -5,13 +5,12 @@
 namespace busline {
 
 Loadingscreen::Loadingscreen() {
-    register_call("of", [this] {
-        if (call_.current()) of();
-    });
+    register_call("of", [this] { of(); });
 }
 
 void Loadingscreen::on_enable() {
-    call_.scheduled();
+    // A showing starts the wait over: the call of an earlier showing is dropped.
+    cancel_invoke("of");
     invoke("of", 5.0);
 }
 

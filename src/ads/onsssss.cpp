@@ -3,13 +3,12 @@
 namespace busline {
 
 onsssss::onsssss() {
-    register_call("a", [this] {
-        if (call_.current()) a();
-    });
+    register_call("a", [this] { a(); });
 }
 
 void onsssss::on_enable() {
-    call_.scheduled();
+    // A showing starts the wait over: the call of an earlier showing is dropped.
+    cancel_invoke("a");
     invoke("a", 5.0);
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
-#include "src/ads/latest_call.hpp"
 
 namespace busline {
 
@@ -23,9 +22,6 @@ public:
 
     /// The swap: `m` shown, then `m2` and `mm` hidden.
     void a();
-
-private:
-    LatestCall call_;
 };
 
 }  // namespace busline

@@ -5,13 +5,12 @@
 namespace busline {
 
 Turnoff::Turnoff() {
-    register_call("off", [this] {
-        if (call_.current()) off();
-    });
+    register_call("off", [this] { off(); });
 }
 
 void Turnoff::on_enable() {
-    call_.scheduled();
+    // A showing starts the wait over: the call of an earlier showing is dropped.
+    cancel_invoke("off");
     invoke("off", 3.0);
 }
 

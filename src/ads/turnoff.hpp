@@ -4,7 +4,6 @@
 /// with every delayed call; the call then finds the object already hidden.
 
 #include "engine/core/component.hpp"
-#include "src/ads/latest_call.hpp"
 
 namespace busline {
 
@@ -16,9 +15,6 @@ public:
 
     /// Hides the component's own object.
     void off();
-
-private:
-    LatestCall call_;
 };
 
 }  // namespace busline

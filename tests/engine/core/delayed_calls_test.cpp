@@ -138,3 +138,26 @@ TEST_F(DelayedCalls, SceneReplacementDropsPendingCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts the calls of its one operation.
+class Pinger : public engine::Component {
+public:
+    Pinger() { register_call("Ping", [this] { ++pings; }); }
+    int pings = 0;
+};
+
+TEST(CancelInvoke, DropsThePendingCallsOfThatNameOnlyAndLaterOnesRun) {
+    engine::Engine engine;
+    auto& pinger = engine.create_object("Pinger").add_component<Pinger>();
+    pinger.invoke("Ping", 1.0);
+    pinger.invoke("Ping", 2.0);
+    pinger.cancel_invoke("Ping");
+    pinger.cancel_invoke("Pong");  // an unknown name cancels nothing, writes nothing
+    pinger.invoke("Ping", 1.5);
+    engine.run_frames(35 * 3);
+    EXPECT_EQ(pinger.pings, 1);
+}
+
+}  // namespace
