@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/engine.hpp"
+#include "bench/bench_support.hpp"
 
 namespace {
 
@@ -21,14 +22,9 @@ public:
     std::int64_t ticks = 0;
 };
 
-/// 0..999 s, scattered over `i`, so the heap is not filled in order.
-double scatter(std::int64_t i) {
-    return static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
-}
-
 /// Never due during a run: a billion seconds of game time.
 void schedule_far(Ticker& ticker, std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) ticker.invoke("Tick", 1e9 + scatter(i));
+    for (std::int64_t i = 0; i < count; ++i) ticker.invoke("Tick", 1e9 + bench::scatter(i));
 }
 
 /// Cost of one invoke with `state.range(0)` calls already pending. Each new call is due before

@@ -16,15 +16,11 @@
 #include <cstdint>
 
 #include "engine/core/engine.hpp"
+#include "bench/bench_support.hpp"
 
 namespace {
 
 class Waiter : public engine::Component {};
-
-/// 0..999 s, scattered over `i`, so the heap is not filled in order.
-double scatter(std::int64_t i) {
-    return static_cast<double>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000);
-}
 
 engine::Sequence wait_then_count(std::int64_t& resumed, double seconds) {
     co_await engine::wait_seconds(seconds);
@@ -43,7 +39,7 @@ void BM_SequenceStart(benchmark::State& state) {
     auto& waiter = engine.create_object("Waiter").add_component<Waiter>();
     std::int64_t resumed_far = 0;
     for (std::int64_t i = 0; i < waiting; ++i)
-        engine.sequences().start(idle_owner, wait_then_count(resumed_far, 1e12 + scatter(i)), {});
+        engine.sequences().start(idle_owner, wait_then_count(resumed_far, 1e12 + bench::scatter(i)), {});
 
     std::int64_t resumed = 0;
     double timed_seconds = 0.0;

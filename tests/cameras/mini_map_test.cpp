@@ -9,25 +9,17 @@
 #include "src/cameras/mini_map.hpp"
 #include "src/platform/scripted_bus.hpp"
 #include "tests/route/props_fixture.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
 
 using glm::vec3;
+using test_support::about;
+using test_support::near;
 
-glm::quat about(float degrees, vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
 const vec3 x_axis{1, 0, 0}, y_axis{0, 1, 0}, z_axis{0, 0, 1};
 
-testing::AssertionResult near(const glm::quat& got, const glm::quat& want) {
-    if (std::abs(glm::dot(got, want)) > 1.0f - 1e-6f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "rotations differ by " << glm::degrees(glm::angle(got * glm::inverse(want)))
-                                       << " degrees";
-}
-testing::AssertionResult near(vec3 got, vec3 want) {
-    if (glm::length(got - want) < 1e-3f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") is not (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
 
 class MiniMapTest : public PropsScene {
 protected:
@@ -62,7 +54,7 @@ TEST_F(MiniMapTest, StaysPutUntilItFindsTheBusAfterOneSecond) {
     EXPECT_EQ(map().local_rotation, glm::quat(1, 0, 0, 0));
     advance(1.0);  // after the frame's calls: already placed in the frame that found the bus
     EXPECT_TRUE(near(map().position(), {10, 60, 20}));
-    EXPECT_TRUE(near(map().rotation(), looking_down(35)));
+    EXPECT_TRUE(near(map().rotation(), looking_down(35), 1e-6f));
 }
 
 TEST_F(MiniMapTest, KeepsItsHeightAndTurnsWithTheHeadingOnly) {
@@ -71,7 +63,7 @@ TEST_F(MiniMapTest, KeepsItsHeightAndTurnsWithTheHeadingOnly) {
     bus().local_rotation = about(200, y_axis) * about(-15, x_axis) * about(6, z_axis);
     engine.frame();
     EXPECT_TRUE(near(map().position(), {-7, 60, 40}));
-    EXPECT_TRUE(near(map().rotation(), looking_down(200)));
+    EXPECT_TRUE(near(map().rotation(), looking_down(200), 1e-6f));
     EXPECT_TRUE(near(map().forward(), {0, -1, 0}));
     // The top of the map points where the bus is heading.
     const vec3 heading{std::sin(glm::radians(200.0f)), 0, std::cos(glm::radians(200.0f))};

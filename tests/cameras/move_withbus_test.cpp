@@ -5,28 +5,19 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/euler_angles.hpp"
 #include "src/cameras/move_withbus.hpp"
 #include "tests/route/props_fixture.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
 
 using glm::vec3;
+using test_support::near;
 
-glm::quat about(float degrees, vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
-const vec3 x_axis{1, 0, 0}, y_axis{0, 1, 0}, z_axis{0, 0, 1};
-glm::quat angles(float x, float y, float z) { return about(y, y_axis) * about(x, x_axis) * about(z, z_axis); }
+glm::quat angles(float x, float y, float z) { return engine::euler_rotation({x, y, z}); }
 
-testing::AssertionResult near(const glm::quat& got, const glm::quat& want) {
-    if (std::abs(glm::dot(got, want)) > 1.0f - 1e-5f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "rotations differ by " << glm::degrees(glm::angle(got * glm::inverse(want)))
-                                       << " degrees";
-}
-testing::AssertionResult near(vec3 got, vec3 want) {
-    if (glm::length(got - want) < 1e-3f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") is not (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
 
 class MoveWithbusTest : public PropsScene {
 protected:

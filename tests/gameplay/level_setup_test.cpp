@@ -10,6 +10,7 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/scenes/build_list.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
@@ -31,8 +32,7 @@ const Row rows[] = {
     {17, 16, 12, true, 5},  {18, 17, 13, false, 5}, {19, 18, 14, true, 6}, {20, 19, 14, true, 6},
 };
 
-bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
-bool near(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f; }
+using test_support::near;
 
 class LevelSetupTest : public ::testing::Test {
 protected:
@@ -68,10 +68,10 @@ TEST_F(LevelSetupTest, EachLevelShowsItsGroupPlacesTheBusAndPicksItsMissionText)
         const glm::quat depot_turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
         if (row.spawn) {
             auto& spawn = find("Spawn" + std::to_string(*row.spawn)).transform();
-            EXPECT_TRUE(near(bus.transform().position(), spawn.position()));
+            EXPECT_TRUE(near(bus.transform().position(), spawn.position(), 1e-4f));
             EXPECT_TRUE(near(bus.transform().rotation(), row.rotation ? spawn.rotation() : depot_turn));
         } else {
-            EXPECT_TRUE(near(bus.transform().position(), depot));
+            EXPECT_TRUE(near(bus.transform().position(), depot, 1e-4f));
             EXPECT_TRUE(near(bus.transform().rotation(), depot_turn));
         }
 

@@ -11,17 +11,14 @@
 
 #include "engine/core/engine.hpp"
 #include "src/platform/path_mover.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
 
 using glm::vec3;
+using test_support::near;
 
-testing::AssertionResult near(vec3 got, vec3 want, float tolerance = 1e-3f) {
-    if (glm::all(glm::lessThanEqual(glm::abs(got - want), vec3(tolerance)))) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") instead of ("
-                                       << want.x << ", " << want.y << ", " << want.z << ")";
-}
 
 testing::AssertionResult same(const glm::quat& got, const glm::quat& want) {
     if (got == want) return testing::AssertionSuccess();

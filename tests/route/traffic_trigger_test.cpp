@@ -15,6 +15,7 @@
 #include "src/platform/path_mover.hpp"
 #include "src/route/traffic_trigger.hpp"
 #include "src/route/wheel_rotation.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
@@ -23,16 +24,12 @@ using engine::Collider;
 using engine::ContactPhase;
 using engine::GameObject;
 using glm::vec3;
+using test_support::near;
 
 enum class Kind { trigger, back };
 const char* name_of(Kind kind) { return kind == Kind::trigger ? "trigger" : "BackTrigger"; }
 void PrintTo(Kind kind, std::ostream* out) { *out << name_of(kind); }
 
-testing::AssertionResult near(const glm::quat& got, const glm::quat& want) {
-    if (std::abs(glm::dot(got, want)) > 1.0f - 1e-6f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "rotations differ by " << glm::degrees(glm::angle(got * glm::inverse(want)))
-                                       << " degrees";
-}
 
 class TrafficHold : public ::testing::TestWithParam<Kind> {
 protected:
@@ -141,7 +138,7 @@ TEST_P(TrafficHold, WheelsTurnOnFromTheAngleTheyStoppedAt) {
         for (const WheelRotation* w : wheels)
             if (&w->game_object() == &wheels[i]->game_object())
                 expected = expected * glm::angleAxis(glm::radians(w->speed * 500.0f), vec3(1, 0, 0));
-        EXPECT_TRUE(near(wheels[i]->transform().local_rotation, expected)) << "wheel " << i;
+        EXPECT_TRUE(near(wheels[i]->transform().local_rotation, expected, 1e-6f)) << "wheel " << i;
     }
 }
 

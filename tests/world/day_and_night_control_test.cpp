@@ -13,6 +13,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "src/world/day_and_night_control.hpp"
+#include "tests/support/near.hpp"
 
 namespace busline {
 namespace {
@@ -64,9 +65,7 @@ protected:
     engine::MaterialRef stars;
 };
 
-bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
-/// Same rotation, whichever sign the quaternion carries.
-bool same_rotation(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f; }
+using test_support::near;
 
 TEST_F(DayAndNightTest, ADayLasts120SecondsOfGameClockAndEachWrapCountsOneDay) {
     load();
@@ -117,7 +116,7 @@ TEST_F(DayAndNightTest, TheSunIsPitchedByTheTimeOfDayWithItsHeadingAt170Degrees)
                           Case{0.75f, {-s, 0, -c}}}) {
         one_frame_at(k.t);
         const glm::vec3 forward = sun->direction();
-        EXPECT_TRUE(near(forward, k.forward)) << "t = " << k.t << ": (" << forward.x << ", " << forward.y << ", "
+        EXPECT_TRUE(near(forward, k.forward, 1e-4f)) << "t = " << k.t << ": (" << forward.x << ", " << forward.y << ", "
                                               << forward.z << ")";
     }
 }
@@ -125,7 +124,7 @@ TEST_F(DayAndNightTest, TheSunIsPitchedByTheTimeOfDayWithItsHeadingAt170Degrees)
 TEST_F(DayAndNightTest, AtNoonTheSunIsFullAndPitchedStraightDown) {
     one_frame_at(0.5f);
     EXPECT_FLOAT_EQ(sun->intensity, full_intensity);
-    EXPECT_TRUE(near(sun->direction(), {0, -1, 0}));
+    EXPECT_TRUE(near(sun->direction(), {0, -1, 0}, 1e-4f));
 }
 
 struct Naming {
@@ -206,9 +205,9 @@ TEST_F(DayAndNightTest, TheStarDomeTurnsTwoDegreesPerSecondAboutItsOwnZAxis) {
     load([&](DayAndNightControl& c) { c.StarDome->transform().local_rotation = tilted; });
     engine.run_frames(35);
     const glm::quat expected = tilted * glm::angleAxis(glm::radians(2.0f), glm::vec3(0, 0, 1));
-    EXPECT_TRUE(same_rotation(dome().transform().local_rotation, expected));
-    EXPECT_FALSE(same_rotation(dome().transform().local_rotation,
-                               glm::angleAxis(glm::radians(2.0f), glm::vec3(0, 0, 1)) * tilted))
+    EXPECT_TRUE(near(dome().transform().local_rotation, expected, 1e-6f));
+    EXPECT_FALSE(near(dome().transform().local_rotation,
+                      glm::angleAxis(glm::radians(2.0f), glm::vec3(0, 0, 1)) * tilted, 1e-6f))
         << "turned about the world's Z instead of its own";
 }
 

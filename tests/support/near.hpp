@@ -1,0 +1,30 @@
+#pragma once
+/// Comparing positions and rotations in tests, with a message that says how far off they are.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace test_support {
+
+/// Every coordinate within `tolerance`.
+inline testing::AssertionResult near(glm::vec3 got, glm::vec3 want, float tolerance = 1e-3f) {
+    if (glm::all(glm::lessThanEqual(glm::abs(got - want), glm::vec3(tolerance)))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") is not (" << want.x
+                                       << ", " << want.y << ", " << want.z << ")";
+}
+
+/// The same rotation, whichever sign the quaternions carry: |dot| within `tolerance` of 1.
+inline testing::AssertionResult near(const glm::quat& got, const glm::quat& want, float tolerance = 1e-5f) {
+    if (std::abs(glm::dot(got, want)) > 1.0f - tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "rotations differ by " << glm::degrees(glm::angle(got * glm::inverse(want)))
+                                       << " degrees";
+}
+
+/// A turn of `degrees` about `axis`.
+inline glm::quat about(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+
+}  // namespace test_support
