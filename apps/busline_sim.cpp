@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/sim/runner.hpp"
+#include "src/scenes/level_file.hpp"
 
 namespace {
 
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         scenarios.push_back(std::move(*scenario));
+    }
+    // The levels file too: a broken one stops the run, saying where, before anything is played.
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        std::cerr << "busline-sim: " << levels.error << '\n';
+        return 2;
     }
 
     int failures = 0;

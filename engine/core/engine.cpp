@@ -156,7 +156,7 @@ void Engine::frame(double real_seconds) {
     run_starts();
     while (clock_.begin_fixed_step()) {
         each_running([](Component& c) { c.fixed_update(); });
-        contacts_.step(*this);
+        physics_.step(static_cast<float>(Clock::fixed_step));
     }
     clock_.end_fixed_steps();
     run_starts();

@@ -2,9 +2,9 @@
 /// The engine: the objects of the loaded scene and the frame loop that drives their components.
 ///
 /// Each frame: apply a finished asynchronous load → input → pending scene starts → fixed steps
-/// (each: fixed_update, then the trigger contacts of that step) → update → due delayed calls → timed
-/// sequences resume → late_update → on_gui → destroy what was marked → apply a plain scene load
-/// requested during the frame.
+/// (each: fixed_update, then the physics step and its trigger contacts) → update → due delayed
+/// calls → timed sequences resume → late_update → on_gui → destroy what was marked → apply a
+/// plain scene load requested during the frame.
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/sequence_runner.hpp"
-#include "engine/physics/trigger_contacts.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/overlay.hpp"
@@ -74,8 +74,8 @@ public:
     RenderSettings& render_settings() { return render_settings_; }
     /// The immediate-mode overlay that on_gui draws into.
     Overlay& overlay() { return overlay_; }
-    /// The trigger contacts found at each fixed step, after fixed_update.
-    TriggerContacts& trigger_contacts() { return contacts_; }
+    /// The physics, stepped at each fixed step after fixed_update; it hands out the contacts.
+    PhysicsWorld& physics() { return physics_; }
     /// Called whenever an object's own active flag changes, except while a scene builds.
     void set_activation_observer(std::function<void(GameObject&, bool)> observer) {
         activation_observer_ = std::move(observer);
@@ -107,7 +107,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<GameObject>> destroy_queue_;
-    TriggerContacts contacts_;
+    PhysicsWorld physics_;
     RenderSettings render_settings_;
     Overlay overlay_;
     std::function<void(GameObject&, bool)> activation_observer_;

@@ -8,21 +8,53 @@
 
 namespace engine {
 
-void Collider::on_enable() { engine().trigger_contacts().add(*this); }
+void Collider::on_enable() { engine().physics().add(*this); }
 
-void Collider::on_disable() { engine().trigger_contacts().remove(*this); }
+void Collider::on_disable() { engine().physics().remove(*this); }
+
+void Rigidbody::on_enable() { engine().physics().add(*this); }
+
+void Rigidbody::on_disable() { engine().physics().remove(*this); }
 
 void Collider::world_bounds(glm::vec3& low, glm::vec3& high) const {
+    // The shape's box in its object's space first, then that box's corners in the world.
+    glm::vec3 box_low = center, box_high = center;
+    switch (shape) {
+        case ColliderShape::box:
+            box_low = center - glm::abs(size) * 0.5f;
+            box_high = center + glm::abs(size) * 0.5f;
+            break;
+        case ColliderShape::sphere:
+            box_low = center - glm::vec3(radius);
+            box_high = center + glm::vec3(radius);
+            break;
+        case ColliderShape::capsule: {
+            const glm::vec3 half{radius, std::max(height * 0.5f, radius), radius};
+            box_low = center - half;
+            box_high = center + half;
+            break;
+        }
+        case ColliderShape::mesh:
+            if (vertices.empty()) {
+                box_low = box_high = glm::vec3(0.0f);
+                break;
+            }
+            box_low = box_high = vertices.front();
+            for (const glm::vec3& v : vertices) {
+                box_low = glm::min(box_low, v);
+                box_high = glm::max(box_high, v);
+            }
+            break;
+    }
     const glm::mat4 to_world = game_object().transform().local_to_world();
-    const glm::vec3 half = size * 0.5f;
     low = glm::vec3(std::numeric_limits<float>::max());
     high = glm::vec3(std::numeric_limits<float>::lowest());
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 offset{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
-                               corner & 4 ? half.z : -half.z};
-        const glm::vec3 p = glm::vec3(to_world * glm::vec4(center + offset, 1.0f));
-        low = glm::min(low, p);
-        high = glm::max(high, p);
+        const glm::vec3 p{corner & 1 ? box_high.x : box_low.x, corner & 2 ? box_high.y : box_low.y,
+                          corner & 4 ? box_high.z : box_low.z};
+        const glm::vec3 world = glm::vec3(to_world * glm::vec4(p, 1.0f));
+        low = glm::min(low, world);
+        high = glm::max(high, world);
     }
 }
 

@@ -1,6 +1,11 @@
 #pragma once
-/// Colliders and rigid bodies. A collider is a box in its object's space; trigger colliders
-/// report contacts instead of pushing back, and the game reads the other object's tag.
+/// Colliders and rigid bodies, as the game sets them up; the physics world (physics_world.hpp)
+/// turns them into Bullet objects at each fixed step. A collider is a shape in its object's
+/// space; trigger colliders report contacts instead of pushing back, and the game reads the
+/// other object's tag.
+
+#include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -9,28 +14,58 @@
 
 namespace engine {
 
+enum class ColliderShape { box, sphere, capsule, mesh };
+
 class Collider : public Component {
 public:
     bool is_trigger = false;
-    /// The box, in the object's own space.
+    ColliderShape shape = ColliderShape::box;
+    /// Middle of the box, sphere or capsule, in the object's own space.
     glm::vec3 center{0.0f};
+    /// The box's edge lengths.
     glm::vec3 size{1.0f};
+    /// The sphere's and the capsule's radius.
+    float radius = 0.5f;
+    /// The capsule's length along its object's Y, the rounded ends included.
+    float height = 2.0f;
+    /// A triangle mesh in the object's space, three indices a triangle. A solid mesh is static
+    /// only: on an object with a Rigidbody it is left out of the body (the log says so). A mesh
+    /// trigger may move with its object and reports what touches its triangles. Meshes do not
+    /// meet each other.
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
 
     /// The world-space box that holds the collider, as its lowest and highest corners.
     void world_bounds(glm::vec3& low, glm::vec3& high) const;
 
-    /// A running collider takes part in the trigger contacts of every fixed step.
+    /// A running collider is in the physics of every fixed step.
     void on_enable() override;
     void on_disable() override;
 };
 
-/// The body that physics moves. A kinematic body is moved by nothing but its own transform:
-/// neither physics nor a vehicle controller pushes it.
+/// The body that physics moves: the solid colliders of its own object, as one Bullet rigid body
+/// whose origin is the object's origin (child objects' colliders stay separate). Without any
+/// collider on its object it is not simulated; with only triggers it moves but pushes nothing.
+///
+/// Physics writes a dynamic body's pose into its transform and its velocities into the fields
+/// below after every step. Game code may set either between steps: a changed transform moves
+/// the body there (a teleport), a changed velocity is taken over.
 class Rigidbody : public Component {
 public:
+    /// A kinematic body is moved by nothing but its own transform: neither physics nor a vehicle
+    /// pushes it, and it reads as standing still. Switched off again, the body goes on from that
+    /// very pose, at rest.
     bool is_kinematic = false;
+    /// Kilograms; the inertia follows from the shape.
     float mass = 1.0f;
+    /// Metres per second, world space.
     glm::vec3 velocity{0.0f};
+    /// Radians per second about the world axes.
+    glm::vec3 angular_velocity{0.0f};
+    bool use_gravity = true;
+
+    void on_enable() override;
+    void on_disable() override;
 };
 
 enum class ContactPhase { enter, stay, exit };

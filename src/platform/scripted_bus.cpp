@@ -5,7 +5,11 @@
 
 namespace busline {
 
-void ScriptedBus::start() { run_engine_sounds(false); }
+void ScriptedBus::start() {
+    // The transform alone moves this bus: gravity would pull its body away underneath it.
+    if (auto* body = game_object().get_component<engine::Rigidbody>()) body->use_gravity = false;
+    run_engine_sounds(false);
+}
 
 void ScriptedBus::set_speed_kmh(float speed) {
     speed_kmh_ = speed < 0.0f ? -speed : speed;

@@ -1,15 +1,20 @@
 #pragma once
 /// The game's three scenes in build order: 0 the first scene, 1 "Menu", 2 "GamePlay".
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/scene_manager.hpp"
 
 namespace busline::scenes {
 
+struct LevelFile;
+
 struct Options {
     /// The level a gameplay scene plays when no menu scene ran before it.
     int level_without_menu = 1;
+    /// The levels the gameplay scene is built from; null: the default file, read once.
+    std::shared_ptr<const LevelFile> levels;
 };
 
 std::vector<engine::SceneEntry> build_list(const Options& options = {});

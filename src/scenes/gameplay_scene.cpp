@@ -6,12 +6,14 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/picture_image.hpp"
-#include "src/platform/scripted_bus.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/platform/scripted_bus.hpp"
 #include "src/scenes/camera_rig.hpp"
+#include "src/scenes/level_builder.hpp"
+#include "src/scenes/level_file.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/route_kit.hpp"
 #include "src/scenes/world_dressing.hpp"
@@ -166,10 +168,6 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     button(video, "VideoBackButton", "Back", call(gm, &GameManagerU::OnClickResume));
 }
 
-// The depot where the level-1 route and the levels without a spawn point begin.
-const glm::vec3 depot_position{-20.0f, 0.0f, 5.0f};
-const glm::quat depot_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-
 // Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
 constexpr const char* mission_texts[] = {
     "Pick up the passengers at the station and bring them to the stand.",
@@ -181,38 +179,20 @@ constexpr const char* mission_texts[] = {
     "The last routes: every rule at once. Good luck, driver!",
 };
 
-TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const RoadWiring& wiring) {
-    auto& levels = engine.create_object("LevelsData");
-    for (int k = 1; k <= 20; ++k) levels.add_child("Level" + std::to_string(k)).set_active(k == 1);
-    gm.levelsdata = levels;
+/// The levels file the scene is built from; one that cannot be loaded is a fault of the scene data.
+const LevelFile& levels_file(const Options& options) {
+    if (options.levels) return *options.levels;
+    const LevelFileLoad& loaded = default_level_file();
+    if (!loaded.file) throw SceneDataError("GamePlay scene data cannot be loaded: " + loaded.error);
+    return *loaded.file;
+}
 
-    // Spawn points along the road network, each facing along its road.
-    auto& spawns = engine.create_object("PlayerPositions");
-    for (int i = 0; i < 15; ++i) {
-        auto& spawn = spawns.add_child("Spawn" + std::to_string(i)).transform();
-        spawn.local_position = {40.0f * static_cast<float>(i), 0.0f, 25.0f * static_cast<float>(i % 4)};
-        spawn.local_rotation = glm::angleAxis(glm::radians(30.0f * static_cast<float>(i)), glm::vec3(0, 1, 0));
-    }
-    gm.playerPositions = spawns;
-
-    // A detour closed to the bus in level 4.
-    engine.create_object("Path7").set_tag("path7");
-
-    // Level 1 starts at the depot; the other roads where their buses do.
-    auto& level1 = levels.child(0);
-    level1.transform().local_position = depot_position;
-    level1.transform().local_rotation = depot_rotation;
-    build_first_route(level1, wiring);
-
-    auto start_at_spawn = [&](engine::GameObject& level, int spawn) -> engine::GameObject& {
-        level.transform().local_position = spawns.child(spawn).transform().local_position;
-        level.transform().local_rotation = spawns.child(spawn).transform().local_rotation;
-        return level;
-    };
-    build_second_route(start_at_spawn(levels.child(1), 1), wiring);
-    build_talking_stop(start_at_spawn(levels.child(18), 14), wiring);
-    auto& level3 = start_at_spawn(levels.child(2), 1);
-    return build_sample_road(level3, wiring);
+TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const LevelFile& file,
+                              const RoadWiring& wiring) {
+    const BuiltLevels built = build_levels(engine, file, current_level(), wiring);
+    gm.levelsdata = *built.levels_data;
+    gm.playerPositions = *built.spawn_points;
+    return built.barriers;
 }
 
 void build_hints(GameObject& canvas, GameManagerU& gm) {
@@ -232,15 +212,15 @@ void build_mission_texts(GameManagerU& gm) {
     }
 }
 
-// One bus per garage index; all hidden until the scene start shows the chosen one.
-void build_buses(engine::Engine& engine, GameManagerU& gm, GameObject& warning, const ZoneNotices& notices,
-                 const TollBarriers& barriers) {
+// One bus per garage index, at the depot; all hidden until the scene start shows the chosen one.
+void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depot, GameObject& warning,
+                 const ZoneNotices& notices, const TollBarriers& barriers) {
     auto& buses = engine.create_object("Buses");
     for (const char* name : {"BUS", "bus1", "bus2", "bus3"}) {
         auto& bus = buses.add_child(name);
         bus.set_tag("Player");
-        bus.transform().local_position = depot_position;
-        bus.transform().local_rotation = depot_rotation;
+        bus.transform().local_position = depot.position;
+        bus.transform().local_rotation = glm::angleAxis(glm::radians(depot.yaw), glm::vec3(0, 1, 0));
         bus.add_component<ScriptedBus>();
         bus.add_component<engine::Rigidbody>().mass = 12000.0f;
         auto& body = bus.add_component<engine::Collider>();
@@ -312,6 +292,7 @@ void check(const GameManagerU& gm) {
 
 void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     if (!LevelSelectionDemo::instance) LevelSelectionDemo::publish_without_menu(options.level_without_menu);
+    const LevelFile& file = levels_file(options);
 
     add_ad_manager(engine);
     auto& manager = engine.create_object("GameManager");
@@ -328,8 +309,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& fade = panel(canvas, "FadeView", false);
     // Each fade flashes two advert icons for its first 3 s.
     add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
-    const WorldDressing world = dress_world(engine, environment_for_level(current_level()));
-    const TollBarriers barriers = build_level_data(engine, gm, RoadWiring{&fade, world.road, world.road_sides});
+    const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file));
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, world.road, world.road_sides});
     const ZoneNotices notices = build_zone_notices(gm);
 
     auto& cube = engine.create_object("TriggerCube");
@@ -339,7 +320,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& warning = build_warning(canvas, gm);
     // The video panel comes over the driving screen: no warning or rating stays on top of it.
     add_popup_sweep(*gm.WatchVideoPanel, {&warning, gm.RateUSPanel.get()});
-    build_buses(engine, gm, warning, notices, barriers);
+    build_buses(engine, gm, file.depot, warning, notices, barriers);
     check(gm);
 }
 

@@ -1,18 +1,31 @@
 #pragma once
-/// Building blocks of the roads: trigger volumes, stations, stands and their passenger groups.
+/// Building blocks of the routes: trigger volumes, road sections, stations and stands with their
+/// passenger groups, toll barriers, traffic cars and the level-19 talking passenger. Each takes
+/// where it stands as a point on the ground and a heading (+Z of the object is its forward).
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/material.hpp"
+#include "src/scenes/level_file.hpp"
+
+namespace busline {
+class EndStand;
+class pickupPoints;
+}  // namespace busline
 
 namespace busline::scenes {
 
-/// A trigger volume named `name`, tagged `tag`, at `where` on its parent, `size` large.
-engine::GameObject& volume(engine::GameObject& parent, std::string name, std::string tag, glm::vec3 where,
-                           glm::vec3 size);
+/// Puts `object` at `at` on its parent, turned to face its heading.
+void place(engine::GameObject& object, const Placement& at);
+
+/// A trigger volume named `name`, tagged `tag`, standing on the ground at `at`: a box `size.x`
+/// across, `size.y` high and `size.z` deep, its middle `middle` metres to its right.
+engine::GameObject& volume(engine::GameObject& parent, std::string name, std::string tag, const Placement& at,
+                           glm::vec3 size, float middle = 0.0f);
 
 /// What a road needs from the rest of the gameplay scene.
 struct RoadWiring {
@@ -22,40 +35,49 @@ struct RoadWiring {
     engine::MaterialRef road_sides;
 };
 
-/// A straight stretch of road `length` metres long down +Z from `road`'s origin, with its kerbs.
-void road_surface(engine::GameObject& road, float length, const RoadWiring& wiring);
+/// One straight stretch of road on `section` (placed at its middle, facing along it): the surface
+/// and the kerbs drawn with the shared materials, and a solid box under it, its top at y = 0.
+void road_section(engine::GameObject& section, float width, float length, const RoadWiring& wiring);
 
-/// The barriers of a road's toll plazas, for the zone handler on the bus.
+/// Where a volume across the road stands: at the bus's lane, facing along the route, its box
+/// spanning the road: `width` wide, its middle `middle` metres to the right (negative: left).
+struct AcrossRoad {
+    Placement lane;
+    float width = 8.0f;
+    float middle = 0.0f;
+};
+
+/// The barriers of a level's toll plazas, for the zone handler on the bus.
 struct TollBarriers {
     engine::GameObject* first = nullptr;
     engine::GameObject* second = nullptr;
 };
 
-/// A pickup station `z` metres down `road` with its waiting groups and route markers; its objects'
-/// names start with `prefix` ("Station", "StationPassengers", "MarkerToStation", ...).
-void build_station(engine::GameObject& road, const std::string& prefix, float z, int level,
-                   const RoadWiring& wiring);
+/// A toll gate volume `name` + "Gate" tagged `tag`, `depth` deep, and its barrier arm `name`
+/// (returned), whose state machine stays disabled until the bus comes.
+engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& name, std::string tag,
+                                 const AcrossRoad& site, float depth);
+
+/// A pickup station `name` (tag "stand") with its waiting groups, `level`'s filled, in
+/// `name` + "Passengers"; the door the passengers walk to and the groups are named after `parts`
+/// (`parts` + "BusDoor", `parts` + "WaitingGroup1" ...). The caller sets its route markers.
+pickupPoints& build_station(engine::GameObject& parent, const std::string& name, const std::string& parts,
+                            const AcrossRoad& site, int level, const RoadWiring& wiring);
+
+/// A drop-off stand `prefix` + "DropOffStand" with its alighting groups in `prefix` +
+/// "DropPassengers" (`prefix` + "DropGroup1" ...), `level`'s filled.
+EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, const AcrossRoad& site, int level,
+                      const RoadWiring& wiring);
+
+/// Level 19's passenger beside `station`: `prefix` + "Passenger", who walks toward `prefix` +
+/// "PassengerTarget" once the bus has stopped there.
+void build_talking_passenger(engine::GameObject& station, const std::string& prefix, const AcrossRoad& site);
+
+/// A traffic car tagged "car1" driving round the closed `path` at `speed` metres a second, with
+/// four spinning wheels and a volume behind it that holds a car running up behind this one.
+void traffic_car(engine::GameObject& parent, std::string name, const std::vector<glm::vec3>& path, float speed);
 
 /// The bus's proximity volume: traffic that comes into it waits until the bus has gone.
 void add_proximity_volume(engine::GameObject& bus);
-
-/// A drop-off stand `z` metres down `road` with its alighting groups; names start with `prefix`
-/// ("DropOffStand", "DropPassengers", "DropGroup1" ...).
-void build_stand(engine::GameObject& road, const std::string& prefix, float z, int level,
-                 const RoadWiring& wiring);
-
-/// Level 2's route: a station and a stand.
-void build_second_route(engine::GameObject& level, const RoadWiring& wiring);
-
-/// Level 1's short route: one station, which ends the level.
-void build_first_route(engine::GameObject& level, const RoadWiring& wiring);
-
-/// Level 19's stop: a station tagged "newtrigger" and the passenger who walks over when the bus
-/// has stopped there.
-void build_talking_stop(engine::GameObject& level, const RoadWiring& wiring);
-
-/// Level 3's road: one example of every kind of volume on a short straight road, the hazards
-/// beside it, and traffic on a loop. Returns its toll barriers.
-TollBarriers build_sample_road(engine::GameObject& level, const RoadWiring& wiring);
 
 }  // namespace busline::scenes

@@ -68,6 +68,9 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
     return world;
 }
 
-zo_EName environment_for_level(int level) { return level <= 10 ? zo_EName::Forest : zo_EName::Snow; }
+zo_EName environment_for_level(int level, const LevelFile& levels) {
+    const Level* entry = levels.level(level);
+    return entry ? entry->environment : zo_EName::Forest;
+}
 
 }  // namespace busline::scenes

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/material.hpp"
+#include "src/scenes/level_file.hpp"
 #include "src/world/day_and_night_control.hpp"
 #include "src/world/zo_envirement_manager.hpp"
 
@@ -23,8 +24,7 @@ struct WorldDressing {
 /// "SnowFall" and "ForestScenery" as root objects; the day starts in the morning.
 WorldDressing dress_world(engine::Engine& engine, zo_EName environment);
 
-/// The environment of a level until levels come from the data file: levels up to 10 are forest,
-/// 11 and above snow.
-zo_EName environment_for_level(int level);
+/// The environment `levels` gives level `level`; forest outside 1..20.
+zo_EName environment_for_level(int level, const LevelFile& levels);
 
 }  // namespace busline::scenes

@@ -64,8 +64,9 @@ TEST_F(LevelSetupTest, EachLevelShowsItsGroupPlacesTheBusAndPicksItsMissionText)
             EXPECT_EQ(find("Level" + std::to_string(g + 1)).active_self(), g == row.group) << "group " << g;
 
         auto& bus = *GameManagerU::instance->playerNew;
-        const glm::vec3 depot{-20.0f, 0.0f, 5.0f};
-        const glm::quat depot_turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        // Where the buses stand in the scene data.
+        const glm::vec3 depot = find("Depot").transform().position();
+        const glm::quat depot_turn = find("Depot").transform().rotation();
         if (row.spawn) {
             auto& spawn = find("Spawn" + std::to_string(*row.spawn)).transform();
             EXPECT_TRUE(near(bus.transform().position(), spawn.position(), 1e-4f));

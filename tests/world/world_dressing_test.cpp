@@ -9,11 +9,17 @@
 namespace busline::scenes {
 namespace {
 
-TEST(EnvironmentForLevel, LevelsOneToTenAreForestAndElevenToTwentySnow) {
-    EXPECT_EQ(environment_for_level(1), zo_EName::Forest);
-    EXPECT_EQ(environment_for_level(10), zo_EName::Forest);
-    EXPECT_EQ(environment_for_level(11), zo_EName::Snow);
-    EXPECT_EQ(environment_for_level(20), zo_EName::Snow);
+TEST(EnvironmentForLevel, EachLevelHasTheEnvironmentOfItsLevelsFileEntryAndForestOutside) {
+    LevelFile file;
+    for (int k = 1; k <= 20; ++k) {
+        file.levels.emplace_back();
+        file.levels.back().number = k;
+        file.levels.back().environment = k % 3 == 0 ? zo_EName::Snow : zo_EName::Forest;
+    }
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_EQ(environment_for_level(k, file), k % 3 == 0 ? zo_EName::Snow : zo_EName::Forest) << k;
+    EXPECT_EQ(environment_for_level(0, file), zo_EName::Forest);
+    EXPECT_EQ(environment_for_level(21, file), zo_EName::Forest);
 }
 
 class WorldDressingTest : public ::testing::TestWithParam<zo_EName> {

@@ -101,7 +101,7 @@ TEST_F(TriggerContactsTest, TwoSolidCollidersGiveNoContact) {
     bus->transform().local_position.x = 0.0f;
     engine.run_frames(5);
     EXPECT_TRUE(contacts().empty());
-    EXPECT_EQ(engine.trigger_contacts().contact_count(), 0u);
+    EXPECT_EQ(engine.physics().contact_count(), 0u);
 }
 
 TEST(ColliderBounds, FollowTheObjectsTransform) {

@@ -1,0 +1,841 @@
+#include "engine/physics/physics_world.hpp"
+
+// Sections: poses · shapes · Bullet objects per game object · rays · the world and its step ·
+// contacts · the public face · registration.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/collider.hpp"
+
+namespace engine {
+namespace {
+
+// Broadphase groups: who may pair with whom. Fixed solids (colliders without a body, kinematic
+// bodies) never meet each other, as neither would move the other; everything meets dynamic
+// bodies and triggers, and triggers meet each other, static or not. A body made of triggers
+// alone meets nothing itself: its triggers are ghosts of their own.
+constexpr int dynamic_group = 1 << 0;
+constexpr int fixed_group = 1 << 1;
+constexpr int trigger_group = 1 << 2;
+constexpr int every_group = dynamic_group | fixed_group | trigger_group;
+constexpr int fixed_mask = dynamic_group | trigger_group;
+
+// What a Bullet object stands for, in its user index; its user pointer is the Piece or the Body.
+constexpr int piece_kind = 1;
+constexpr int body_kind = 2;
+
+// --- poses ---------------------------------------------------------------------------------------
+
+btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat from_bt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+/// An object's place in the world, with the scale its matrix carries (signs and shear lost).
+struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+Pose world_pose(const GameObject& object) {
+    const glm::mat4 m = object.transform().local_to_world();
+    const glm::vec3 scale{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+    // Bullet divides by the previous scaling when it rescales a shape: never hand it a zero.
+    return {glm::vec3(m[3]), object.transform().rotation(), glm::max(scale, glm::vec3(1e-4f))};
+}
+
+btTransform bt(const Pose& pose) { return btTransform(bt(pose.rotation), bt(pose.position)); }
+
+/// An object's pose, measured again only when its transform or a parent's has changed: most
+/// colliders stand still, and the matrices would be most of the cost of a step.
+class PoseCache {
+public:
+    const Pose& pose() const { return pose_; }
+    /// Measures the pose if anything in the object's chain changed; true when it did.
+    bool update(const GameObject& object) {
+        std::size_t depth = 0;
+        bool same = true;
+        for (const GameObject* o = &object; o && same; o = o->parent(), ++depth) {
+            const Transform& t = o->transform();
+            same = depth < levels_.size() && levels_[depth].position == t.local_position &&
+                   levels_[depth].rotation == t.local_rotation && levels_[depth].scale == t.local_scale;
+        }
+        if (same && depth == levels_.size()) return false;
+        levels_.clear();
+        for (const GameObject* o = &object; o; o = o->parent()) {
+            const Transform& t = o->transform();
+            levels_.push_back({t.local_position, t.local_rotation, t.local_scale});
+        }
+        pose_ = world_pose(object);
+        return true;
+    }
+
+private:
+    struct Level {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    std::vector<Level> levels_;
+    Pose pose_{};
+};
+
+// --- shapes --------------------------------------------------------------------------------------
+
+/// What a collider's Bullet objects were built from; a change rebuilds them.
+struct ShapeParams {
+    bool is_trigger;
+    ColliderShape shape;
+    glm::vec3 center, size;
+    float radius, height;
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+ShapeParams params_of(const Collider& c) {
+    return {c.is_trigger, c.shape, c.center, c.size, c.radius, c.height, c.vertices, c.indices};
+}
+
+bool unchanged(const ShapeParams& p, const Collider& c) {
+    return p.is_trigger == c.is_trigger && p.shape == c.shape && p.center == c.center && p.size == c.size &&
+           p.radius == c.radius && p.height == c.height && p.vertices == c.vertices && p.indices == c.indices;
+}
+
+/// Why Bullet cannot take the collider's triangles, or empty when it can.
+std::string mesh_fault(const Collider& c) {
+    if (c.indices.empty() || c.indices.size() % 3 != 0) return "its indices are not whole triangles";
+    for (std::uint32_t i : c.indices)
+        if (i >= c.vertices.size()) return "an index points past its vertices";
+    return {};
+}
+
+/// One collider's Bullet shape; a mesh keeps the triangles Bullet reads from.
+struct Shape {
+    ColliderShape kind;
+    glm::vec3 center;
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btCollisionShape> shape;
+    glm::vec3 scale{1.0f};
+};
+
+std::unique_ptr<Shape> make_shape(const Collider& c) {
+    auto s = std::make_unique<Shape>();
+    s->kind = c.shape;
+    s->center = c.center;
+    switch (c.shape) {
+        case ColliderShape::box:
+            s->shape = std::make_unique<btBoxShape>(bt(glm::abs(c.size) * 0.5f));
+            break;
+        case ColliderShape::sphere:
+            s->shape = std::make_unique<btSphereShape>(std::abs(c.radius));
+            break;
+        case ColliderShape::capsule: {
+            // Bullet's capsule height is the straight length between the rounded ends.
+            const float radius = std::abs(c.radius);
+            s->shape = std::make_unique<btCapsuleShape>(radius, std::max(std::abs(c.height) - 2.0f * radius, 0.0f));
+            break;
+        }
+        case ColliderShape::mesh: {
+            s->vertices = c.vertices;
+            s->indices = c.indices;
+            btIndexedMesh mesh;
+            mesh.m_numTriangles = static_cast<int>(s->indices.size() / 3);
+            mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s->indices.data());
+            mesh.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+            mesh.m_numVertices = static_cast<int>(s->vertices.size());
+            mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(s->vertices.data());
+            mesh.m_vertexStride = sizeof(glm::vec3);
+            mesh.m_vertexType = PHY_FLOAT;
+            s->triangles = std::make_unique<btTriangleIndexVertexArray>();
+            s->triangles->addIndexedMesh(mesh, PHY_INTEGER);
+            s->shape = std::make_unique<btBvhTriangleMeshShape>(s->triangles.get(), true);
+            break;
+        }
+    }
+    return s;
+}
+
+/// The lossy world scale as Bullet's local scaling: boxes and meshes per axis, a sphere by its
+/// largest factor, a capsule's radius by its largest sideways one.
+void apply_scale(Shape& s, glm::vec3 scale) {
+    if (scale == s.scale) return;
+    s.scale = scale;
+    btVector3 scaling = bt(scale);
+    if (s.kind == ColliderShape::sphere) {
+        const float largest = std::max({scale.x, scale.y, scale.z});
+        scaling = btVector3(largest, largest, largest);
+    } else if (s.kind == ColliderShape::capsule) {
+        const float sideways = std::max(scale.x, scale.z);
+        scaling = btVector3(sideways, scale.y, sideways);
+    }
+    s.shape->setLocalScaling(scaling);
+}
+
+// --- Bullet objects per game object --------------------------------------------------------------
+
+/// A collider with a Bullet object of its own: a trigger (a ghost) or a solid without a body.
+struct Piece {
+    Collider* collider;
+    bool trigger;
+    /// Not yet through a step: Bullet must measure it against everything once.
+    bool fresh = true;
+    std::unique_ptr<Shape> shape;
+    std::unique_ptr<btCollisionObject> object;
+};
+
+/// The Bullet body of a Rigidbody: its object's solid colliders, or its triggers when it has no
+/// solid one. Several shapes, or one off the object's origin, make a compound.
+struct Body {
+    std::vector<std::unique_ptr<Shape>> shapes;
+    /// The collider of each compound child, in child order.
+    std::vector<Collider*> colliders;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    bool solid = true;
+    bool kinematic = false;
+    float mass = 0.0f;
+    glm::vec3 scale{1.0f};
+    // What physics last wrote into the object or took from it: a difference is game code's.
+    glm::vec3 written_position{0.0f};
+    glm::quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 written_velocity{0.0f};
+    glm::vec3 written_angular{0.0f};
+    /// The pose the body entered the step with.
+    btTransform before;
+};
+
+/// Everything physics keeps for one game object.
+struct Entry {
+    GameObject* object;
+    std::vector<Rigidbody*> rigidbodies;  // the first one counts
+    std::vector<Collider*> colliders;
+    /// The colliders' parameters at the last build, in the same order.
+    std::vector<ShapeParams> built;
+    bool dirty = true;
+    PoseCache pose;
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::unique_ptr<Body> body;
+
+    Rigidbody* rigidbody() const { return rigidbodies.empty() ? nullptr : rigidbodies.front(); }
+};
+
+Collider* collider_at(const btCollisionObject& object, int child) {
+    if (object.getUserIndex() == piece_kind) return static_cast<Piece*>(object.getUserPointer())->collider;
+    if (object.getUserIndex() != body_kind) return nullptr;
+    const auto& colliders = static_cast<Body*>(object.getUserPointer())->colliders;
+    if (colliders.size() == 1) return colliders.front();
+    return child >= 0 && child < static_cast<int>(colliders.size()) ? colliders[static_cast<std::size_t>(child)]
+                                                                     : nullptr;
+}
+
+/// Bullet renormalises a resting body's rotation at every step; such last-bit changes must not
+/// creep into the object's transform.
+bool moved(const btTransform& before, const btTransform& after) {
+    if (before.getOrigin() != after.getOrigin()) return true;
+    const btQuaternion turn = after.getRotation() * before.getRotation().inverse();
+    return btVector3(turn.x(), turn.y(), turn.z()).length2() > 1e-12f;
+}
+
+// --- rays ----------------------------------------------------------------------------------------
+
+/// Where a box is crossed by the segment `from`–`to`, both in the box's space, as a fraction
+/// of the segment and the face's normal. A segment that starts inside meets nothing.
+bool cut_box(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+             btVector3& normal) {
+    const btVector3 along = to - from;
+    btScalar enter = 0.0f, leave = 1.0f;
+    int face = -1;
+    btScalar side = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(along[i]) < 1e-12f) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar near_cut = (-half[i] - from[i]) / along[i], far_cut = (half[i] - from[i]) / along[i];
+        btScalar near_side = -1.0f;
+        if (near_cut > far_cut) {
+            std::swap(near_cut, far_cut);
+            near_side = 1.0f;
+        }
+        if (near_cut > enter) {
+            enter = near_cut;
+            face = i;
+            side = near_side;
+        }
+        leave = std::min(leave, far_cut);
+        if (enter > leave) return false;
+    }
+    if (face < 0) return false;
+    fraction = enter;
+    normal = btVector3(0.0f, 0.0f, 0.0f);
+    normal[face] = side;
+    return true;
+}
+
+/// The closest collider along a segment. Bullet casts rays at boxes through GJK, which strays
+/// by centimetres on a large box and now and then misses a kilometre of flat ground outright;
+/// boxes are cut here exactly instead, every other shape goes to Bullet.
+struct RayCast : btBroadphaseRayCallback {
+    RayCast(const btVector3& start, const btVector3& end, bool triggers, const btCollisionObject* skip)
+        : from(start), to(end), include_triggers(triggers), ignore(skip) {
+        // As btCollisionWorld::rayTest prepares its own walk through the broadphase.
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (fraction == 0.0f || object == ignore) return true;
+        // A body made of triggers alone is no collider of its own and is never hit.
+        const bool solid = object->hasContactResponse();
+        const bool wanted = object->getUserIndex() == body_kind
+                                ? solid
+                                : object->getUserIndex() == piece_kind && (include_triggers || solid);
+        if (wanted) cast_at(*object, *object->getCollisionShape(), object->getWorldTransform(), -1);
+        return true;
+    }
+
+    void cast_at(btCollisionObject& object, const btCollisionShape& shape, const btTransform& at, int child) {
+        if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(&shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                cast_at(object, *compound->getChildShape(i), at * compound->getChildTransform(i), i);
+            return;
+        }
+        btScalar cut = 1.0f;
+        btVector3 normal;
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            if (!cut_box(at.invXform(from), at.invXform(to), half, cut, normal)) return;
+            normal = at.getBasis() * normal;
+        } else {
+            btCollisionWorld::ClosestRayResultCallback single(from, to);
+            single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            single.m_closestHitFraction = fraction;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), &object, &shape, at, single);
+            if (!single.hasHit()) return;
+            cut = single.m_closestHitFraction;
+            normal = single.m_hitNormalWorld.safeNormalize();
+        }
+        if (cut >= fraction) return;
+        fraction = cut;
+        hit_normal = normal;
+        hit_object = &object;
+        hit_child = child;
+    }
+
+    btVector3 from, to;
+    bool include_triggers;
+    const btCollisionObject* ignore;
+    btScalar fraction = 1.0f;
+    btVector3 hit_normal{0.0f, 0.0f, 0.0f};
+    const btCollisionObject* hit_object = nullptr;
+    int hit_child = -1;
+};
+
+// --- the world and its step ----------------------------------------------------------------------
+
+/// Bullet runs its actions (the raycast vehicle) after it has moved the bodies, so a vehicle's
+/// spring impulses would sit in the velocity its body reports: a bus at rest would read 0.2 m/s
+/// upward. This world runs them first, like forces, and the bodies move with them in the same step.
+class World final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addAction(btActionInterface* action) override {
+        if (std::find(actions_.begin(), actions_.end(), action) == actions_.end()) actions_.push_back(action);
+    }
+    void removeAction(btActionInterface* action) override {
+        actions_.erase(std::remove(actions_.begin(), actions_.end(), action), actions_.end());
+    }
+
+protected:
+    void predictUnconstraintMotion(btScalar seconds) override {
+        if (!actions_.empty()) {
+            updateAabbs();  // the actions' rays must find what game code moved before this step
+            for (btActionInterface* action : actions_) action->updateAction(this, seconds);
+        }
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(seconds);
+    }
+
+private:
+    std::vector<btActionInterface*> actions_;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    Impl() {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_pairs);
+        world.setGravity(btVector3(0.0f, gravity, 0.0f));
+        // Bounds of sleeping (still) pieces stay as they are.
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~Impl() {
+        for (auto& entry : entries) teardown(*entry);
+    }
+
+    Entry& entry_for(GameObject& object);
+    Entry* find(const GameObject& object);
+    void drop_if_empty(Entry& entry);
+
+    void refresh(bool look_for_changes);
+    void build(Entry& entry);
+    void add_piece(Entry& entry, Collider& collider, const Pose& pose);
+    void add_body(Entry& entry, Rigidbody& rigidbody, const std::vector<Collider*>& shaped, bool solid,
+                  const Pose& pose);
+    void teardown(Entry& entry);
+
+    void insert(Body& body);
+    void set_mass(Body& body);
+    void scale_body(Body& body, glm::vec3 scale);
+    void switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose);
+    void sync(Entry& entry);
+    void write_back(Entry& entry);
+    void hand_out_contacts();
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btGhostPairCallback ghost_pairs;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<Entry>> entries;  // in the order objects first joined
+    std::unordered_map<const GameObject*, Entry*> by_object;
+    bool any_dirty = false;
+    bool stepping = false;
+
+    using Key = std::pair<const Collider*, const Collider*>;
+    struct Pair {
+        Ref<Collider> a, b;
+    };
+    std::map<Key, Pair> contacts;
+};
+
+Entry& PhysicsWorld::Impl::entry_for(GameObject& object) {
+    if (Entry* found = find(object)) return *found;
+    entries.push_back(std::make_unique<Entry>());
+    entries.back()->object = &object;
+    by_object[&object] = entries.back().get();
+    return *entries.back();
+}
+
+Entry* PhysicsWorld::Impl::find(const GameObject& object) {
+    auto it = by_object.find(&object);
+    return it == by_object.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::Impl::drop_if_empty(Entry& entry) {
+    if (!entry.colliders.empty() || !entry.rigidbodies.empty()) return;
+    teardown(entry);
+    by_object.erase(entry.object);
+    entries.erase(std::find_if(entries.begin(), entries.end(),
+                               [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; }));
+}
+
+void PhysicsWorld::Impl::refresh(bool look_for_changes) {
+    if (!any_dirty && !look_for_changes) return;
+    for (auto& entry : entries) {
+        if (look_for_changes && !entry->dirty)
+            for (std::size_t i = 0; i < entry->colliders.size() && !entry->dirty; ++i)
+                entry->dirty = !unchanged(entry->built[i], *entry->colliders[i]);
+        if (entry->dirty) build(*entry);
+    }
+    any_dirty = false;
+}
+
+void PhysicsWorld::Impl::build(Entry& entry) {
+    teardown(entry);
+    entry.dirty = false;
+    entry.built.clear();
+    for (Collider* c : entry.colliders) entry.built.push_back(params_of(*c));
+
+    entry.pose.update(*entry.object);
+    const Pose& pose = entry.pose.pose();
+    Rigidbody* rigidbody = entry.rigidbody();
+    const std::string& name = entry.object->name();
+    std::vector<Collider*> solids, convex_triggers;
+    for (Collider* c : entry.colliders) {
+        if (c->shape == ColliderShape::mesh) {
+            if (const std::string fault = mesh_fault(*c); !fault.empty()) {
+                log_line("Collider on " + name + ": mesh left out, " + fault);
+                continue;
+            }
+            if (rigidbody && !c->is_trigger) {
+                log_line("Collider on " + name + ": a triangle mesh is static only; left out of the Rigidbody's body");
+                continue;
+            }
+        }
+        if (c->is_trigger) {
+            add_piece(entry, *c, pose);
+            if (c->shape != ColliderShape::mesh) convex_triggers.push_back(c);
+        } else if (rigidbody) {
+            solids.push_back(c);
+        } else {
+            add_piece(entry, *c, pose);
+        }
+    }
+    if (!rigidbody) return;
+    const bool solid = !solids.empty();
+    const std::vector<Collider*>& shaped = solid ? solids : convex_triggers;
+    if (!shaped.empty()) add_body(entry, *rigidbody, shaped, solid, pose);
+}
+
+/// A piece sits where its object is, moved by its shape's centre.
+void place(Piece& piece, const Pose& pose) {
+    Shape& s = *piece.shape;
+    apply_scale(s, pose.scale);
+    btTransform at = bt(pose);
+    if (s.kind != ColliderShape::mesh) at.setOrigin(bt(pose.position + pose.rotation * (s.center * pose.scale)));
+    piece.object->setWorldTransform(at);
+}
+
+void PhysicsWorld::Impl::add_piece(Entry& entry, Collider& collider, const Pose& pose) {
+    auto piece = std::make_unique<Piece>();
+    piece->collider = &collider;
+    piece->trigger = collider.is_trigger;
+    piece->shape = make_shape(collider);
+    if (piece->trigger) {
+        piece->object = std::make_unique<btGhostObject>();
+        piece->object->setCollisionFlags(piece->object->getCollisionFlags() |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    } else {
+        piece->object = std::make_unique<btCollisionObject>();
+    }
+    btCollisionObject& object = *piece->object;
+    object.setCollisionShape(piece->shape->shape.get());
+    object.setUserIndex(piece_kind);
+    object.setUserPointer(piece.get());
+    place(*piece, pose);
+    world.addCollisionObject(&object, piece->trigger ? trigger_group : fixed_group,
+                             piece->trigger ? every_group : fixed_mask);
+    entry.pieces.push_back(std::move(piece));
+}
+
+void PhysicsWorld::Impl::add_body(Entry& entry, Rigidbody& rigidbody, const std::vector<Collider*>& shaped,
+                                  bool solid, const Pose& pose) {
+    auto body = std::make_unique<Body>();
+    body->colliders = shaped;
+    body->solid = solid;
+    for (Collider* c : shaped) body->shapes.push_back(make_shape(*c));
+    btCollisionShape* shape = body->shapes.front()->shape.get();
+    if (shaped.size() > 1 || shaped.front()->center != glm::vec3(0.0f)) {
+        body->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shaped.size()));
+        for (auto& s : body->shapes)
+            body->compound->addChildShape(btTransform(btQuaternion::getIdentity(), bt(s->center)), s->shape.get());
+        shape = body->compound.get();
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
+    info.m_startWorldTransform = bt(pose);
+    body->rigid = std::make_unique<btRigidBody>(info);
+    body->rigid->setUserIndex(body_kind);
+    body->rigid->setUserPointer(body.get());
+    if (!solid)
+        body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    scale_body(*body, pose.scale);
+
+    body->kinematic = rigidbody.is_kinematic;
+    body->mass = rigidbody.mass;
+    if (body->kinematic) {
+        body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        set_mass(*body);
+        body->rigid->setLinearVelocity(bt(rigidbody.velocity));
+        body->rigid->setAngularVelocity(bt(rigidbody.angular_velocity));
+    }
+    const Transform& t = entry.object->transform();
+    body->written_position = t.local_position;
+    body->written_rotation = t.local_rotation;
+    body->written_velocity = rigidbody.velocity;
+    body->written_angular = rigidbody.angular_velocity;
+    insert(*body);
+    entry.body = std::move(body);
+}
+
+void PhysicsWorld::Impl::teardown(Entry& entry) {
+    if (entry.body) world.removeRigidBody(entry.body->rigid.get());
+    entry.body.reset();
+    for (auto& piece : entry.pieces) world.removeCollisionObject(piece->object.get());
+    entry.pieces.clear();
+}
+
+// Bodies never sleep: game code may push, move or release them at any step.
+void PhysicsWorld::Impl::insert(Body& body) {
+    const int group = !body.solid ? 0 : body.kinematic ? fixed_group : dynamic_group;
+    const int mask = !body.solid ? 0 : body.kinematic ? fixed_mask : every_group;
+    world.addRigidBody(body.rigid.get(), group, mask);
+    body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::set_mass(Body& body) {
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    body.rigid->getCollisionShape()->calculateLocalInertia(body.mass, inertia);
+    body.rigid->setMassProps(body.mass, inertia);
+    body.rigid->updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::scale_body(Body& body, glm::vec3 scale) {
+    if (scale == body.scale) return;
+    body.scale = scale;
+    for (auto& s : body.shapes) apply_scale(*s, scale);
+    if (!body.compound) return;
+    for (std::size_t i = 0; i < body.shapes.size(); ++i) {
+        const btTransform at(btQuaternion::getIdentity(), bt(body.shapes[i]->center * scale));
+        body.compound->updateChildTransform(static_cast<int>(i), at, false);
+    }
+    body.compound->recalculateLocalAabb();
+}
+
+void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose) {
+    world.removeRigidBody(body.rigid.get());
+    body.kinematic = rigidbody.is_kinematic;
+    btRigidBody& rigid = *body.rigid;
+    // Either way the body starts from its object's pose, at rest.
+    rigid.setWorldTransform(bt(pose));
+    rigid.setInterpolationWorldTransform(bt(pose));
+    rigid.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rigid.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rigid.setInterpolationLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rigid.setInterpolationAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rigid.clearForces();
+    if (body.kinematic) {
+        rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // A held body reads as standing; a velocity set while it is held applies on release.
+        rigidbody.velocity = body.written_velocity = glm::vec3(0.0f);
+        rigidbody.angular_velocity = body.written_angular = glm::vec3(0.0f);
+    } else {
+        rigid.setCollisionFlags(rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.mass = rigidbody.mass;
+        set_mass(body);
+    }
+    const Transform& t = rigidbody.transform();
+    body.written_position = t.local_position;
+    body.written_rotation = t.local_rotation;
+    insert(body);
+}
+
+void PhysicsWorld::Impl::sync(Entry& entry) {
+    if (entry.pieces.empty() && !entry.body) return;
+    const bool moved = entry.pose.update(*entry.object);
+    const Pose& pose = entry.pose.pose();
+    for (auto& piece : entry.pieces) {
+        if (moved) place(*piece, pose);
+        // A piece that stands still sleeps: between two still pieces Bullet keeps what it found
+        // last instead of measuring the same again (a sleeping pair is not measured at all).
+        piece->object->forceActivationState(moved || piece->fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+        piece->fresh = false;
+    }
+    if (!entry.body) return;
+
+    Body& body = *entry.body;
+    Rigidbody& rigidbody = *entry.rigidbody();
+    btRigidBody& rigid = *body.rigid;
+    if (rigidbody.is_kinematic != body.kinematic) switch_kind(body, rigidbody, pose);
+    if (pose.scale != body.scale) {
+        scale_body(body, pose.scale);
+        if (!body.kinematic) set_mass(body);
+    }
+    if (body.kinematic) {
+        // Bullet derives the velocity it pushes others with from the pose's change.
+        if (moved) rigid.setWorldTransform(bt(pose));
+        return;
+    }
+    if (rigidbody.mass != body.mass) {
+        body.mass = rigidbody.mass;
+        set_mass(body);
+    }
+    const Transform& t = entry.object->transform();
+    if (t.local_position != body.written_position || t.local_rotation != body.written_rotation) {
+        rigid.setWorldTransform(bt(pose));
+        rigid.setInterpolationWorldTransform(bt(pose));
+        rigid.updateInertiaTensor();
+        body.written_position = t.local_position;
+        body.written_rotation = t.local_rotation;
+    }
+    if (rigidbody.velocity != body.written_velocity) {
+        rigid.setLinearVelocity(bt(rigidbody.velocity));
+        body.written_velocity = rigidbody.velocity;
+    }
+    if (rigidbody.angular_velocity != body.written_angular) {
+        rigid.setAngularVelocity(bt(rigidbody.angular_velocity));
+        body.written_angular = rigidbody.angular_velocity;
+    }
+    rigid.setGravity(btVector3(0.0f, rigidbody.use_gravity ? gravity : 0.0f, 0.0f));
+    body.before = rigid.getWorldTransform();
+}
+
+void PhysicsWorld::Impl::write_back(Entry& entry) {
+    if (!entry.body || entry.body->kinematic) return;
+    Body& body = *entry.body;
+    Rigidbody& rigidbody = *entry.rigidbody();
+    const btTransform& now = body.rigid->getWorldTransform();
+    if (moved(body.before, now)) {
+        Transform& t = entry.object->transform();
+        t.set_position(from_bt(now.getOrigin()));
+        t.set_rotation(from_bt(now.getRotation()));
+        body.written_position = t.local_position;
+        body.written_rotation = t.local_rotation;
+    }
+    rigidbody.velocity = body.written_velocity = from_bt(body.rigid->getLinearVelocity());
+    rigidbody.angular_velocity = body.written_angular = from_bt(body.rigid->getAngularVelocity());
+    // Its bounds moved with it, for the queries made before the next step.
+    world.updateSingleAabb(body.rigid.get());
+}
+
+// --- contacts ------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::hand_out_contacts() {
+    std::map<Key, Pair> now;
+    btManifoldArray manifolds;
+    btOverlappingPairCache& pairs = *world.getPairCache();
+    for (auto& entry : entries) {
+        for (auto& piece : entry->pieces) {
+            if (!piece->trigger) continue;
+            auto& ghost = static_cast<btGhostObject&>(*piece->object);
+            for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
+                btCollisionObject& other = *ghost.getOverlappingObject(i);
+                // The world's narrow phase already measured the pair in this step.
+                btBroadphasePair* pair = pairs.findPair(ghost.getBroadphaseHandle(), other.getBroadphaseHandle());
+                if (!pair || !pair->m_algorithm) continue;
+                manifolds.resize(0);
+                pair->m_algorithm->getAllContactManifolds(manifolds);
+                for (int m = 0; m < manifolds.size(); ++m) {
+                    const btPersistentManifold& manifold = *manifolds[m];
+                    const bool other_first = manifold.getBody0() == &other;
+                    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+                        const btManifoldPoint& point = manifold.getContactPoint(p);
+                        if (point.getDistance() > 0.0f) continue;
+                        Collider* a = piece->collider;
+                        Collider* b = collider_at(other, other_first ? point.m_index0 : point.m_index1);
+                        if (!b || &a->game_object() == &b->game_object()) continue;
+                        if (b < a) std::swap(a, b);
+                        now.emplace(Key{a, b}, Pair{Ref<Collider>(a), Ref<Collider>(b)});
+                    }
+                }
+            }
+        }
+    }
+
+    // Hand out after the whole step was measured; what hooks destroy or move waits for them.
+    std::vector<std::pair<ContactPhase, Pair>> deliveries;
+    for (auto& [key, pair] : contacts)
+        if (!now.count(key) && pair.a && pair.b && pair.a->is_active_and_enabled() &&
+            pair.b->is_active_and_enabled())
+            deliveries.emplace_back(ContactPhase::exit, pair);
+    for (auto& [key, pair] : now) {
+        auto before = contacts.find(key);
+        const bool lasting = before != contacts.end() && before->second.a == pair.a && before->second.b == pair.b;
+        deliveries.emplace_back(lasting ? ContactPhase::stay : ContactPhase::enter, pair);
+    }
+    contacts = std::move(now);
+    for (auto& [phase, pair] : deliveries)
+        if (pair.a && pair.b) deliver_contact(phase, *pair.a, *pair.b);
+}
+
+// --- the public face -----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float seconds) {
+    Impl& w = *impl_;
+    w.refresh(true);
+    for (auto& entry : w.entries) w.sync(*entry);
+    w.stepping = true;
+    w.world.stepSimulation(seconds, 0);  // no sub-steps: exactly one Bullet step of `seconds`
+    w.stepping = false;
+    for (auto& entry : w.entries) w.write_back(*entry);
+    w.hand_out_contacts();
+}
+
+std::size_t PhysicsWorld::contact_count() const { return impl_->contacts.size(); }
+
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, bool include_triggers,
+                                            const Rigidbody* ignore) {
+    if (from == to) return std::nullopt;
+    if (!impl_->stepping) impl_->refresh(false);
+    const btCollisionObject* skip = ignore ? body_of(*ignore) : nullptr;
+    RayCast ray(bt(from), bt(to), include_triggers, skip);
+    impl_->broadphase.rayTest(ray.from, ray.to, ray);
+    if (!ray.hit_object) return std::nullopt;
+    Collider* collider = collider_at(*ray.hit_object, ray.hit_child);
+    if (!collider) return std::nullopt;
+    const glm::vec3 point = from + (to - from) * ray.fraction;
+    return RayHit{point, from_bt(ray.hit_normal), glm::length(point - from), collider};
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+
+btRigidBody* PhysicsWorld::body_of(const Rigidbody& body) {
+    if (!impl_->stepping) impl_->refresh(false);
+    Entry* entry = impl_->find(body.game_object());
+    if (!entry || !entry->body || entry->rigidbody() != &body) return nullptr;
+    return entry->body->rigid.get();
+}
+
+// --- registration --------------------------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& collider) {
+    Entry& entry = impl_->entry_for(collider.game_object());
+    if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
+    entry.colliders.push_back(&collider);
+    entry.dirty = impl_->any_dirty = true;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    Entry* entry = impl_->find(collider.game_object());
+    if (!entry) return;
+    auto it = std::find(entry->colliders.begin(), entry->colliders.end(), &collider);
+    if (it == entry->colliders.end()) return;
+    entry->colliders.erase(it);
+    // At once, so that no Bullet object outlives the collider it names.
+    impl_->teardown(*entry);
+    entry->dirty = impl_->any_dirty = true;
+    impl_->drop_if_empty(*entry);
+}
+
+void PhysicsWorld::add(Rigidbody& body) {
+    Entry& entry = impl_->entry_for(body.game_object());
+    if (std::find(entry.rigidbodies.begin(), entry.rigidbodies.end(), &body) != entry.rigidbodies.end()) return;
+    entry.rigidbodies.push_back(&body);
+    entry.dirty = impl_->any_dirty = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& body) {
+    Entry* entry = impl_->find(body.game_object());
+    if (!entry) return;
+    auto it = std::find(entry->rigidbodies.begin(), entry->rigidbodies.end(), &body);
+    if (it == entry->rigidbodies.end()) return;
+    entry->rigidbodies.erase(it);
+    impl_->teardown(*entry);
+    entry->dirty = impl_->any_dirty = true;
+    impl_->drop_if_empty(*entry);
+}
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+// The Bullet world behind the colliders and bodies: gravity and rest, kinematic bodies and the
+// switch between kinds, game code moving dynamic bodies, the trigger shapes, triggers riding on
+// moving bodies, and ray casts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "tests/engine/recorder.hpp"
+#include "tests/support/near.hpp"
+
+namespace {
+
+using engine::Collider;
+using engine::ColliderShape;
+using engine::GameObject;
+using engine::Rigidbody;
+using engine_test::Journal;
+using engine_test::Recorder;
+using test_support::near;
+
+/// A static floor whose top is y = 0.
+Collider& add_ground(engine::Engine& e) {
+    auto& ground = e.create_object("Ground").add_component<Collider>();
+    ground.center = {0.0f, -0.5f, 0.0f};
+    ground.size = {200.0f, 1.0f, 200.0f};
+    return ground;
+}
+
+/// A dynamic one-metre cube at `where`.
+Rigidbody& add_cube(engine::Engine& e, const std::string& name, glm::vec3 where, float mass = 10.0f) {
+    auto& cube = e.create_object(name);
+    cube.transform().local_position = where;
+    cube.add_component<Collider>();
+    auto& body = cube.add_component<Rigidbody>();
+    body.mass = mass;
+    return body;
+}
+
+void run_for(engine::Engine& engine, double seconds) {
+    const double until = engine.clock().time() + seconds;
+    while (engine.clock().time() < until - 1e-9) engine.frame();
+}
+
+/// A frame of exactly one fixed step.
+void one_step(engine::Engine& engine) { engine.frame(engine::Clock::fixed_step); }
+
+TEST(PhysicsWorld, ABoxFallsOntoTheGroundAndComesToRestWhileABodyOfTriggersFallsThrough) {
+    Journal journal;
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+        add_ground(e).game_object().add_component<Recorder>(journal);
+        add_cube(e, "Box", {0.0f, 5.0f, 0.0f});
+        auto& ghost = add_cube(e, "Ghost", {3.0f, 5.0f, 0.0f}).game_object();
+        ghost.get_component<Collider>()->is_trigger = true;
+    });
+    auto& box = *engine.find("Box");
+    auto& ghost = *engine.find("Ghost");
+
+    // Each fixed step is one Bullet step: after n of them the speed is n·g·dt and the drop
+    // n(n+1)/2·g·dt², as semi-implicit Euler has it.
+    const int n = 25;
+    for (int i = 0; i < n; ++i) one_step(engine);
+    const float dt = static_cast<float>(engine::Clock::fixed_step);
+    EXPECT_NEAR(box.get_component<Rigidbody>()->velocity.y, -n * 9.81f * dt, 1e-3f);
+    EXPECT_NEAR(box.transform().position().y, 5.0f - n * (n + 1) / 2 * 9.81f * dt * dt, 1e-3f);
+
+    run_for(engine, 2.5);
+    EXPECT_TRUE(near(box.transform().position(), {0.0f, 0.5f, 0.0f}, 0.01f));
+    EXPECT_LT(glm::length(box.get_component<Rigidbody>()->velocity), 0.01f);
+    EXPECT_LT(ghost.transform().position().y, -10.0f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Ground:enter Ghost"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Ground:exit Ghost"), 1);
+}
+
+/// Pushes its body along +X at a set speed before every step.
+class Pusher : public engine::Component {
+public:
+    void fixed_update() override { game_object().get_component<Rigidbody>()->velocity.x = 4.0f; }
+};
+
+TEST(PhysicsWorld, AKinematicBodyHoldsItsPoseExactlyAgainstADynamicBodyPushingIt) {
+    engine::Engine engine;
+    const glm::vec3 at{0.3f, 0.7f, -0.2f};
+    const glm::quat turn = test_support::about(10.0f, {0.0f, 1.0f, 0.0f});
+    engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+        auto& wall = e.create_object("Wall");
+        wall.transform().local_position = at;
+        wall.transform().local_rotation = turn;
+        wall.add_component<Rigidbody>().is_kinematic = true;
+        wall.add_component<Collider>().size = {1.0f, 3.0f, 4.0f};
+        auto& pusher = add_cube(e, "Pusher", {-3.0f, 0.7f, 0.0f}, 500.0f);
+        pusher.use_gravity = false;
+        pusher.game_object().add_component<Pusher>();
+    });
+    run_for(engine, 3.0);
+    const auto& wall = engine.find("Wall")->transform();
+    EXPECT_EQ(wall.local_position, at);
+    EXPECT_EQ(wall.local_rotation, turn);
+    // The pusher was stopped at the wall's face, not let through.
+    EXPECT_LT(engine.find("Pusher")->transform().position().x, at.x - 0.9f);
+    EXPECT_GT(engine.find("Pusher")->transform().position().x, at.x - 1.4f);
+}
+
+TEST(PhysicsWorld, AFrozenBodyHoldsItsPoseAndIsReleasedAtRestWithoutAJump) {
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [](engine::Engine& e) {
+        auto& cube = add_cube(e, "Cube", {0.0f, 50.0f, 0.0f});
+        cube.angular_velocity = {0.0f, 2.0f, 1.0f};
+        cube.velocity = {1.0f, 0.0f, 0.0f};
+    });
+    auto& cube = *engine.find("Cube");
+    auto& body = *cube.get_component<Rigidbody>();
+    run_for(engine, 0.5);
+
+    body.is_kinematic = true;
+    one_step(engine);
+    const glm::vec3 held = cube.transform().local_position;
+    const glm::quat held_turn = cube.transform().local_rotation;
+    run_for(engine, 1.0);
+    EXPECT_EQ(cube.transform().local_position, held);
+    EXPECT_EQ(cube.transform().local_rotation, held_turn);
+    EXPECT_EQ(body.velocity, glm::vec3(0.0f));
+    EXPECT_EQ(body.angular_velocity, glm::vec3(0.0f));
+
+    body.is_kinematic = false;
+    one_step(engine);
+    // One step from rest: gravity's speed for one step, and hardly a move.
+    const float dt = static_cast<float>(engine::Clock::fixed_step);
+    EXPECT_TRUE(near(body.velocity, {0.0f, -9.81f * dt, 0.0f}, 1e-4f));
+    EXPECT_TRUE(near(body.angular_velocity, glm::vec3(0.0f), 1e-6f));
+    EXPECT_TRUE(near(cube.transform().local_position, held - glm::vec3(0.0f, 9.81f * dt * dt, 0.0f), 1e-4f));
+    EXPECT_TRUE(near(cube.transform().local_rotation, held_turn, 1e-6f));
+}
+
+TEST(PhysicsWorld, GameCodeMovesADynamicBodyByItsTransformAndSetsItsVelocity) {
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [](engine::Engine& e) {
+        add_ground(e);
+        add_cube(e, "Cube", {0.0f, 0.5f, 0.0f});
+    });
+    auto& cube = *engine.find("Cube");
+    auto& body = *cube.get_component<Rigidbody>();
+    run_for(engine, 0.5);
+
+    // Placed at a spawn point: the body goes there and falls from there.
+    cube.transform().local_position = {10.0f, 3.0f, -4.0f};
+    cube.transform().local_rotation = test_support::about(90.0f, {0.0f, 1.0f, 0.0f});
+    one_step(engine);
+    EXPECT_TRUE(near(cube.transform().local_position, {10.0f, 3.0f, -4.0f}, 0.01f));
+    EXPECT_TRUE(near(cube.transform().local_rotation, test_support::about(90.0f, {0.0f, 1.0f, 0.0f})));
+    run_for(engine, 2.0);
+    EXPECT_TRUE(near(cube.transform().position(), {10.0f, 0.5f, -4.0f}, 0.02f));
+
+    // Given a speed, it slides off with it.
+    body.velocity = {0.0f, 0.0f, 3.0f};
+    one_step(engine);
+    EXPECT_NEAR(body.velocity.z, 3.0f, 0.1f);
+    EXPECT_NEAR(cube.transform().position().z, -4.0f + 3.0f * 0.02f, 0.01f);
+}
+
+TEST(PhysicsWorld, TriggersOfEveryShapeReportWhatReallyOverlapsThemNotTheirBounds) {
+    struct Case {
+        const char* name;
+        ColliderShape shape;
+        glm::vec3 scale;
+        glm::vec3 probe;
+        bool touching;
+    };
+    // The probe is a 10 cm box; the misses lie inside the shape's bounds but outside the shape.
+    const Case cases[] = {
+        {"sphere", ColliderShape::sphere, glm::vec3(1.0f), {0.9f, 0.0f, 0.0f}, true},
+        {"sphere corner", ColliderShape::sphere, glm::vec3(1.0f), {0.8f, 0.8f, 0.0f}, false},
+        {"sphere scaled", ColliderShape::sphere, glm::vec3(2.0f), {1.9f, 0.0f, 0.0f}, true},
+        {"sphere scaled, corner", ColliderShape::sphere, glm::vec3(2.0f), {1.5f, 1.5f, 0.0f}, false},
+        {"capsule end", ColliderShape::capsule, glm::vec3(1.0f), {0.0f, 1.9f, 0.0f}, true},
+        {"capsule corner", ColliderShape::capsule, glm::vec3(1.0f), {0.9f, 1.9f, 0.0f}, false},
+        {"mesh", ColliderShape::mesh, glm::vec3(1.0f), {-0.5f, 0.0f, -0.5f}, true},
+        {"mesh, past its edge", ColliderShape::mesh, glm::vec3(1.0f), {0.7f, 0.0f, 0.7f}, false},
+        {"mesh, just above", ColliderShape::mesh, glm::vec3(1.0f), {-0.5f, 0.1f, -0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        Journal journal;
+        engine::Engine engine;
+        engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+            auto& volume = e.create_object("Volume");
+            volume.transform().local_scale = c.scale;
+            volume.add_component<Recorder>(journal);
+            auto& trigger = volume.add_component<Collider>();
+            trigger.is_trigger = true;
+            trigger.shape = c.shape;
+            trigger.radius = 1.0f;  // the capsule: 4 m long, its rounded ends 1 m round
+            trigger.height = 4.0f;
+            // One triangle on the ground, its long edge across the diagonal x + z = 0.
+            trigger.vertices = {{-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -1.0f}, {-1.0f, 0.0f, 1.0f}};
+            trigger.indices = {0, 1, 2};
+            auto& probe = e.create_object("Probe");
+            probe.transform().local_position = c.probe;
+            probe.add_component<Collider>().size = glm::vec3(0.1f);
+        });
+        engine.run_frames(2);
+        EXPECT_EQ(engine_test::has(journal, "Volume:enter Probe"), c.touching) << c.name;
+        EXPECT_EQ(engine.physics().contact_count(), c.touching ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(PhysicsWorld, ATriggerOnAChildRidesWithItsMovingBody) {
+    Journal journal;
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+        auto& bus = add_cube(e, "Bus", {0.0f, 0.0f, 0.0f}, 1000.0f);
+        bus.use_gravity = false;
+        bus.velocity = {0.0f, 0.0f, 10.0f};
+        // A sensor 3 m ahead and 2 m to the side, clear of the bus's own box.
+        auto& sensor = bus.game_object().add_child("Sensor");
+        sensor.transform().local_position = {2.0f, 0.0f, 3.0f};
+        sensor.add_component<Collider>().is_trigger = true;
+        sensor.add_component<Recorder>(journal);
+        auto& post = e.create_object("Post");
+        post.transform().local_position = {2.0f, 0.0f, 20.0f};
+        post.add_component<Collider>();
+    });
+    auto& bus = *engine.find("Bus");
+    float bus_z_at_enter = -1.0f;
+    while (engine.clock().time() < 4.0 && bus_z_at_enter < 0.0f) {
+        engine.frame();
+        if (engine_test::has(journal, "Sensor:enter Post")) bus_z_at_enter = bus.transform().position().z;
+    }
+    // The sensor's front (bus + 3.5 m) meets the post's back (19.5 m); one frame is 0.29 m.
+    EXPECT_NEAR(bus_z_at_enter, 16.0f, 0.6f);
+    run_for(engine, 2.0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sensor:enter Post"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sensor:exit Post"), 1);
+    EXPECT_NEAR(bus.get_component<Rigidbody>()->velocity.z, 10.0f, 1e-3f);
+}
+
+TEST(PhysicsWorld, ARayFindsTheFirstColliderItMeetsTriggersOnlyWhenAsked) {
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [](engine::Engine& e) {
+        add_ground(e);
+        auto& zone = e.create_object("Zone").add_component<Collider>();
+        zone.is_trigger = true;
+        zone.center = {0.0f, 2.0f, 0.0f};
+        auto& car = e.create_object("Car");
+        car.transform().local_position = {5.0f, 0.0f, 0.0f};
+        car.add_component<Rigidbody>().is_kinematic = true;
+        car.add_component<Collider>().center = {0.0f, 0.5f, 0.0f};
+        auto& roof = car.add_component<Collider>();
+        roof.center = {0.0f, 1.5f, 1.0f};
+        roof.size = {1.0f, 1.0f, 0.5f};
+    });
+    auto* ground = engine.find("Ground")->get_component<Collider>();
+    auto hit = engine.physics().raycast({0.0f, 10.0f, 0.0f}, {0.0f, -10.0f, 0.0f});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, ground);
+    EXPECT_TRUE(near(hit->point, glm::vec3(0.0f), 1e-3f));
+    EXPECT_TRUE(near(hit->normal, {0.0f, 1.0f, 0.0f}, 1e-4f));
+    EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
+
+    hit = engine.physics().raycast({0.0f, 10.0f, 0.0f}, {0.0f, -10.0f, 0.0f}, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, engine.find("Zone")->get_component<Collider>());
+    EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+
+    // The car's body is a compound of two boxes: the ray names the one it met.
+    auto* car = engine.find("Car");
+    hit = engine.physics().raycast({5.0f, 10.0f, 1.0f}, {5.0f, -10.0f, 1.0f});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &car->component(2));
+    hit = engine.physics().raycast({5.0f, 10.0f, -0.3f}, {5.0f, -10.0f, -0.3f});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &car->component(1));
+    EXPECT_FALSE(engine.physics().raycast({50.0f, 10.0f, 0.0f}, {50.0f, 5.0f, 0.0f}));
+}
+
+TEST(PhysicsWorld, AMeshOnABodyIsReportedAndLeftOutAndABrokenMeshToo) {
+    engine::LogCapture log;
+    engine::Engine engine;
+    engine_test::load_single_scene(engine, [](engine::Engine& e) {
+        auto& wreck = e.create_object("Wreck");
+        wreck.add_component<Rigidbody>();
+        auto& mesh = wreck.add_component<Collider>();
+        mesh.shape = ColliderShape::mesh;
+        mesh.vertices = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+        mesh.indices = {0, 1, 2};
+        auto& torn = e.create_object("Torn").add_component<Collider>();
+        torn.shape = ColliderShape::mesh;
+        torn.vertices = mesh.vertices;
+        torn.indices = {0, 1, 7};
+    });
+    engine.run_frames(10);
+    EXPECT_EQ(log.count("Collider on Wreck: a triangle mesh is static only; left out of the Rigidbody's body"), 1);
+    EXPECT_EQ(log.count("Collider on Torn: mesh left out, an index points past its vertices"), 1);
+    EXPECT_EQ(engine.physics().body_of(*engine.find("Wreck")->get_component<Rigidbody>()), nullptr);
+}
+
+}  // namespace
