@@ -7,18 +7,22 @@
 #include <vector>
 
 #include "apps/sim/runner.hpp"
+#include "apps/sim/tour.hpp"
 #include "src/scenes/level_file.hpp"
 
 namespace {
 
 constexpr const char* usage =
     "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] SCENARIO...\n"
+    "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n"
     "  --ad-fill serve|none   whether the advert service has adverts to show (default: serve,\n"
     "               or BUSLINE_AD_FILL)\n"
-    "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n";
+    "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n"
+    "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
+    "               at the wheel, one report line a level\n";
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline-sim: " << why << "\n" << usage;
@@ -30,6 +34,8 @@ int bad_argument(const std::string& why) {
 int main(int argc, char** argv) {
     busline::sim::RunOptions options;
     std::vector<std::string> files;
+    bool autopilot = false;
+    int tour_levels = 20;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -38,6 +44,15 @@ int main(int argc, char** argv) {
         }
         if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--autopilot") {
+            autopilot = true;
+        } else if (arg == "--levels") {
+            char* end = nullptr;
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < 1 || n > 20)
+                return bad_argument("--levels takes a number of levels from 1 to 20, not '" + value + "'");
+            tour_levels = static_cast<int>(n);
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
@@ -70,10 +85,17 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (files.empty()) return bad_argument("no scenario file given");
+    if (autopilot && (!files.empty() || !options.data_dir.empty()))
+        return bad_argument("--autopilot plays from a fresh install: give it no scenario and no --data");
+    if (!autopilot && files.empty()) return bad_argument("no scenario file given");
 
     // Read every file first: a malformed line stops the run before anything is played.
     std::vector<busline::sim::Scenario> scenarios;
+    if (autopilot) {
+        busline::sim::ParseError error;
+        scenarios.push_back(*busline::sim::parse_scenario(busline::sim::tour_scenario(tour_levels), "autopilot tour",
+                                                          busline::sim::Runner::language(), error));
+    }
     for (auto& file : files) {
         busline::sim::ParseError error;
         auto scenario = busline::sim::load_scenario(file, busline::sim::Runner::language(), error);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <sstream>
 
@@ -11,11 +12,15 @@
 #include "engine/physics/collider.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/widgets.hpp"
+#include "apps/sim/autopilot.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/advert_service.hpp"
 #include "src/platform/links.hpp"
+#include "src/platform/physics_bus.hpp"
 #include "src/platform/scripted_bus.hpp"
 #include "src/platform/scroll_bar.hpp"
+#include "src/scenes/route_plan.hpp"
 #include "src/scenes/scene_kit.hpp"
 
 namespace busline::sim {
@@ -242,9 +247,11 @@ struct Runner::Impl {
     void bus_speed(const Args& a) {
         if (!running()) return;
         auto* bus = engine->find_with_tag("Player");
+        const float kmh = std::stof(a[0]);
+        if (auto* driven = bus ? bus->get_component<PhysicsBus>() : nullptr) return driven->hold_speed_kmh(kmh);
         auto* scripted = bus ? bus->get_component<ScriptedBus>() : nullptr;
-        if (!scripted) return fail("no scripted bus tagged \"Player\" is shown");
-        scripted->set_speed_kmh(std::stof(a[0]));
+        if (!scripted) return fail("no bus tagged \"Player\" is shown");
+        scripted->set_speed_kmh(kmh);
     }
 
     void bus_to(const Args& a) {
@@ -253,7 +260,53 @@ struct Runner::Impl {
         auto* bus = engine->find_with_tag("Player");
         if (!bus) return fail("no bus tagged \"Player\" is shown");
         trace("> bus to " + a[0]);
-        bus->transform().set_position(target->transform().position());
+        // The bus stays on its wheels: only where it stands on the ground changes.
+        glm::vec3 where = target->transform().position();
+        where.y = bus->transform().position().y;
+        bus->transform().set_position(where);
+    }
+
+    void autopilot(const Args&) { drive(600.0); }
+
+    void autopilot_for(const Args& a) { drive(std::stod(a[0])); }
+
+    /// Lets the autopilot drive the level's route until the level ends or `limit` game seconds
+    /// pass, and reports how it went; anything but a completed level is a miss.
+    void drive(double limit) {
+        if (!running()) return;
+        auto& gm = GameManagerU::instance;
+        auto* bus = engine->find_with_tag("Player");
+        auto* driven = bus ? bus->get_component<PhysicsBus>() : nullptr;
+        if (!gm || !driven) return fail("the autopilot needs the gameplay scene with a bus tagged \"Player\" shown");
+        const int level = current_level();
+        auto* route = level >= 1 && level <= 20 ? gm->levelsdata->child(level - 1).find_child("Route") : nullptr;
+        auto* plan = route ? route->get_component<RoutePlan>() : nullptr;
+        if (!plan) return fail("level " + std::to_string(level) + " has no route to follow");
+        trace("> autopilot");
+        engine::Ref<Autopilot> pilot(&bus->add_component<Autopilot>());
+        pilot->route = plan;
+
+        const double began = engine->clock().time();
+        const auto wall_began = std::chrono::steady_clock::now();
+        std::string outcome;
+        while (outcome.empty()) {
+            frame();
+            if (!GameManagerU::instance || !pilot) outcome = "left the gameplay scene";
+            else if (gm->levelCompletePanel->active_in_scene() || gm->RateUSPanel->active_in_scene()) outcome = "completed";
+            else if (gm->levelFailedPanel->active_in_scene())
+                outcome = "failed (" + (!pilot->hazard().empty() ? pilot->hazard()
+                                        : gm->fuelImage->fill_amount() <= 0.0f ? std::string("out of fuel")
+                                                                               : std::string("unknown")) + ")";
+            else if (engine->clock().time() - began > limit) outcome = "timed out";
+        }
+        const double game = engine->clock().time() - began;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began).count();
+        char report[160];
+        std::snprintf(report, sizeof report, "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time)",
+                      level, outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0);
+        out << report << '\n';
+        if (pilot) pilot->set_enabled(false);
+        if (outcome != "completed") fail(report);
     }
 
     void contact(const Args& a) {
@@ -366,7 +419,8 @@ struct Runner::Impl {
         if (!running()) return;
         auto* bus = player_vehicle(*engine);
         if (!bus) return fail("no bus tagged \"Player\" is shown");
-        expect(close_to(bus->speed_kmh(), std::stod(a[0])),
+        // The physics leaves a few thousandths of a km/h on a held speed.
+        expect(std::fabs(bus->speed_kmh() - std::stod(a[0])) <= 0.05,
                "expected the bus at " + a[0] + " km/h, got " + number_text(bus->speed_kmh()));
     }
 
@@ -405,6 +459,8 @@ struct Runner::Impl {
             {"bus speed <kmh>", &Impl::bus_speed},
             {"bus to <object>", &Impl::bus_to},
             {"contact <phase> <object> <object>", &Impl::contact},
+            {"autopilot", &Impl::autopilot},
+            {"autopilot <seconds>", &Impl::autopilot_for},
             {"expect shown <object>", &Impl::expect_shown},
             {"expect hidden <object>", &Impl::expect_hidden},
             {"expect text <object> <text>", &Impl::expect_text},

@@ -434,6 +434,8 @@ struct PhysicsWorld::Impl {
         Ref<Collider> a, b;
     };
     std::map<Key, Pair> contacts;
+    /// The colliders of bodies that changed kind in this step.
+    std::vector<const Collider*> switched;
 };
 
 Entry& PhysicsWorld::Impl::entry_for(GameObject& object) {
@@ -610,8 +612,9 @@ void PhysicsWorld::Impl::scale_body(Body& body, glm::vec3 scale) {
     body.compound->recalculateLocalAabb();
 }
 
+// The body stays in the world while it changes kind: taken out and put back, it would lose its
+// broadphase pairs, and a bus frozen in a station would leave it and come in again.
 void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose) {
-    world.removeRigidBody(body.rigid.get());
     body.kinematic = rigidbody.is_kinematic;
     btRigidBody& rigid = *body.rigid;
     // Either way the body starts from its object's pose, at rest.
@@ -636,7 +639,12 @@ void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pos
     const Transform& t = rigidbody.transform();
     body.written_position = t.local_position;
     body.written_rotation = t.local_rotation;
-    insert(body);
+    if (btBroadphaseProxy* proxy = rigid.getBroadphaseHandle(); proxy && body.solid) {
+        proxy->m_collisionFilterGroup = body.kinematic ? fixed_group : dynamic_group;
+        proxy->m_collisionFilterMask = body.kinematic ? fixed_mask : every_group;
+    }
+    rigid.forceActivationState(DISABLE_DEACTIVATION);
+    switched.insert(switched.end(), body.colliders.begin(), body.colliders.end());
 }
 
 void PhysicsWorld::Impl::sync(Entry& entry) {
@@ -741,6 +749,16 @@ void PhysicsWorld::Impl::hand_out_contacts() {
         }
     }
 
+    // Changing kind does not move a body, yet Bullet may leave the pair unmeasured in the step
+    // of the change: what it touched, it still touches (a bus frozen as it enters a station
+    // must not leave it and come in again).
+    auto was_switched = [this](const Collider* c) {
+        return std::find(switched.begin(), switched.end(), c) != switched.end();
+    };
+    for (auto& [key, pair] : contacts)
+        if (!now.count(key) && pair.a && pair.b && (was_switched(pair.a.get()) || was_switched(pair.b.get())))
+            now.emplace(key, pair);
+
     // Hand out after the whole step was measured; what hooks destroy or move waits for them.
     std::vector<std::pair<ContactPhase, Pair>> deliveries;
     for (auto& [key, pair] : contacts)
@@ -772,6 +790,7 @@ void PhysicsWorld::step(float seconds) {
     w.stepping = false;
     for (auto& entry : w.entries) w.write_back(*entry);
     w.hand_out_contacts();
+    w.switched.clear();
 }
 
 std::size_t PhysicsWorld::contact_count() const { return impl_->contacts.size(); }

@@ -10,7 +10,7 @@
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/build_list.hpp"
-#include "src/platform/scripted_bus.hpp"
+#include "src/scenes/bus_rig.hpp"
 #include "src/scenes/camera_rig.hpp"
 #include "src/scenes/level_builder.hpp"
 #include "src/scenes/level_file.hpp"
@@ -221,12 +221,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
         bus.set_tag("Player");
         bus.transform().local_position = depot.position;
         bus.transform().local_rotation = glm::angleAxis(glm::radians(depot.yaw), glm::vec3(0, 1, 0));
-        bus.add_component<ScriptedBus>();
-        bus.add_component<engine::Rigidbody>().mass = 12000.0f;
-        auto& body = bus.add_component<engine::Collider>();
-        body.is_trigger = true;
-        body.center = {0.0f, 1.5f, 0.0f};
-        body.size = {2.5f, 3.0f, 10.0f};
+        add_bus_body(bus);
         auto& zones = bus.add_component<PassengerTrigger>();
         zones.warmingPanel = warning;
         zones.TollPlaza = barriers.first;

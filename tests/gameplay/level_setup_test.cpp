@@ -33,6 +33,7 @@ const Row rows[] = {
 };
 
 using test_support::near;
+using test_support::on_ground;
 
 class LevelSetupTest : public ::testing::Test {
 protected:
@@ -69,10 +70,10 @@ TEST_F(LevelSetupTest, EachLevelShowsItsGroupPlacesTheBusAndPicksItsMissionText)
         const glm::quat depot_turn = find("Depot").transform().rotation();
         if (row.spawn) {
             auto& spawn = find("Spawn" + std::to_string(*row.spawn)).transform();
-            EXPECT_TRUE(near(bus.transform().position(), spawn.position(), 1e-4f));
+            EXPECT_TRUE(near(on_ground(bus.transform().position()), on_ground(spawn.position()), 1e-4f));
             EXPECT_TRUE(near(bus.transform().rotation(), row.rotation ? spawn.rotation() : depot_turn));
         } else {
-            EXPECT_TRUE(near(bus.transform().position(), depot, 1e-4f));
+            EXPECT_TRUE(near(on_ground(bus.transform().position()), on_ground(depot), 1e-4f));
             EXPECT_TRUE(near(bus.transform().rotation(), depot_turn));
         }
 

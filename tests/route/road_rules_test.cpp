@@ -4,7 +4,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
-#include "src/platform/scripted_bus.hpp"
+#include "src/platform/physics_bus.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/on_event.hpp"
 #include "src/route/passenger_trigger.hpp"
@@ -21,7 +21,7 @@ protected:
     GameManagerU& drive(float kmh, int level = 3) {
         GameManagerU& gm = play(level);
         gm.OnClickOKk();
-        bus().get_component<ScriptedBus>()->set_speed_kmh(kmh);
+        bus().get_component<PhysicsBus>()->hold_speed_kmh(kmh);
         return gm;
     }
     engine::GameObject& bus() { return *GameManagerU::instance->playerNew; }

@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using scenes::LevelFile;
 using test_support::near;
+using test_support::on_ground;
 
 const fs::path shipped = fs::path(BUSLINE_SOURCE_DIR) / "assets" / "levels.json";
 
@@ -158,7 +159,7 @@ TEST_F(LevelScene, EachLevelGroupHoldsWhatTheFileSays) {
         // The autopilot's plan starts where the bus does.
         const auto* plan = group.find_child("Route")->get_component<RoutePlan>();
         ASSERT_NE(plan, nullptr);
-        EXPECT_TRUE(near(plan->points.front(), GameManagerU::instance->playerNew->transform().position()));
+        EXPECT_TRUE(near(plan->points.front(), on_ground(GameManagerU::instance->playerNew->transform().position())));
         EXPECT_EQ(plan->speed_kmh, level.speed_kmh);
         EXPECT_NEAR(plan->length(), scenes::polyline_length(level.route), 0.01f);
 

@@ -24,6 +24,10 @@ inline testing::AssertionResult near(const glm::quat& got, const glm::quat& want
                                        << " degrees";
 }
 
+/// Where a point stands on the ground: a bus settles on its suspension from the first physics
+/// step, so placements are compared without the height.
+inline glm::vec3 on_ground(glm::vec3 p) { return {p.x, 0.0f, p.z}; }
+
 /// A turn of `degrees` about `axis`.
 inline glm::quat about(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
 

@@ -301,3 +301,49 @@ TEST(PhysicsWorld, AMeshOnABodyIsReportedAndLeftOutAndABrokenMeshToo) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts its object's trigger enters and exits.
+struct Counter : engine::Component {
+    int enters = 0, exits = 0;
+    bool freeze_on_enter = false;
+    void on_trigger_enter(Collider&) override {
+        ++enters;
+        if (freeze_on_enter) game_object().get_component<Rigidbody>()->is_kinematic = true;
+    }
+    void on_trigger_exit(Collider&) override { ++exits; }
+};
+
+}  // namespace
+
+// A bus put forward 2 m a frame (two fixed steps) through a station that freezes it when it
+// arrives: one enter, one exit, however its body is held.
+TEST(PhysicsWorld, ABodyMovedByItsTransformThroughATriggerEntersOnceAndLeavesOnce) {
+    for (bool kinematic_from_start : {false, true}) {
+        SCOPED_TRACE(kinematic_from_start ? "kinematic" : "frozen on arrival");
+        engine::Engine engine;
+        engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+            add_ground(e);
+            auto& station = e.create_object("Station");
+            station.transform().local_position = {0.0f, 1.5f, 20.0f};
+            auto& box = station.add_component<Collider>();
+            box.is_trigger = true;
+            box.size = {8.0f, 3.0f, 6.0f};
+            auto& bus = e.create_object("Bus");
+            auto& body = bus.add_component<Collider>();
+            body.center = {0.0f, 1.9f, 0.0f};
+            body.size = {2.5f, 3.0f, 10.0f};
+            bus.add_component<Rigidbody>().is_kinematic = kinematic_from_start;
+            bus.get_component<Rigidbody>()->use_gravity = false;
+            bus.add_component<Counter>().freeze_on_enter = true;
+        });
+        auto& bus = *engine.find("Bus");
+        for (float z = 0.0f; z <= 40.0f; z += 2.0f) {
+            bus.transform().set_position({0.0f, 0.0f, z});
+            engine.frame(2 * engine::Clock::fixed_step);
+        }
+        EXPECT_EQ(bus.get_component<Counter>()->enters, 1);
+        EXPECT_EQ(bus.get_component<Counter>()->exits, 1);
+    }
+}

@@ -1,0 +1,89 @@
+#include "src/platform/physics_bus.hpp"
+
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/wheeled_vehicle.hpp"
+
+namespace busline {
+
+void PhysicsBus::start() {
+    body_ = game_object().get_component<engine::Rigidbody>();
+    vehicle_ = game_object().get_component<engine::WheeledVehicle>();
+    run_engine_sounds(false);
+}
+
+bool PhysicsBus::frozen() const { return body_ && body_->is_kinematic; }
+
+float PhysicsBus::speed_kmh() const {
+    if (!body_ || frozen()) return 0.0f;
+    return glm::length(body_->velocity) * 3.6f;
+}
+
+void PhysicsBus::hold_speed_kmh(std::optional<float> kmh) {
+    held_kmh_ = kmh;
+    if (!kmh) return;
+    run_engine_sounds(*kmh != 0.0f);
+    // At that speed from now on, not from the next physics step.
+    if (body_ && !frozen()) hold_velocity();
+}
+
+void PhysicsBus::hold_velocity() {
+    const glm::vec3 heading = transform().forward();
+    const glm::vec3 along = glm::normalize(glm::vec3(heading.x, 0.0f, heading.z));
+    body_->velocity = along * (*held_kmh_ / 3.6f);
+}
+
+float PhysicsBus::steering_target(float dt) {
+    if (VehicleSettings::useSteeringWheel) return std::clamp(input_.wheel, -1.0f, 1.0f);
+    if (VehicleSettings::useAccelerometerForSteering) return std::clamp(input_.tilt, -1.0f, 1.0f);
+    // Buttons turn the wheels over a moment and let them come back when released.
+    const float wanted = float(input_.steer_right) - float(input_.steer_left);
+    const float step = button_steer_rate * dt;
+    button_steering_ += std::clamp(wanted - button_steering_, -step, step);
+    return button_steering_;
+}
+
+void PhysicsBus::fixed_update() {
+    if (!body_ || !vehicle_) return;
+    const float dt = static_cast<float>(engine().clock().delta_time());
+    steering_ = steering_target(dt);
+    if (frozen()) return;
+
+    const float speed = speed_kmh();
+    const float at_speed = std::clamp(speed / top_speed_kmh, 0.0f, 1.0f);
+    const float lock = max_steering_radians + (steering_at_top_speed - max_steering_radians) * at_speed;
+    vehicle_->set_steering(steering_ * lock);
+
+    if (held_kmh_) {
+        hold_velocity();
+        vehicle_->set_engine_force(0.0f);
+        vehicle_->set_brake(0.0f);
+        return;
+    }
+
+    // The governor eases the pull off over the last 10 km/h before the top speed.
+    const float forward = vehicle_->forward_speed_kmh();
+    const float limit = input_.reverse ? reverse_top_speed_kmh : top_speed_kmh;
+    const float moving_the_right_way = input_.reverse ? -forward : forward;
+    const float governor = std::clamp((limit - moving_the_right_way) / 10.0f, 0.0f, 1.0f);
+    const float pull = std::clamp(input_.throttle, 0.0f, 1.0f) * engine_force * governor;
+    vehicle_->set_engine_force(input_.reverse ? -pull : pull);
+    // Off the accelerator the engine holds the bus back a little, as a real one does.
+    const float engine_braking = input_.throttle > 0.0f ? 0.0f : 0.02f;
+    vehicle_->set_brake(std::max(std::clamp(input_.brake, 0.0f, 1.0f), engine_braking) * brake_force);
+}
+
+void PhysicsBus::update() {
+    // Silenced loops stay silent until the driver puts a foot down again.
+    const bool driving = input_.throttle > 0.0f || held_kmh_.value_or(0.0f) != 0.0f;
+    if (sound_loops_playing() == 0 && !(driving && !was_driving_)) {
+        was_driving_ = driving;
+        return;
+    }
+    was_driving_ = driving;
+    run_engine_sounds(speed_kmh() > 1.0f);
+}
+
+}  // namespace busline
