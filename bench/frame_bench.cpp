@@ -9,7 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
-#include "src/platform/scripted_bus.hpp"
+#include "src/platform/physics_bus.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace {
@@ -43,14 +43,14 @@ BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GameManagerUDrivingUpdate(benchmark::State& state) {
     busline::scenes::reset_program_state();
-    busline::LevelSelectionDemo::publish_without_menu(6);  // an empty road: nothing stops the bus
+    busline::LevelSelectionDemo::publish_without_menu(6);  // its road leads away from everything: nothing stops the bus
     engine::Engine engine;
     engine.scenes().set_build_list(busline::scenes::build_list());
     engine.scenes().load_now("GamePlay");
     engine.frame();
     auto& gm = *busline::GameManagerU::instance;
     gm.OnClickOKk();
-    gm.playerNew->get_component<busline::ScriptedBus>()->set_speed_kmh(60.0f);
+    gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(60.0f);
     engine.run_frames(10);
 
     // The fuel step drains by each frame's time; keep the tank from running dry mid-run.

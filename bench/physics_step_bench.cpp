@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +14,12 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/path_mover.hpp"
+#include "src/platform/physics_bus.hpp"
+#include "src/scenes/build_list.hpp"
+#include "src/scenes/route_kit.hpp"
 
 namespace {
 
@@ -95,5 +103,42 @@ void BM_PhysicsStep(benchmark::State& state) {
     if (!vehicle->wheel_on_ground(0)) state.SkipWithError("the bus left the road");
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same step in the real gameplay scene: level 20 with its stations, zones, hazards and
+// traffic, the bus held at 60 km/h, and cars added on a loop of the level's own traffic until
+// twenty drive. Target: under 500 µs per step.
+void BM_GameplayPhysicsStep(benchmark::State& state) {
+    busline::scenes::reset_program_state();
+    busline::LevelSelectionDemo::publish_without_menu(20);
+    engine::Engine engine;
+    engine.scenes().set_build_list(busline::scenes::build_list());
+    engine.scenes().load_now("GamePlay");
+    engine.frame();
+    auto& gm = *busline::GameManagerU::instance;
+    gm.OnClickOKk();
+    auto cars = engine.find_all_with_tag("car1");
+    if (cars.empty()) return state.SkipWithError("level 20 has no traffic");
+    auto& traffic = *cars.front()->parent();
+    const auto& loop = cars.front()->get_component<busline::PathMover>()->points();
+    for (std::size_t n = cars.size(); n < 20; ++n) {
+        // Each one a little further round, so they spread along the loop.
+        std::vector<glm::vec3> path(loop.begin(), loop.end());
+        std::rotate(path.begin(), path.begin() + static_cast<long>(n % path.size()), path.end());
+        busline::scenes::traffic_car(traffic, "ExtraCar" + std::to_string(n), path, 10.0f);
+    }
+    gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(60.0f);
+    engine.run_frames(35);
+
+    // A whole frame of exactly one fixed step, so the path movers move the cars as in play; the
+    // frame's other work counts too, which only makes the figure stricter.
+    for (auto _ : state) engine.frame(engine::Clock::fixed_step);
+    if (!busline::GameManagerU::instance) state.SkipWithError("the gameplay scene was left");
+    state.counters["cars"] = static_cast<double>(engine.find_all_with_tag("car1").size());
+}
+BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
