@@ -93,9 +93,13 @@ void Engine::replace_scene(const std::function<void(Engine&)>& build) {
     old.clear();
     const std::size_t first_new = roots_.size();
 
-    building_ = true;
+    // A builder that throws (a scene-data fault) leaves its half-built objects uncreated, and the
+    // engine able to load the next scene.
+    struct Building {
+        bool& flag;
+        ~Building() { flag = false; }
+    } building{building_ = true};
     if (build) build(*this);
-    building_ = false;
     for (std::size_t i = first_new; i < roots_.size(); ++i)
         if (roots_[i]->active_self()) roots_[i]->propagate(true);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/log.hpp"
 #include "tests/engine/recorder.hpp"
 
@@ -208,3 +210,16 @@ TEST_F(Scenes, UnknownSceneWritesALogLineAndNothingElse) {
 }
 
 }  // namespace
+
+TEST_F(Scenes, ABuilderThatThrowsLeavesTheEngineRunningObjectsAsBefore) {
+    extra_in_menu = [](engine::Engine&) { throw std::runtime_error("the menu's data is broken"); };
+    EXPECT_THROW(engine.scenes().load_now("Menu"), std::runtime_error);
+    journal.clear();
+    // Not stuck in building: a new object is created at once, and the next load works.
+    engine.create_object("After").add_component<Recorder>(journal);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "After:awake");
+    engine.scenes().load_now("GamePlay");
+    engine.frame();
+    EXPECT_TRUE(exists("GamePlay"));
+}
