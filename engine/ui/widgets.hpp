@@ -1,7 +1,8 @@
 #pragma once
 /// The user-interface model: panels are plain objects marked as such, texts, images with a fill
-/// amount and tint, and buttons whose clicks call bound operations. Drawing comes later; this is
-/// the state the game changes and the tests read.
+/// amount and tint, and buttons whose clicks call bound operations. This is the state the game
+/// changes and the tests read; layout.hpp places it, ui_painter.hpp draws it, and
+/// pointer_input.hpp turns touches into clicks.
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +20,20 @@ struct Color {
 };
 
 /// Marks an object as a screen panel, so that tools can report when one is shown or hidden.
-class Panel : public Component {};
+class Panel : public Component {
+public:
+    /// Whether the panel is drawn on a background of its own; a heads-up display over the 3-D
+    /// view is not.
+    bool background = true;
+};
 
-/// A text label.
+/// A text label; wrapped to its rect, or centred when it captions a button.
 class Text : public Component {
 public:
     std::string text;
+    /// Letter height in reference pixels (scaled with the screen like every UI size).
+    float font_size = 28.0f;
+    Color color;
 };
 
 /// An image; its fill amount (how much of it is drawn, as in a gauge) stays within 0..1.
@@ -49,9 +58,13 @@ public:
     /// The control the user interface has selected: the button clicked last, since a press
     /// selects what it lands on. Null before any click and once that object is gone.
     static GameObject* selected();
+    /// True while any finger holds the button down, as on-screen pedals are read every frame.
+    bool held() const { return holds_ > 0 && is_active_and_enabled(); }
 
 private:
+    friend class PointerInput;
     std::vector<std::function<void()>> listeners_;
+    int holds_ = 0;
     static inline Ref<GameObject> selected_;
 };
 
@@ -67,6 +80,14 @@ public:
 
 private:
     float value_ = 0.0f;
+};
+
+/// Marks a control dragged sideways, as a steering wheel is: while a finger that pressed on it
+/// is down, `value` is its horizontal drag over half the object's width, held within -1..1;
+/// it returns to 0 when the finger lifts.
+class Draggable : public Component {
+public:
+    float value = 0.0f;
 };
 
 }  // namespace engine

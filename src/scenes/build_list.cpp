@@ -12,14 +12,29 @@
 #include "src/platform/links.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/platform/dashboard.hpp"
+#include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
     return {
-        {"Start", build_first_scene},
-        {"Menu", build_menu_scene},
-        {"GamePlay", [options](engine::Engine& e) { build_gameplay_scene(e, options); }},
+        // Each scene's widgets get their places on screen once the scene is built.
+        {"Start",
+         [](engine::Engine& e) {
+             build_first_scene(e);
+             lay_out_screen(e);
+         }},
+        {"Menu",
+         [](engine::Engine& e) {
+             build_menu_scene(e);
+             lay_out_screen(e);
+         }},
+        {"GamePlay",
+         [options](engine::Engine& e) {
+             build_gameplay_scene(e, options);
+             lay_out_screen(e);
+         }},
     };
 }
 
@@ -39,6 +54,8 @@ void reset_program_state() {
     GameManagerU::femaleTalkingBool = false;
     PassengerTrigger::instance.reset();
     PassengerTrigger::RefuelBool = false;
+    TiltInput::value = 0.0f;
+    TiltInput::active = false;
     VehicleSettings::useSteeringWheel = false;
     VehicleSettings::useAccelerometerForSteering = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
 #include "src/platform/physics_bus.hpp"
+#include "src/scenes/props.hpp"
 
 namespace busline::scenes {
 
@@ -21,6 +22,8 @@ void add_bus_body(engine::GameObject& bus) {
     wheels.suspension_rest_length = 0.3f;
 
     bus.add_component<PhysicsBus>();
+    static const engine::MaterialRef paintwork = paint("BusBody", {0.95f, 0.75f, 0.1f, 1.0f});
+    add_mesh(bus, bus_mesh(), paintwork);
 }
 
 }  // namespace busline::scenes

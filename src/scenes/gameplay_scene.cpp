@@ -5,6 +5,7 @@
 #include "src/ads/loadingscreen.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/dashboard.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
@@ -18,6 +19,7 @@
 #include "src/scenes/route_kit.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
+#include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
 
@@ -63,8 +65,52 @@ void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
     gm.RateUsBtn->set_active(false);
 }
 
+/// The vehicle's own controls, where the thumbs rest on a phone held in landscape: pedals on the
+/// right, steering on the left (buttons, or the wheel in wheel mode).
+void build_dashboard(GameObject& driving) {
+    auto& dash = driving.add_component<Dashboard>();
+    dash.accelerator = button(driving, "AcceleratorButton", "Go", nullptr);
+    dash.brake = button(driving, "BrakeButton", "Brake", nullptr);
+    dash.steer_left = button(driving, "SteerLeftButton", "<", nullptr);
+    dash.steer_right = button(driving, "SteerRightButton", ">", nullptr);
+    auto& wheel = driving.add_child("SteeringWheel");
+    wheel.add_component<engine::Image>().color = {0.2f, 0.22f, 0.26f, 0.9f};
+    wheel.add_component<engine::Text>().text = "< wheel >";
+    dash.wheel = wheel.add_component<engine::Draggable>();
+    place(*driving.find_child("AcceleratorButton"), 1, 1, 1, 1, -150, -250, -30, -30);
+    place(*driving.find_child("BrakeButton"), 1, 1, 1, 1, -290, -180, -170, -30);
+    place(*driving.find_child("SteerLeftButton"), 0, 1, 0, 1, 30, -160, 170, -30);
+    place(*driving.find_child("SteerRightButton"), 0, 1, 0, 1, 190, -160, 330, -30);
+    place(wheel, 0, 1, 0, 1, 30, -200, 400, -30);
+}
+
+/// The driving screen's other controls: gauges along the top beside the clock, pause and map
+/// top right, the cockpit buttons in a column down the right edge, the mode menu down the left.
+void place_driving_controls(GameManagerU& gm) {
+    auto& driving = *gm.GamePlayPanel;
+    place(gm.fuelImage->game_object(), 0, 0, 0, 0, 270, 24, 570, 48);
+    place(gm.tempfuelimage->game_object(), 0, 0, 0, 0, 270, 54, 570, 62);
+    place(gm.LevelNmbr->game_object(), 0, 0, 0, 0, 590, 16, 710, 64);
+    place(*driving.find_child("PauseButton"), 1, 0, 1, 0, -150, 16, -30, 72);
+    place(*driving.find_child("MapButton"), 1, 0, 1, 0, -290, 16, -170, 72);
+    place(*driving.find_child("ControlMenu"), 0, 0, 0, 0, 0, 70, 360, 400);
+    float y = 90.0f;
+    auto column = [&y](GameObject& widget, bool next = true) {
+        place(widget, 1, 0, 1, 0, -170, y, -30, y + 56);
+        if (next) y += 66.0f;
+    };
+    column(*driving.find_child("ReverseButton"));
+    for (std::size_t i = 0; i < gm.HornButtons.size(); ++i) column(*gm.HornButtons[i], i + 1 == gm.HornButtons.size());
+    column(gm.engineButton->game_object());
+    column(gm.gareButton->game_object());
+    column(*gm.CameraButtons[0], false);
+    column(*gm.CameraButtons[1]);
+}
+
 void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& driving = panel(canvas, "GamePlayPanel", false);
+    // The driving screen lies over the road, not on a background.
+    driving.get_component<engine::Panel>()->background = false;
     gm.GamePlayPanel = driving;
     button(driving, "PauseButton", "Pause", call(gm, &GameManagerU::OnClickPause));
     // The map view pauses with the driving screen cleared and the world barely moving.
@@ -83,6 +129,9 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     gm.MapImg = driving.add_child("MapImage");
     gm.CameraButtons = {button(driving, "CameraButton1", "Camera", nullptr).game_object(),
                         button(driving, "CameraButton2", "Camera", nullptr).game_object()};
+    build_dashboard(driving);
+    place_driving_controls(gm);
+
     auto& refuel_text = label(driving, "RefuelText", "Low fuel! Find a refuel point.");
     refuel_text.game_object().set_active(false);
     gm.RefuelText = refuel_text.game_object();

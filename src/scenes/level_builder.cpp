@@ -1,5 +1,7 @@
 #include "src/scenes/level_builder.hpp"
 
+#include "src/scenes/props.hpp"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -204,7 +206,14 @@ BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int curr
     build_spawn_points(spawns, file);
     built.spawn_points = &spawns;
     place(engine.create_object("Depot"), file.depot);
-    build_ground(engine.create_object("Ground"), file);
+    auto& ground = engine.create_object("Ground");
+    build_ground(ground, file);
+    // The land the roads lie on, dressed like the verges, just under them.
+    auto& land = ground.add_child("GroundSurface");
+    const glm::vec3 extent = ground.get_component<engine::Collider>()->size;
+    land.transform().local_position = {0.0f, -0.56f, 0.0f};
+    land.transform().local_scale = {extent.x, 1.0f, extent.z};
+    add_mesh(land, unit_box_mesh(), wiring.road_sides);
     build_road_network(engine.create_object("RoadNetwork"), file, wiring);
 
     // Outside the level groups: the controller hides it as it is created, before any level

@@ -1,5 +1,7 @@
 #include "src/scenes/route_kit.hpp"
 
+#include "src/scenes/props.hpp"
+
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
@@ -44,6 +46,8 @@ void waiting_passengers(engine::GameObject& group, engine::GameObject& door, flo
         person.set_tag("station1");
         person.transform().local_position = {kerb_x + 1.5f, 0.0f, -2.0f + 2.0f * static_cast<float>(i)};
         person.add_component<Passengers>().des = door;
+        static const engine::MaterialRef coat = paint("PassengerCoat", {0.25f, 0.35f, 0.65f, 1.0f});
+        add_mesh(person, person_mesh(), coat);
         auto& walk = person.add_component<AnimationPlayer>();
         walk.add_clip({"walk", 1.0f, true});
         walk.default_clip = "walk";
@@ -72,11 +76,13 @@ void road_section(engine::GameObject& section, float width, float length, const 
     auto& surface = section.add_child("RoadSurface");
     surface.transform().local_scale = {width, 0.1f, length};
     surface.add_component<engine::Renderer>().materials = {wiring.road};
+    add_mesh(surface, unit_box_mesh(), wiring.road);
     for (float side : {-1.0f, 1.0f}) {
         auto& kerb = section.add_child(side < 0 ? "LeftRoadside" : "RightRoadside");
         kerb.transform().local_position = {side * (width * 0.5f + 6.0f), 0.0f, 0.0f};
         kerb.transform().local_scale = {12.0f, 0.1f, length};
         kerb.add_component<engine::Renderer>().materials = {wiring.road_sides};
+        add_mesh(kerb, unit_box_mesh(), wiring.road_sides);
     }
 }
 
@@ -84,6 +90,8 @@ engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& 
                                  const AcrossRoad& site, float depth) {
     auto& gate = volume(parent, name + "Gate", std::move(tag), site.lane, {site.width, 3.0f, depth}, site.middle);
     auto& arm = gate.add_child(name);
+    static const engine::MaterialRef striped = paint("BarrierArm", {0.9f, 0.15f, 0.12f, 1.0f});
+    add_mesh(arm, barrier_mesh(), striped);
     arm.transform().local_position = {site.middle, 1.5f, 0.0f};
     // The arm's state machine plays the opening once it is enabled.
     arm.add_component<engine::Animator>().set_enabled(false);
@@ -100,6 +108,10 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
     auto& door = station_volume.add_child(parts + "BusDoor");
     door.transform().local_position = {1.5f, 0.0f, 1.0f};
     const float kerb_x = kerb(site);
+    auto& shelter = station_volume.add_child(parts + "Shelter");
+    shelter.transform().local_position = {kerb_x + 3.0f, -station_volume.transform().local_position.y, 0.0f};
+    static const engine::MaterialRef glass_blue = paint("Shelter", {0.55f, 0.7f, 0.8f, 1.0f});
+    add_mesh(shelter, shelter_mesh(), glass_blue);
     station.StandPasengers = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
                                           [&](engine::GameObject& group) { waiting_passengers(group, door, kerb_x); });
     return station;
@@ -136,6 +148,8 @@ void build_talking_passenger(engine::GameObject& station, const std::string& pre
 void traffic_car(engine::GameObject& parent, std::string name, const std::vector<glm::vec3>& path, float speed) {
     auto& car = parent.add_child(std::move(name));
     car.set_tag("car1");
+    static const engine::MaterialRef car_red = paint("TrafficCar", {0.75f, 0.12f, 0.1f, 1.0f});
+    add_mesh(car, car_mesh(), car_red);
     car.add_component<engine::Rigidbody>().is_kinematic = true;
     auto& body = car.add_component<engine::Collider>();
     body.center = {0.0f, 0.75f, 0.0f};

@@ -57,10 +57,10 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
     dressing.ForestSkyBox = sky("ForestSky", "forest sky", {0.55f, 0.75f, 0.95f, 1.0f});
     dressing.RoadSides = world.road_sides;
     dressing.Road = world.road;
-    dressing.SnowTexture = engine::texture("snow side");
-    dressing.SnowRoadTexture = engine::texture("snow road");
-    dressing.ForestRoadTexture = engine::texture("forest road");
-    dressing.ForestSideTexture = engine::texture("forest side");
+    dressing.SnowTexture = engine::texture("snow");
+    dressing.SnowRoadTexture = engine::texture("asphalt");
+    dressing.ForestRoadTexture = engine::texture("asphalt");
+    dressing.ForestSideTexture = engine::texture("forest_ground");
     dressing.SnowEnvirementEelemets = scenery(engine, "SnowScenery", {"SnowyPine1", "SnowyPine2", "SnowDrift"});
     dressing.SnowFall = scenery(engine, "SnowFall", {"Snowflakes"});
     dressing.ForestEnvirementElements = scenery(engine, "ForestScenery", {"Pine1", "Pine2", "Oak", "Bush"});

@@ -64,8 +64,9 @@ TEST_P(WorldDressingTest, TheRoadMaterialsItHandsOutAreTheOnesItDresses) {
     const bool snow = GetParam() == zo_EName::Snow;
     EXPECT_EQ(world.road->name, "Road");
     EXPECT_EQ(world.road_sides->name, "RoadSides");
-    EXPECT_EQ(lane.materials[0]->main_texture, engine::texture(snow ? "snow road" : "forest road"));
-    EXPECT_EQ(lane.materials[1]->main_texture, engine::texture(snow ? "snow side" : "forest side"));
+    // Asphalt either way (the snow road is a paler tint of it); the verges are snow or forest floor.
+    EXPECT_EQ(lane.materials[0]->main_texture, engine::texture("asphalt"));
+    EXPECT_EQ(lane.materials[1]->main_texture, engine::texture(snow ? "snow" : "forest_ground"));
     EXPECT_FLOAT_EQ(lane.materials[0]->color.r, snow ? 0.55f : 0.4f);
     EXPECT_EQ(shown("SnowScenery"), snow);
     EXPECT_EQ(shown("SnowFall"), snow);

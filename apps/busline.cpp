@@ -1,0 +1,249 @@
+// busline: the game in a window. Mouse and touch work the on-screen controls; on the desktop
+// the arrows or WASD drive, Space brakes, Escape is the back key, C switches the camera.
+// Without a display it says so and points at busline-sim.
+//
+//   busline                                   play
+//   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/render/offscreen.hpp"
+#include "engine/store/sqlite_store.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/pointer_input.hpp"
+#include "engine/ui/ui_painter.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/platform/links.hpp"
+#include "src/scenes/build_list.hpp"
+#include "src/scenes/level_file.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: busline [--level N]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
+    "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
+    "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
+    "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
+    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would;\n"
+    "                  repeat for several, tapped in order a frame apart\n"
+    "  --after S       game seconds played before the shot (default 1)\n"
+    "  --size WxH      the shot's size in pixels (default 1280x720)\n";
+
+struct Options {
+    busline::scenes::Options scenes;
+    std::string screenshot;
+    std::string scene = "0";
+    std::vector<std::string> taps;
+    double after = 1.0;
+    int width = 1280, height = 720;
+};
+
+int bad_argument(const std::string& why) {
+    std::cerr << "busline: " << why << "\n" << usage;
+    return 2;
+}
+
+// The game's frame cap: 35 frames a second.
+constexpr double frame_time = 1.0 / 35.0;
+
+/// The program itself: the engine on the player's store, the scenes, the font.
+struct Game {
+    engine::Engine engine;
+    engine::Font font;
+    engine::PointerInput pointer;
+
+    explicit Game(const Options& options) {
+        engine.set_store(engine::SqliteStore::open(engine::SqliteStore::default_file()));
+        engine.scenes().set_build_list(busline::scenes::build_list(options.scenes));
+        if (std::string error = font.load(engine::Font::default_path()); !error.empty())
+            std::cerr << "busline: " << error << " (texts will not show)\n";
+    }
+
+    bool start(const std::string& scene) {
+        char* end = nullptr;
+        long index = std::strtol(scene.c_str(), &end, 10);
+        if (*end != '\0' || scene.empty()) index = engine.scenes().index_of(scene);
+        if (index < 0 || index >= static_cast<long>(engine.scenes().scene_count())) return false;
+        engine.scenes().load_now(static_cast<int>(index));
+        return true;
+    }
+
+    /// One frame of `seconds`, drawn into the bound framebuffer.
+    void frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
+        engine.frame(seconds);
+        pointer.set_layout(engine::compute_layout(engine, width, height));
+        renderer.render(engine, width, height);
+        renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
+    }
+};
+
+engine::Key key_of(int glfw_key, bool& known) {
+    known = true;
+    switch (glfw_key) {
+        case GLFW_KEY_ESCAPE: return engine::Key::escape;
+        case GLFW_KEY_UP: case GLFW_KEY_W: return engine::Key::up;
+        case GLFW_KEY_DOWN: case GLFW_KEY_S: return engine::Key::down;
+        case GLFW_KEY_LEFT: case GLFW_KEY_A: return engine::Key::left;
+        case GLFW_KEY_RIGHT: case GLFW_KEY_D: return engine::Key::right;
+        case GLFW_KEY_SPACE: return engine::Key::space;
+        case GLFW_KEY_C: return engine::Key::c;
+        case GLFW_KEY_H: return engine::Key::h;
+        default: known = false; return engine::Key::escape;
+    }
+}
+
+int screenshot(const Options& options) {
+    std::string error;
+    auto target = engine::Offscreen::create(options.width, options.height, error);
+    if (!target) {
+        std::cerr << "busline: " << error << "\n";
+        return 1;
+    }
+    engine::GlRenderer renderer;
+    Game game(options);
+    if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
+    game.frame(renderer, frame_time, options.width, options.height);
+    for (const std::string& name : options.taps) {
+        auto* target = game.engine.find(name);
+        if (!target || !game.pointer.tap(*target)) {
+            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen)\n";
+            return 1;
+        }
+        game.frame(renderer, frame_time, options.width, options.height);
+    }
+    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
+    if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
+        std::cerr << "busline: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int play(const Options& options) {
+    if (!glfwInit()) {
+        std::cerr << "busline: no display to open a window on; for a headless run use busline-sim\n";
+        return 1;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Busline", nullptr, nullptr);
+    if (!window) {
+        glfwTerminate();
+        std::cerr << "busline: no OpenGL ES 3.0 window could be opened; for a headless run use busline-sim\n";
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    {
+        engine::GlRenderer renderer;
+        Game game(options);
+        game.start("0");
+        glfwSetWindowUserPointer(window, &game);
+        glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            bool known = false;
+            const engine::Key k = key_of(key, known);
+            if (!known || action == GLFW_REPEAT) return;
+            if (action == GLFW_PRESS) g.engine.input().press(k);
+            else g.engine.input().release(k);
+        });
+        glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+            if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            double x = 0, y = 0;
+            glfwGetCursorPos(w, &x, &y);
+            int ww = 1, wh = 1, fw = 1, fh = 1;
+            glfwGetWindowSize(w, &ww, &wh);
+            glfwGetFramebufferSize(w, &fw, &fh);
+            const glm::vec2 at{static_cast<float>(x * fw / ww), static_cast<float>(y * fh / wh)};
+            if (action == GLFW_PRESS) g.pointer.press(0, at);
+            else g.pointer.release(0, at);
+        });
+        glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            int ww = 1, wh = 1, fw = 1, fh = 1;
+            glfwGetWindowSize(w, &ww, &wh);
+            glfwGetFramebufferSize(w, &fw, &fh);
+            g.pointer.move(0, {static_cast<float>(x * fw / ww), static_cast<float>(y * fh / wh)});
+        });
+
+        auto last = std::chrono::steady_clock::now();
+        while (!glfwWindowShouldClose(window) && !busline::quit_requested()) {
+            glfwPollEvents();
+            int width = 0, height = 0;
+            glfwGetFramebufferSize(window, &width, &height);
+            const auto now = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
+            glfwSwapBuffers(window);
+            // Hold the game's 35 frames a second however fast the display refreshes.
+            const auto spent = std::chrono::steady_clock::now() - now;
+            std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
+        }
+    }
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
+            arg != "--tap")
+            return bad_argument("unknown argument " + arg);
+        if (i + 1 >= argc) return bad_argument(arg + " needs a value");
+        const std::string value = argv[++i];
+        char* end = nullptr;
+        if (arg == "--screenshot") {
+            options.screenshot = value;
+        } else if (arg == "--tap") {
+            options.taps.push_back(value);
+        } else if (arg == "--scene") {
+            options.scene = value;
+        } else if (arg == "--level") {
+            const long level = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || level < 1 || level > 20)
+                return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
+            options.scenes.level_without_menu = static_cast<int>(level);
+        } else if (arg == "--after") {
+            options.after = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
+                return bad_argument("--after takes game seconds from 0 to 3600, not '" + value + "'");
+        } else {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+                h > 8192)
+                return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
+            options.width = w;
+            options.height = h;
+        }
+    }
+    // A broken levels file stops here, saying where, before any scene is built.
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        std::cerr << "busline: " << levels.error << '\n';
+        return 2;
+    }
+    return options.screenshot.empty() ? play(options) : screenshot(options);
+}

@@ -1,0 +1,104 @@
+#pragma once
+/// Draws the loaded scene with OpenGL ES 3.0 (WebGL2-compatible; see gl.hpp), into whatever
+/// framebuffer is bound when `render` is called.
+///
+/// Per frame, for every enabled camera on an active object, lowest depth first, inside the
+/// camera's rect: the sky (a vertical gradient from the sky material's colour overhead to a lighter
+/// horizon), then the opaque renderers, then the see-through ones (shader "Transparent/Diffuse" or
+/// colour alpha < 1) blended back to front without writing depth. Forward shading: the first
+/// active directional light plus the scene's ambient term, linear fog toward the horizon colour,
+/// material colour × texture. Then, optionally, `draw_ui` over the whole frame.
+///
+/// Sections of the source: shaders · GL helpers · meshes and textures · scene pass · UI pass.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/mesh.hpp"
+#include "engine/ui/draw_list.hpp"
+
+namespace engine {
+
+class Camera;
+class Engine;
+class GameObject;
+
+class GlRenderer {
+public:
+    /// Needs a current GLES 3.0 context, which must outlive the renderer.
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
+    /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
+    void render(Engine& engine, int width, int height);
+    /// Draws 2-D quads (pixels, top-left origin) over the frame of the last `render`; a quad with
+    /// texture 1 takes its alpha from `font`, uploaded again whenever its revision changes.
+    void draw_ui(const UiDrawList& list, const FontAtlas& font);
+
+    /// Draw calls issued since the start of the last `render`, including `draw_ui`'s.
+    int draw_calls() const { return draw_calls_; }
+    /// CPU time spent inside the last `render`, in milliseconds (GL work may finish later).
+    double render_cpu_ms() const { return render_cpu_ms_; }
+    /// Meshes currently held on the GPU; a mesh's copy goes when its last owner lets it go.
+    std::size_t cached_meshes() const { return meshes_.size(); }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const MeshData> source;
+        unsigned vertex_array = 0, vertex_buffer = 0, index_buffer = 0;
+        int index_count = 0;
+        glm::vec3 centre{0.0f};
+        /// Of the sphere around the mesh's bounds, for culling against each camera's view.
+        float radius = 0.0f;
+    };
+    struct DrawItem {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        unsigned texture;
+        /// The mesh's bounding sphere in the world.
+        glm::vec3 world_centre{0.0f};
+        float world_radius = 0.0f;
+        float distance = 0.0f;
+    };
+    struct SceneLighting {
+        glm::vec3 light_direction{0.0f, -1.0f, 0.0f};
+        glm::vec3 light_color{0.0f};
+        glm::vec3 ambient{0.0f};
+        glm::vec3 sky{0.0f};
+        glm::vec3 horizon{0.0f};
+    };
+
+    const GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
+    void release(GpuMesh& mesh);
+    unsigned texture_for(const std::string& name);
+    void collect(GameObject& object, SceneLighting& lighting, bool& light_found);
+    void draw_camera(Camera& camera, const SceneLighting& lighting, int width, int height);
+    void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
+
+    unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0;
+    unsigned empty_vertex_array_ = 0;
+    unsigned white_texture_ = 0;
+    unsigned font_texture_ = 0;
+    int font_revision_ = -1, font_width_ = 0, font_height_ = 0;
+    unsigned ui_vertex_array_ = 0, ui_vertex_buffer_ = 0, ui_index_buffer_ = 0;
+
+    std::unordered_map<const MeshData*, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+    std::vector<DrawItem> opaque_, see_through_;
+    std::vector<Camera*> cameras_;
+
+    int frame_width_ = 0, frame_height_ = 0;
+    int draw_calls_ = 0;
+    double render_cpu_ms_ = 0.0;
+};
+
+}  // namespace engine

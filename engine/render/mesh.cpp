@@ -1,0 +1,245 @@
+#include "engine/render/mesh.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+/// Adds a triangle, turning it so that its winding agrees with `normal`.
+void add_triangle(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, glm::vec3 normal) {
+    const glm::vec3 pa = mesh.vertices[a].position;
+    const glm::vec3 face = glm::cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
+    if (glm::dot(face, normal) < 0.0f) std::swap(b, c);
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
+
+/// Adds a flat quad whose corners go round in order.
+void add_quad(MeshData& mesh, const glm::vec3 (&corners)[4], glm::vec3 normal) {
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) mesh.vertices.push_back({corners[i], normal, uvs[i]});
+    add_triangle(mesh, first, first + 1, first + 2, normal);
+    add_triangle(mesh, first, first + 2, first + 3, normal);
+}
+
+/// A flat disc at height `y` facing `up` (+1) or down (-1).
+void add_disc(MeshData& mesh, float radius, float y, int segments, float up) {
+    const glm::vec3 normal{0.0f, up, 0.0f};
+    const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({{0.0f, y, 0.0f}, normal, {0.5f, 0.5f}});
+    for (int i = 0; i < segments; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        const float x = std::cos(angle), z = std::sin(angle);
+        mesh.vertices.push_back({{x * radius, y, z * radius}, normal, {0.5f + 0.5f * x, 0.5f + 0.5f * z}});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto a = centre + 1 + static_cast<std::uint32_t>(i);
+        const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % segments);
+        add_triangle(mesh, centre, a, b, normal);
+    }
+}
+
+glm::mat4 translate(glm::vec3 offset) { return glm::translate(glm::mat4(1.0f), offset); }
+
+/// A wheel: a cylinder lying along X, centred on `hub`.
+void add_wheel(MeshData& into, glm::vec3 hub, float radius, float width) {
+    const glm::mat4 lie_along_x = glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 0, 1));
+    append_mesh(into, make_cylinder(radius, width, 12), translate(hub) * lie_along_x * translate({0, -width / 2, 0}));
+}
+
+}  // namespace
+
+Bounds mesh_bounds(const MeshData& mesh) {
+    if (mesh.vertices.empty()) return {};
+    Bounds bounds{mesh.vertices.front().position, mesh.vertices.front().position};
+    for (const Vertex& v : mesh.vertices) {
+        bounds.min = glm::min(bounds.min, v.position);
+        bounds.max = glm::max(bounds.max, v.position);
+    }
+    return bounds;
+}
+
+void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement) {
+    const auto first = static_cast<std::uint32_t>(into.vertices.size());
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(placement)));
+    // A mirroring placement turns every triangle inside out; swapping two corners turns it back.
+    const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
+    for (const Vertex& v : piece.vertices)
+        into.vertices.push_back({glm::vec3(placement * glm::vec4(v.position, 1.0f)),
+                                 glm::normalize(normal_matrix * v.normal), v.uv});
+    for (std::size_t i = 0; i + 2 < piece.indices.size(); i += 3) {
+        const std::uint32_t a = piece.indices[i], b = piece.indices[i + 1], c = piece.indices[i + 2];
+        into.indices.insert(into.indices.end(), {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});
+    }
+}
+
+MeshData make_box(glm::vec3 size, glm::vec3 center) {
+    MeshData mesh;
+    const glm::vec3 h = size * 0.5f;
+    // Each face: its normal axis and two tangent axes.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (float sign : {-1.0f, 1.0f}) {
+            glm::vec3 normal{0.0f};
+            normal[axis] = sign;
+            glm::vec3 corners[4];
+            const float us[4] = {-1, 1, 1, -1}, vs[4] = {-1, -1, 1, 1};
+            for (int i = 0; i < 4; ++i) {
+                glm::vec3 p{0.0f};
+                p[axis] = sign * h[axis];
+                p[u] = us[i] * h[u];
+                p[v] = vs[i] * h[v];
+                corners[i] = center + p;
+            }
+            add_quad(mesh, corners, normal);
+        }
+    }
+    return mesh;
+}
+
+MeshData make_cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    MeshData mesh;
+    // The side repeats its first column of vertices at the end, so the texture wraps without a seam.
+    for (int i = 0; i <= segments; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        const float angle = 2.0f * std::numbers::pi_v<float> * t;
+        const glm::vec3 out{std::cos(angle), 0.0f, std::sin(angle)};
+        mesh.vertices.push_back({out * radius, out, {t, 0.0f}});
+        mesh.vertices.push_back({out * radius + glm::vec3(0, height, 0), out, {t, 1.0f}});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto b = static_cast<std::uint32_t>(2 * i);
+        const glm::vec3 out = glm::normalize(mesh.vertices[b].normal + mesh.vertices[b + 2].normal);
+        add_triangle(mesh, b, b + 2, b + 3, out);
+        add_triangle(mesh, b, b + 3, b + 1, out);
+    }
+    add_disc(mesh, radius, 0.0f, segments, -1.0f);
+    add_disc(mesh, radius, height, segments, 1.0f);
+    return mesh;
+}
+
+MeshData make_cone(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    MeshData mesh;
+    const float slope = radius / height;
+    for (int i = 0; i < segments; ++i) {
+        const float pi2 = 2.0f * std::numbers::pi_v<float>;
+        const float a0 = pi2 * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = pi2 * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const auto side_normal = [&](float a) {
+            return glm::normalize(glm::vec3(std::cos(a), slope, std::sin(a)));
+        };
+        const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+        const float mid = (a0 + a1) * 0.5f;
+        mesh.vertices.push_back({{std::cos(a0) * radius, 0, std::sin(a0) * radius}, side_normal(a0), {0, 0}});
+        mesh.vertices.push_back({{std::cos(a1) * radius, 0, std::sin(a1) * radius}, side_normal(a1), {1, 0}});
+        mesh.vertices.push_back({{0, height, 0}, side_normal(mid), {0.5f, 1}});
+        add_triangle(mesh, first, first + 1, first + 2, side_normal(mid));
+    }
+    add_disc(mesh, radius, 0.0f, segments, -1.0f);
+    return mesh;
+}
+
+MeshData make_plane(float width, float depth) {
+    MeshData mesh;
+    const float x = width / 2, z = depth / 2;
+    add_quad(mesh, {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}}, {0, 1, 0});
+    // Texture coordinates in metres, so a ground texture keeps its scale on any plane.
+    for (Vertex& v : mesh.vertices) v.uv = {v.position.x + x, v.position.z + z};
+    return mesh;
+}
+
+MeshData make_strip(const std::vector<glm::vec3>& centre_line, float width) {
+    MeshData mesh;
+    if (centre_line.size() < 2) return mesh;
+    const glm::vec3 up{0, 1, 0};
+    float along = 0.0f;
+    for (std::size_t i = 0; i < centre_line.size(); ++i) {
+        if (i > 0) along += glm::length(centre_line[i] - centre_line[i - 1]);
+        // Each point's heading averages the segments either side, so corners neither gap nor overlap much.
+        const glm::vec3 back = centre_line[i] - centre_line[i == 0 ? 0 : i - 1];
+        const glm::vec3 ahead = centre_line[i + 1 < centre_line.size() ? i + 1 : i] - centre_line[i];
+        glm::vec3 heading = back + ahead;
+        heading.y = 0.0f;
+        if (glm::length(heading) < 1e-6f) heading = {0, 0, 1};
+        const glm::vec3 right = glm::normalize(glm::cross(up, heading)) * (width / 2);
+        const float v = along / 8.0f;
+        mesh.vertices.push_back({centre_line[i] - right, up, {0.0f, v}});
+        mesh.vertices.push_back({centre_line[i] + right, up, {1.0f, v}});
+    }
+    for (std::uint32_t i = 0; i + 1 < centre_line.size(); ++i) {
+        const std::uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+        add_triangle(mesh, l0, r0, r1, up);
+        add_triangle(mesh, l0, r1, l1, up);
+    }
+    return mesh;
+}
+
+MeshData make_bus() {
+    MeshData bus;
+    const float wheel = 0.5f;
+    append_mesh(bus, make_box({2.44f, 2.5f, 10.0f}, {0, 0.5f + 1.25f, 0}), glm::mat4(1.0f));
+    // The windows stand out a little from the body, so they catch the light differently and never
+    // share a plane with it (which would flicker).
+    append_mesh(bus, make_box({2.5f, 0.8f, 9.2f}, {0, 2.2f, -0.2f}), glm::mat4(1.0f));
+    append_mesh(bus, make_box({2.3f, 1.0f, 0.04f}, {0, 2.1f, 4.98f}), glm::mat4(1.0f));
+    for (float x : {-0.95f, 0.95f})
+        for (float z : {-3.3f, 3.3f}) add_wheel(bus, {x, wheel, z}, wheel, 0.6f);
+    return bus;
+}
+
+MeshData make_car() {
+    MeshData car;
+    append_mesh(car, make_box({1.8f, 0.7f, 4.0f}, {0, 0.35f + 0.35f, 0}), glm::mat4(1.0f));
+    append_mesh(car, make_box({1.6f, 0.6f, 2.0f}, {0, 1.05f + 0.3f, -0.3f}), glm::mat4(1.0f));
+    for (float x : {-0.75f, 0.75f})
+        for (float z : {-1.3f, 1.3f}) add_wheel(car, {x, 0.35f, z}, 0.35f, 0.3f);
+    return car;
+}
+
+MeshData make_tree() {
+    MeshData tree;
+    append_mesh(tree, make_cylinder(0.2f, 2.0f, 8), glm::mat4(1.0f));
+    append_mesh(tree, make_cone(1.5f, 4.0f, 10), translate({0, 1.5f, 0}));
+    return tree;
+}
+
+MeshData make_person() {
+    MeshData person;
+    for (float x : {-0.1f, 0.1f}) append_mesh(person, make_box({0.15f, 0.85f, 0.2f}, {x, 0.425f, 0}), glm::mat4(1.0f));
+    append_mesh(person, make_box({0.45f, 0.65f, 0.25f}, {0, 0.85f + 0.325f, 0}), glm::mat4(1.0f));
+    for (float x : {-0.28f, 0.28f}) append_mesh(person, make_box({0.1f, 0.6f, 0.12f}, {x, 1.2f, 0}), glm::mat4(1.0f));
+    append_mesh(person, make_box({0.22f, 0.25f, 0.24f}, {0, 1.5f + 0.175f, 0}), glm::mat4(1.0f));
+    return person;
+}
+
+MeshData make_shelter() {
+    MeshData shelter;
+    const float height = 2.6f;
+    for (float x : {-1.9f, 1.9f})
+        for (float z : {-0.9f, 0.9f}) append_mesh(shelter, make_cylinder(0.05f, height, 8), translate({x, 0, z}));
+    append_mesh(shelter, make_box({4.0f, 0.1f, 2.0f}, {0, height + 0.05f, 0}), glm::mat4(1.0f));
+    append_mesh(shelter, make_box({3.8f, 1.8f, 0.04f}, {0, 1.3f, 0.9f}), glm::mat4(1.0f));
+    append_mesh(shelter, make_box({3.0f, 0.08f, 0.4f}, {0, 0.45f, 0.6f}), glm::mat4(1.0f));
+    return shelter;
+}
+
+MeshData make_barrier() {
+    MeshData barrier;
+    append_mesh(barrier, make_box({0.4f, 1.2f, 0.4f}, {0, 0.6f, 0}), glm::mat4(1.0f));
+    append_mesh(barrier, make_box({4.0f, 0.12f, 0.12f}, {2.0f, 1.0f, 0}), glm::mat4(1.0f));
+    return barrier;
+}
+
+MeshData make_sign() {
+    MeshData sign;
+    append_mesh(sign, make_cylinder(0.04f, 2.0f, 8), glm::mat4(1.0f));
+    append_mesh(sign, make_box({0.8f, 0.6f, 0.04f}, {0, 2.1f, -0.06f}), glm::mat4(1.0f));
+    return sign;
+}
+
+}  // namespace engine

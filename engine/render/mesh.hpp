@@ -1,0 +1,71 @@
+#pragma once
+/// Triangle meshes as plain data, the component that puts one on an object, and factories for the
+/// simple shapes and low-poly props the game's scenes are built from. Axes: +X right, +Y up,
+/// +Z forward. Every triangle winds so that (b - a) × (c - a) points along its face's normal.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+/// Indexed triangles; three indices per triangle.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+/// Puts a mesh on its object. An object with a MeshFilter and a Renderer is drawn with the
+/// renderer's first material over the whole mesh.
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<const MeshData> mesh;
+};
+
+/// The axis-aligned box around a mesh's vertices (both zero for an empty mesh).
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+Bounds mesh_bounds(const MeshData& mesh);
+
+/// Appends `piece` to `into`, moved by `placement` (normals follow the rotation and scale).
+void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement);
+
+MeshData make_box(glm::vec3 size, glm::vec3 center = {});
+/// Along +Y from y = 0 to `height`, with flat caps; at least 3 segments.
+MeshData make_cylinder(float radius, float height, int segments);
+/// A cone along +Y from its base at y = 0 to its tip at `height`, with a flat base.
+MeshData make_cone(float radius, float height, int segments);
+/// At y = 0 facing +Y, centred on the origin.
+MeshData make_plane(float width, float depth);
+/// A flat road ribbon along a polyline, facing +Y. uv.u runs 0..1 from the left edge to the right
+/// one; uv.v is the distance along the line in metres / 8, so lane markings repeat every 8 m.
+MeshData make_strip(const std::vector<glm::vec3>& centre_line, float width);
+
+/// 10 m long, 2.5 m wide, 3 m high; a band of windows and four wheels. Origin on the ground.
+MeshData make_bus();
+/// 4 m long: body, cabin, four wheels.
+MeshData make_car();
+/// A trunk under a cone of leaves, about 5.5 m high.
+MeshData make_tree();
+/// A standing person, about 1.8 m high.
+MeshData make_person();
+/// A bus-station shelter: a roof on four posts, a back wall and a bench; 4 m wide (X).
+MeshData make_shelter();
+/// A toll barrier: a post and a 4 m arm along +X at 1 m height.
+MeshData make_barrier();
+/// A road sign: a post and a plate facing -Z, the plate's top at 2.4 m.
+MeshData make_sign();
+
+}  // namespace engine

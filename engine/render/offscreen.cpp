@@ -1,0 +1,129 @@
+#include "engine/render/offscreen.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <GLFW/glfw3.h>
+
+#include "engine/render/gl.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+
+/// GLFW stays initialised from the first target to the end of the process: closing its display
+/// connection in between lets an X server that resets on its last client (Xvfb does) refuse the
+/// next one.
+bool glfw_ready = false;
+
+std::string glfw_error() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description ? description : "unknown reason";
+}
+
+GLFWwindow* open_hidden_window(int width, int height, std::string& error) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    if (GLFWwindow* window = glfwCreateWindow(width, height, "Busline offscreen", nullptr, nullptr)) return window;
+    const std::string native = glfw_error();
+    // Some X servers (Xvfb among them) offer GLES only through EGL.
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    if (GLFWwindow* window = glfwCreateWindow(width, height, "Busline offscreen", nullptr, nullptr)) return window;
+    error = "no OpenGL ES 3.0 context: native: " + native + "; EGL: " + glfw_error();
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Offscreen> Offscreen::create(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "offscreen size must be positive";
+        return nullptr;
+    }
+    if (!glfw_ready) {
+        if (glfwInit() != GLFW_TRUE) {
+            error = "no display (is DISPLAY set, or run under xvfb-run?): " + glfw_error();
+            return nullptr;
+        }
+        glfw_ready = true;
+        // Ends the driver's threads before exit, rather than racing them.
+        std::atexit(glfwTerminate);
+    }
+    GLFWwindow* window = open_hidden_window(width, height, error);
+    if (!window) return nullptr;
+    std::unique_ptr<Offscreen> target(new Offscreen(window, width, height));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the offscreen framebuffer is incomplete";
+        return nullptr;
+    }
+    return target;
+}
+
+Offscreen::Offscreen(GLFWwindow* window, int width, int height) : window_(window), width_(width), height_(height) {
+    glfwMakeContextCurrent(window_);
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+}
+
+Offscreen::~Offscreen() {
+    glfwMakeContextCurrent(window_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(window_);
+}
+
+void Offscreen::bind() {
+    glfwMakeContextCurrent(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+std::vector<std::uint8_t> Offscreen::read_pixels() {
+    bind();
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(height_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<std::uint8_t> top_down(bottom_up.size());
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&top_down[static_cast<std::size_t>(y) * row],
+                    &bottom_up[static_cast<std::size_t>(height_ - 1 - y) * row], row);
+    return top_down;
+}
+
+bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+               std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        error = "write_png: " + std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) +
+                "×" + std::to_string(height) + " RGBA image";
+        return false;
+    }
+    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
+        error = "write_png: cannot write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

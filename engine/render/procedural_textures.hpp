@@ -1,0 +1,24 @@
+#pragma once
+/// Textures made in code, by name, so that the game needs no image files: "asphalt" (grey noise
+/// with a white dashed centre line and solid edge lines, laid out for make_strip's uv: u across
+/// the road, v along it, one repeat per 8 m), "snow", "grass" and "forest_ground". The same name
+/// and size always give the same pixels.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// RGBA8 pixels, rows from the top.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// The texture called `name`, or nothing for a name that is not made in code.
+std::optional<RgbaImage> procedural_texture(std::string_view name, int width = 256, int height = 256);
+
+}  // namespace engine

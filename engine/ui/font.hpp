@@ -1,0 +1,59 @@
+#pragma once
+/// Text for the user interface: one TrueType font baked once into an alpha atlas at a single
+/// pixel size and scaled when drawn. Covers ASCII and the Latin-1 letters; other characters
+/// show as '?'. Without a font file every text measures and draws as nothing.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/draw_list.hpp"
+
+namespace engine {
+
+class Font {
+public:
+    /// The pixel height the atlas is baked at; drawing at other sizes scales its glyphs.
+    static constexpr float bake_size = 32.0f;
+    /// DejaVu Sans as Debian installs it (fonts-dejavu-core).
+    static constexpr const char* system_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// $BUSLINE_FONT when set, else system_path.
+    static std::string default_path();
+
+    /// Reads the font at `path` and bakes its atlas. Returns what went wrong, naming the file,
+    /// or an empty string when the font is ready; the same text stays readable as error().
+    std::string load(const std::string& path);
+    bool loaded() const { return !glyphs_.empty(); }
+    const std::string& error() const { return error_; }
+    /// The baked glyphs; its revision grows with each successful load.
+    const FontAtlas& atlas() const { return atlas_; }
+
+    /// The distance between baselines of text drawn at `size` pixels.
+    float line_height(float size) const { return line_height_ * size / bake_size; }
+    /// Width of the widest line and height of all lines of `text` at `size` pixels.
+    glm::vec2 measure(std::string_view text, float size) const;
+    /// The lines of `text` broken between words to fit `max_width`; '\n' always breaks. A word
+    /// wider than `max_width` keeps a line of its own.
+    std::vector<std::string> wrap(std::string_view text, float size, float max_width) const;
+    /// Appends the glyph quads of one line whose top-left corner is `top_left`.
+    void append_line(std::string_view line, glm::vec2 top_left, float size, Color color,
+                     std::vector<UiQuad>& quads) const;
+
+private:
+    struct Glyph {
+        glm::vec2 offset_min, offset_max;  // from the pen on the baseline, at bake_size
+        glm::vec2 uv_min, uv_max;
+        float advance = 0;
+    };
+    const Glyph& glyph(char32_t codepoint) const;
+    float line_width(std::string_view line, float size) const;
+
+    std::vector<Glyph> glyphs_;
+    FontAtlas atlas_;
+    float ascent_ = 0, line_height_ = 0;
+    std::string error_;
+};
+
+}  // namespace engine

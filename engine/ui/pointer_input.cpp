@@ -1,0 +1,95 @@
+#include "engine/ui/pointer_input.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+
+namespace engine {
+
+namespace {
+
+bool takes_touches(const GameObject& object) {
+    if (const Button* b = object.get_component<Button>(); b && b->interactable && b->is_active_and_enabled())
+        return true;
+    if (const Slider* s = object.get_component<Slider>(); s && s->is_active_and_enabled()) return true;
+    const Draggable* d = object.get_component<Draggable>();
+    return d && d->is_active_and_enabled();
+}
+
+}  // namespace
+
+PointerInput::~PointerInput() {
+    for (auto& [finger, touch] : touches_) let_go(touch);
+}
+
+GameObject* PointerInput::hit(glm::vec2 px) const {
+    const auto& entries = layout_.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        GameObject* object = it->object.get();
+        if (object && object->active_in_scene() && contains(it->rect, px) && takes_touches(*object))
+            return object;
+    }
+    return nullptr;
+}
+
+void PointerInput::press(int finger, glm::vec2 px) {
+    // A second press without a release means the lift was lost: it clicks nothing.
+    if (auto old = touches_.find(finger); old != touches_.end()) {
+        let_go(old->second);
+        touches_.erase(old);
+    }
+    GameObject* target = hit(px);
+    if (!target) return;
+    Touch touch;
+    touch.target = Ref<GameObject>(target);
+    touch.rect = *layout_.rect_of(*target);
+    touch.start = px;
+    if (Button* b = target->get_component<Button>(); b && b->interactable) {
+        touch.button = Ref<Button>(b);
+        ++b->holds_;
+    }
+    touch.slider = Ref<Slider>(target->get_component<Slider>());
+    touch.draggable = Ref<Draggable>(target->get_component<Draggable>());
+    drag(touch, px);
+    touches_.emplace(finger, std::move(touch));
+}
+
+void PointerInput::move(int finger, glm::vec2 px) {
+    if (auto it = touches_.find(finger); it != touches_.end()) drag(it->second, px);
+}
+
+bool PointerInput::release(int finger, glm::vec2 px) {
+    auto it = touches_.find(finger);
+    if (it == touches_.end()) return false;
+    Touch touch = std::move(it->second);
+    touches_.erase(it);
+    drag(touch, px);
+    let_go(touch);
+    // Listeners run last: they may hide panels, load scenes or press again.
+    Button* button = touch.button.get();
+    return button && touch.target && hit(px) == touch.target.get() && button->click();
+}
+
+bool PointerInput::tap(const GameObject& object, int finger) {
+    const PixelRect* rect = layout_.rect_of(object);
+    if (!rect) return false;
+    const glm::vec2 centre{rect->x + rect->width / 2, rect->y + rect->height / 2};
+    press(finger, centre);
+    return release(finger, centre);
+}
+
+void PointerInput::drag(Touch& touch, glm::vec2 px) {
+    if (Slider* s = touch.slider.get(); s && touch.rect.width > 0) {
+        const float share = std::clamp((px.x - touch.rect.x) / touch.rect.width, 0.0f, 1.0f);
+        s->set_value(s->min_value + share * (s->max_value - s->min_value));
+    }
+    if (Draggable* d = touch.draggable.get(); d && touch.rect.width > 0)
+        d->value = std::clamp((px.x - touch.start.x) / (touch.rect.width / 2), -1.0f, 1.0f);
+}
+
+void PointerInput::let_go(Touch& touch) {
+    if (Button* b = touch.button.get()) --b->holds_;
+    if (Draggable* d = touch.draggable.get()) d->value = 0.0f;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "src/platform/dashboard.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/widgets.hpp"
+#include "src/platform/physics_bus.hpp"
+
+namespace busline {
+
+namespace {
+
+bool held(const engine::Ref<engine::Button>& button) { return button && button->held(); }
+
+}  // namespace
+
+void Dashboard::update() {
+    // The screen shows the steering of the chosen mode: the wheel, or the buttons; tilt needs neither.
+    const bool buttons = !VehicleSettings::useSteeringWheel && !VehicleSettings::useAccelerometerForSteering;
+    if (wheel) wheel->game_object().set_active(VehicleSettings::useSteeringWheel);
+    if (steer_left) steer_left->game_object().set_active(buttons);
+    if (steer_right) steer_right->game_object().set_active(buttons);
+
+    auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
+    if (!bus) return;
+    const auto& keys = engine().input();
+    using engine::Key;
+    const bool forward = held(accelerator) || keys.key_held(Key::up);
+    const bool back = keys.key_held(Key::down);
+    const bool stop = held(brake) || keys.key_held(Key::space);
+    const bool left = held(steer_left) || keys.key_held(Key::left);
+    const bool right = held(steer_right) || keys.key_held(Key::right);
+    const float turned = wheel ? wheel->value : 0.0f;
+    const bool touched = forward || back || stop || left || right || turned != 0.0f || TiltInput::active;
+    if (!touched && !touched_last_frame_) return;
+    touched_last_frame_ = touched;
+
+    auto& input = bus->input();
+    // The down key brakes a moving bus and backs a standing one.
+    if (forward) reverse_in_ = false;
+    if (back && bus->speed_kmh() < 1.0f) reverse_in_ = true;
+    input.reverse = reverse_in_;
+    input.throttle = forward || (back && reverse_in_) ? 1.0f : 0.0f;
+    input.brake = stop || (back && !reverse_in_) ? 1.0f : 0.0f;
+    input.steer_left = left;
+    input.steer_right = right;
+    input.wheel = turned;
+    input.tilt = TiltInput::value;
+}
+
+}  // namespace busline

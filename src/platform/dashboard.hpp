@@ -1,0 +1,38 @@
+#pragma once
+/// The vehicle package's own controls: the on-screen pedals, steering buttons and steering
+/// wheel of the driving screen, the keyboard on the desktop, and the device's tilt, handed to
+/// the player's bus every frame. They only speak while the driver touches something, so an
+/// autopilot at the wheel is left alone.
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+
+namespace engine {
+class Button;
+class Draggable;
+}  // namespace engine
+
+namespace busline {
+
+/// The device's tilt as the platform reads it, −1 (left) .. 1 (right), after its dead zone.
+struct TiltInput {
+    static inline float value = 0.0f;
+    static inline bool active = false;
+};
+
+class Dashboard : public engine::Component {
+public:
+    engine::Ref<engine::Button> accelerator;
+    engine::Ref<engine::Button> brake;
+    engine::Ref<engine::Button> steer_left;
+    engine::Ref<engine::Button> steer_right;
+    engine::Ref<engine::Draggable> wheel;
+
+    void update() override;
+
+private:
+    bool touched_last_frame_ = false;
+    bool reverse_in_ = false;
+};
+
+}  // namespace busline

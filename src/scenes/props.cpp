@@ -1,0 +1,55 @@
+#include "src/scenes/props.hpp"
+
+#include "engine/render/scene_view.hpp"
+
+namespace busline::scenes {
+
+namespace {
+
+MeshRef share(engine::MeshData data) { return std::make_shared<const engine::MeshData>(std::move(data)); }
+
+}  // namespace
+
+const MeshRef& unit_box_mesh() {
+    static const MeshRef mesh = share(engine::make_box({1.0f, 1.0f, 1.0f}));
+    return mesh;
+}
+const MeshRef& bus_mesh() {
+    static const MeshRef mesh = share(engine::make_bus());
+    return mesh;
+}
+const MeshRef& car_mesh() {
+    static const MeshRef mesh = share(engine::make_car());
+    return mesh;
+}
+const MeshRef& shelter_mesh() {
+    static const MeshRef mesh = share(engine::make_shelter());
+    return mesh;
+}
+const MeshRef& barrier_mesh() {
+    static const MeshRef mesh = share(engine::make_barrier());
+    return mesh;
+}
+const MeshRef& person_mesh() {
+    static const MeshRef mesh = share(engine::make_person());
+    return mesh;
+}
+const MeshRef& tree_mesh() {
+    static const MeshRef mesh = share(engine::make_tree());
+    return mesh;
+}
+
+void add_mesh(engine::GameObject& object, const MeshRef& mesh, engine::MaterialRef material) {
+    object.add_component<engine::MeshFilter>().mesh = mesh;
+    auto* renderer = object.get_component<engine::Renderer>();
+    if (!renderer) renderer = &object.add_component<engine::Renderer>();
+    if (renderer->materials.empty()) renderer->materials = {std::move(material)};
+}
+
+engine::MaterialRef paint(const char* name, engine::Color color) {
+    auto material = engine::make_material(name);
+    material->color = color;
+    return material;
+}
+
+}  // namespace busline::scenes

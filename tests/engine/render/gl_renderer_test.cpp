@@ -1,0 +1,300 @@
+// The GLES renderer, drawn offscreen and read back: sky, lit opaque meshes, blending, camera rects,
+// the UI pass, the mesh cache and PNG output. Needs a display (scripts/test provides Xvfb); without
+// one every test here is skipped with the reason.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/render/offscreen.hpp"
+
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 180;
+const engine::Color sky_blue{0.1f, 0.2f, 0.8f, 1.0f};
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        target = engine::Offscreen::create(width, height, error);
+        if (!target) GTEST_SKIP() << "no GLES 3.0 offscreen context, so nothing to draw on: " << error;
+        renderer = std::make_unique<engine::GlRenderer>();
+        auto sky = engine::make_material("Sky", engine::find_shader("Skybox"));
+        sky->color = sky_blue;
+        scene.render_settings().skybox = sky;
+    }
+    void TearDown() override {
+        renderer.reset();
+        target.reset();
+    }
+
+    engine::Camera& add_camera(glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+        auto& object = scene.create_object("Camera");
+        object.transform().local_position = position;
+        object.transform().local_rotation = rotation;
+        return object.add_component<engine::Camera>();
+    }
+    void add_light() {
+        auto& object = scene.create_object("Sun");
+        // Shining forward and down, so faces towards the camera are lit.
+        object.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+        object.add_component<engine::Light>();
+    }
+    engine::GameObject& add_box(glm::vec3 position, glm::vec3 size, engine::Color color,
+                                const engine::Shader* shader = engine::find_shader("Diffuse")) {
+        auto& object = scene.create_object("Box");
+        object.transform().local_position = position;
+        object.add_component<engine::MeshFilter>().mesh = std::make_shared<engine::MeshData>(engine::make_box(size));
+        auto material = engine::make_material("Box", shader);
+        material->color = color;
+        object.add_component<engine::Renderer>().materials = {material};
+        return object;
+    }
+    std::vector<std::uint8_t> draw() {
+        renderer->render(scene, width, height);
+        return target->read_pixels();
+    }
+    static Rgb at(const std::vector<std::uint8_t>& pixels, int x, int y) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static bool reddish(Rgb c) { return c.r > 100 && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool near(Rgb c, engine::Color expected, int tolerance = 3) {
+        return std::abs(c.r - static_cast<int>(expected.r * 255 + 0.5f)) <= tolerance &&
+               std::abs(c.g - static_cast<int>(expected.g * 255 + 0.5f)) <= tolerance &&
+               std::abs(c.b - static_cast<int>(expected.b * 255 + 0.5f)) <= tolerance;
+    }
+
+    std::unique_ptr<engine::Offscreen> target;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    engine::Engine scene;
+};
+
+TEST_F(GlRendererTest, ABoxInFrontIsDrawnLitAgainstTheSky) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    const auto pixels = draw();
+    const Rgb centre = at(pixels, width / 2, height / 2);
+    EXPECT_TRUE(reddish(centre)) << centre.r << " " << centre.g << " " << centre.b;
+    // The top of the sky has the sky material's colour; lower down it lightens toward the horizon.
+    EXPECT_TRUE(near(at(pixels, 0, 0), sky_blue));
+    EXPECT_TRUE(near(at(pixels, width - 1, 0), sky_blue));
+    EXPECT_GT(at(pixels, 0, height / 2).r, at(pixels, 0, 0).r + 40);
+    // Sky pass plus one box.
+    EXPECT_EQ(renderer->draw_calls(), 2);
+    EXPECT_GT(renderer->render_cpu_ms(), 0.0);
+}
+
+TEST_F(GlRendererTest, TheLightSideIsBrighterThanTheShadowSide) {
+    add_camera({0, 0, 0});
+    auto& sun = scene.create_object("Sun");
+    // Shining along +X: a box's -X face is lit, its +X face only has ambient light.
+    sun.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    sun.add_component<engine::Light>();
+    // Turned 45° so both side faces show.
+    add_box({0, 0, 6}, {2, 2, 2}, {1, 1, 1, 1});
+    scene.find("Box")->transform().local_rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    const auto pixels = draw();
+    const Rgb left = at(pixels, width / 2 - 15, height / 2), right = at(pixels, width / 2 + 15, height / 2);
+    EXPECT_GT(left.r, right.r + 60) << left.r << " vs " << right.r;
+}
+
+TEST_F(GlRendererTest, AnInactiveObjectOrDisabledRendererIsNotDrawn) {
+    add_camera({0, 0, 0});
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    scene.find("Box")->set_active(false);
+    EXPECT_FALSE(reddish(at(draw(), width / 2, height / 2)));
+    scene.find("Box")->set_active(true);
+    scene.find("Box")->get_component<engine::Renderer>()->set_enabled(false);
+    EXPECT_FALSE(reddish(at(draw(), width / 2, height / 2)));
+    EXPECT_EQ(renderer->draw_calls(), 1);
+}
+
+TEST_F(GlRendererTest, SeeThroughMaterialsBlendOverWhatIsBehind) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    add_box({0, 0, 10}, {6, 6, 1}, {1, 0, 0, 1});
+    auto& blue = add_box({0, 0, 5}, {2, 2, 0.2f}, {0, 0, 1, 0.5f}, engine::find_shader("Transparent/Diffuse"));
+    const Rgb centre = at(draw(), width / 2, height / 2);
+    EXPECT_NEAR(centre.r, 128, 8);
+    EXPECT_NEAR(centre.b, 128, 8);
+    EXPECT_LT(centre.g, 8);
+
+    // A colour alpha below 1 is see-through with the opaque shader too.
+    blue.set_active(false);
+    add_box({0, 0, 5}, {2, 2, 0.2f}, {0, 1, 0, 0.25f});
+    const Rgb tinted = at(draw(), width / 2, height / 2);
+    EXPECT_NEAR(tinted.r, 191, 8);
+    EXPECT_NEAR(tinted.g, 64, 8);
+}
+
+TEST_F(GlRendererTest, SeeThroughRenderersAreDrawnBackToFront) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    const auto* blend = engine::find_shader("Transparent/Diffuse");
+    // Created nearest first: drawn in creation order, the far one would cover the near one.
+    add_box({0, 0, 5}, {2, 2, 0.2f}, {0, 0, 1, 0.5f}, blend);
+    add_box({0, 0, 7}, {3, 3, 0.2f}, {1, 0, 0, 0.5f}, blend);
+    const Rgb centre = at(draw(), width / 2, height / 2);
+    // Blue over (red over sky): blue's own half dominates.
+    EXPECT_GT(centre.b, centre.r + 40) << centre.r << " " << centre.g << " " << centre.b;
+}
+
+TEST_F(GlRendererTest, TheMinimapCameraDrawsOnlyInItsCornerOverTheMainView) {
+    // The minimap camera looks straight down onto a red plate far from the main view.
+    auto& minimap = add_camera({100, 20, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    minimap.depth = 1;
+    minimap.rect = {0.75f, 0.7f, 0.23f, 0.28f};
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    add_box({100, -1, 0}, {80, 1, 80}, {1, 0, 0, 1});
+    add_box({0, 0, 20}, {100, 100, 1}, {0, 1, 0, 1});
+    const auto pixels = draw();
+    // The corner rect spans x 240..313 and, counted from the top, rows 4..54.
+    EXPECT_TRUE(reddish(at(pixels, 277, 29)));
+    EXPECT_TRUE(reddish(at(pixels, 242, 6)));
+    EXPECT_TRUE(reddish(at(pixels, 311, 52)));
+    for (auto [x, y] : {std::pair{width / 2, height / 2}, {236, 29}, {317, 29}, {277, 1}, {277, 58}}) {
+        const Rgb c = at(pixels, x, y);
+        EXPECT_TRUE(c.g > 200 && c.r < 20) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
+    }
+    // Its aspect follows its rect.
+    EXPECT_NEAR(minimap.aspect, (0.23f * width) / (0.28f * height), 0.02f);
+}
+
+TEST_F(GlRendererTest, WhatNoCameraCanSeeIsNotDrawn) {
+    add_camera({0, 0, 0});
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    add_box({0, 0, -5}, {2, 2, 2}, {1, 0, 0, 1});
+    add_box({0, 0, 1200}, {2, 2, 2}, {1, 0, 0, 1});
+    // Well off to the side, but big enough to reach into view.
+    add_box({40, 0, 20}, {60, 2, 2}, {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+}
+
+TEST_F(GlRendererTest, ADisabledCameraDrawsNothing) {
+    auto& camera = add_camera({0, 0, 0});
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    camera.set_enabled(false);
+    const auto pixels = draw();
+    EXPECT_TRUE(near(at(pixels, width / 2, height / 2), sky_blue));
+    EXPECT_EQ(renderer->draw_calls(), 0);
+}
+
+TEST_F(GlRendererTest, TexturesComeByNameAndAMissingOneIsWhite) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    auto& material = *add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1}).get_component<engine::Renderer>()->material();
+    material.main_texture = engine::texture("no such texture");
+    const Rgb plain = at(draw(), width / 2, height / 2);
+    EXPECT_TRUE(plain.r > 250 && plain.g > 250 && plain.b > 250);
+    material.main_texture = engine::texture("grass");
+    const Rgb grass = at(draw(), width / 2, height / 2);
+    EXPECT_GT(grass.g, grass.r);
+    EXPECT_GT(grass.g, grass.b);
+}
+
+TEST_F(GlRendererTest, FarThingsFadeIntoTheHorizon) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    add_box({0, 0, 700}, {400, 400, 1}, {1, 0, 0, 1});
+    const Rgb far = at(draw(), width / 2, height / 2);
+    EXPECT_FALSE(reddish(far));
+    EXPECT_GT(far.b, far.r);
+}
+
+TEST_F(GlRendererTest, MeshesAreUploadedOnceAndDroppedWithTheirLastOwner) {
+    add_camera({0, 0, 0});
+    auto shared = std::make_shared<engine::MeshData>(engine::make_box({1, 1, 1}));
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        auto& object = scene.create_object("Shared");
+        object.transform().local_position = {x, 0, 6};
+        object.add_component<engine::MeshFilter>().mesh = shared;
+        object.add_component<engine::Renderer>().materials = {engine::make_material("m")};
+    }
+    shared.reset();
+    draw();
+    EXPECT_EQ(renderer->cached_meshes(), 1u);
+    EXPECT_EQ(renderer->draw_calls(), 4);
+    for (std::size_t i = 0; i < scene.root_count(); ++i)
+        if (auto* filter = scene.root(i).get_component<engine::MeshFilter>()) filter->mesh.reset();
+    draw();
+    EXPECT_EQ(renderer->cached_meshes(), 0u);
+}
+
+TEST_F(GlRendererTest, UiQuadsAreDrawnAtTheirPixelsInTheirColour) {
+    add_camera({0, 0, 0});
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    // A font quad takes its alpha from the atlas: fully covered here, so it shows.
+    list.quads.push_back({{100, 100}, {120, 110}, {1, 0, 1, 1}, 1});
+    // A half-transparent quad over the sky.
+    list.quads.push_back({{200, 100}, {220, 110}, {1, 1, 1, 0.5f}});
+    engine::FontAtlas font{2, 2, {255, 255, 255, 255}, 1};
+    draw();
+    renderer->draw_ui(list, font);
+    const auto pixels = target->read_pixels();
+    EXPECT_TRUE(near(at(pixels, 30, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(pixels, 10, 20), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(pixels, 49, 39), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(pixels, 9, 30), {1, 1, 0, 1}, 60));
+    EXPECT_FALSE(near(at(pixels, 30, 40), {1, 1, 0, 1}, 60));
+    EXPECT_TRUE(near(at(pixels, 110, 105), {1, 0, 1, 1}));
+    const Rgb half = at(pixels, 210, 105), sky = at(pixels, 230, 105);
+    EXPECT_NEAR(half.r, (sky.r + 255) / 2, 3);
+    EXPECT_EQ(renderer->draw_calls(), 2);
+
+    // An empty atlas cell hides the font quad; a new revision is uploaded again.
+    font.alpha = {0, 0, 0, 0};
+    font.revision = 2;
+    draw();
+    renderer->draw_ui(list, font);
+    EXPECT_FALSE(near(at(target->read_pixels(), 110, 105), {1, 0, 1, 1}, 60));
+}
+
+TEST_F(GlRendererTest, PixelsGoToAPngFile) {
+    add_camera({0, 0, 0});
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    const auto pixels = draw();
+    const auto path = std::filesystem::temp_directory_path() / "busline_render_test.png";
+    std::string error;
+    ASSERT_TRUE(engine::write_png(path.string(), width, height, pixels, error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(engine::write_png(path.string(), width, height, {1, 2, 3}, error));
+    EXPECT_NE(error.find("RGBA"), std::string::npos);
+}
+
+TEST(Offscreen, WithoutADisplayItSaysSoInsteadOfCrashing) {
+    // In a fresh process: once GLFW holds a display connection, DISPLAY is no longer read.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            std::string error;
+            const bool made = engine::Offscreen::create(64, 64, error) != nullptr;
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(made ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "no display");
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Meshes: the factories' counts, bounds and normals, and that every triangle winds with its normal.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/mesh.hpp"
+
+namespace {
+
+using engine::MeshData;
+
+/// Every index in range, normals of unit length, and each triangle facing where its normals point.
+void expect_well_formed(const MeshData& mesh, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(mesh.vertices.empty());
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    for (const engine::Vertex& v : mesh.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    int backwards = 0;
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        ASSERT_LT(mesh.indices[i], mesh.vertices.size());
+        ASSERT_LT(mesh.indices[i + 1], mesh.vertices.size());
+        ASSERT_LT(mesh.indices[i + 2], mesh.vertices.size());
+        const engine::Vertex& a = mesh.vertices[mesh.indices[i]];
+        const glm::vec3 face = glm::cross(mesh.vertices[mesh.indices[i + 1]].position - a.position,
+                                          mesh.vertices[mesh.indices[i + 2]].position - a.position);
+        if (glm::dot(face, a.normal) < 0.0f) ++backwards;
+    }
+    EXPECT_EQ(backwards, 0);
+}
+
+void expect_bounds(const MeshData& mesh, glm::vec3 min, glm::vec3 max, float tolerance = 1e-4f) {
+    const engine::Bounds b = engine::mesh_bounds(mesh);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(b.min, min, tolerance))) << b.min.x << " " << b.min.y << " " << b.min.z;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(b.max, max, tolerance))) << b.max.x << " " << b.max.y << " " << b.max.z;
+}
+
+TEST(Meshes, BoxHasSixFacesAroundItsCentre) {
+    const MeshData box = engine::make_box({2, 4, 6}, {1, 2, 3});
+    EXPECT_EQ(box.vertices.size(), 24u);
+    EXPECT_EQ(box.indices.size(), 36u);
+    expect_well_formed(box, "box");
+    expect_bounds(box, {0, 0, 0}, {2, 4, 6});
+}
+
+TEST(Meshes, CylinderStandsOnTheGroundAlongY) {
+    const MeshData cylinder = engine::make_cylinder(0.5f, 2.0f, 16);
+    // Side: 17 columns of 2; each cap: centre + 16.
+    EXPECT_EQ(cylinder.vertices.size(), 34u + 2 * 17u);
+    EXPECT_EQ(cylinder.indices.size(), (16u * 2 + 16u * 2) * 3);
+    expect_well_formed(cylinder, "cylinder");
+    expect_bounds(cylinder, {-0.5f, 0, -0.5f}, {0.5f, 2, 0.5f}, 1e-3f);
+}
+
+TEST(Meshes, PlaneFacesUp) {
+    const MeshData plane = engine::make_plane(10, 4);
+    EXPECT_EQ(plane.vertices.size(), 4u);
+    EXPECT_EQ(plane.indices.size(), 6u);
+    expect_well_formed(plane, "plane");
+    for (const auto& v : plane.vertices) EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
+    expect_bounds(plane, {-5, 0, -2}, {5, 0, 2});
+}
+
+TEST(Meshes, StripFollowsTheLineWithTextureRepeatingEveryEightMetres) {
+    const MeshData strip = engine::make_strip({{0, 0, 0}, {0, 0, 16}, {16, 0, 16}}, 6.0f);
+    EXPECT_EQ(strip.vertices.size(), 6u);
+    EXPECT_EQ(strip.indices.size(), 12u);
+    expect_well_formed(strip, "strip");
+    // Going +Z, the right-hand edge is at +X with u = 1.
+    EXPECT_EQ(strip.vertices[0].position, glm::vec3(-3, 0, 0));
+    EXPECT_EQ(strip.vertices[1].position, glm::vec3(3, 0, 0));
+    EXPECT_FLOAT_EQ(strip.vertices[1].uv.x, 1.0f);
+    EXPECT_FLOAT_EQ(strip.vertices[2].uv.y, 2.0f);
+    EXPECT_FLOAT_EQ(strip.vertices[4].uv.y, 4.0f);
+    EXPECT_TRUE(engine::make_strip({{0, 0, 0}}, 6.0f).vertices.empty());
+}
+
+TEST(Meshes, PropsAreWellFormedAndOfTheirSize) {
+    const MeshData bus = engine::make_bus();
+    expect_well_formed(bus, "bus");
+    expect_bounds(bus, {-1.25f, 0, -5}, {1.25f, 3, 5}, 1e-3f);
+
+    const MeshData car = engine::make_car();
+    expect_well_formed(car, "car");
+    const engine::Bounds c = engine::mesh_bounds(car);
+    EXPECT_NEAR(c.max.z - c.min.z, 4.0f, 1e-3f);
+    EXPECT_NEAR(c.min.y, 0.0f, 1e-3f);
+
+    const struct {
+        const char* name;
+        MeshData mesh;
+        float min_height, max_height;
+    } props[] = {
+        {"tree", engine::make_tree(), 4.5f, 6.5f},       {"person", engine::make_person(), 1.6f, 1.95f},
+        {"shelter", engine::make_shelter(), 2.4f, 3.2f}, {"barrier", engine::make_barrier(), 1.0f, 1.5f},
+        {"sign", engine::make_sign(), 2.0f, 3.0f},
+    };
+    for (const auto& prop : props) {
+        expect_well_formed(prop.mesh, prop.name);
+        const engine::Bounds b = engine::mesh_bounds(prop.mesh);
+        EXPECT_NEAR(b.min.y, 0.0f, 1e-3f) << prop.name << " stands on the ground";
+        EXPECT_GE(b.max.y, prop.min_height) << prop.name;
+        EXPECT_LE(b.max.y, prop.max_height) << prop.name;
+    }
+    EXPECT_NEAR(engine::mesh_bounds(engine::make_barrier()).max.x, 4.0f, 1e-3f);
+}
+
+TEST(Meshes, AMirroringPlacementKeepsTrianglesFacingOut) {
+    MeshData mirrored;
+    engine::append_mesh(mirrored, engine::make_box({1, 1, 1}), glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
+    expect_well_formed(mirrored, "mirrored box");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The baked font: atlas, measuring, wrapping, glyph quads, and a missing font file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/ui/font.hpp"
+
+namespace {
+
+using engine::Font;
+
+class Fonts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(font().load(Font::system_path), "") << "fonts-dejavu-core"; }
+    static Font& font() {
+        static Font f;
+        return f;
+    }
+};
+
+TEST_F(Fonts, BakesAnAlphaAtlasWithInk) {
+    const engine::FontAtlas& atlas = font().atlas();
+    EXPECT_GT(atlas.width, 0);
+    EXPECT_EQ(atlas.alpha.size(), std::size_t(atlas.width) * atlas.height);
+    EXPECT_GE(atlas.revision, 1);
+    int inked = 0;
+    for (auto a : atlas.alpha) inked += a > 128;
+    EXPECT_GT(inked, 1000);
+}
+
+TEST_F(Fonts, MeasureScalesWithSizeAndCountsLines) {
+    const glm::vec2 at32 = font().measure("Start engine", 32);
+    const glm::vec2 at64 = font().measure("Start engine", 64);
+    EXPECT_GT(at32.x, 100.0f);
+    EXPECT_NEAR(at64.x, 2 * at32.x, 1e-3f);
+    EXPECT_FLOAT_EQ(at32.y, font().line_height(32));
+    EXPECT_GT(font().measure("Start engine!", 32).x, at32.x);
+    EXPECT_FLOAT_EQ(font().measure("a\nb", 32).y, 2 * font().line_height(32));
+    EXPECT_EQ(font().measure("", 32), glm::vec2(0.0f));
+}
+
+TEST_F(Fonts, WrapBreaksBetweenWordsToFitTheWidth) {
+    const std::string text = "Pick up the passengers at every station before the time runs out";
+    const float width = 300;
+    const auto lines = font().wrap(text, 28, width);
+    EXPECT_GT(lines.size(), 2u);
+    std::string joined;
+    for (const auto& line : lines) {
+        EXPECT_LE(font().measure(line, 28).x, width) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(font().wrap("one\ntwo", 28, 1000), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(font().wrap("Supercalifragilistic", 28, 10), (std::vector<std::string>{"Supercalifragilistic"}));
+}
+
+TEST_F(Fonts, GlyphQuadsSampleTheAtlasFromThePen) {
+    std::vector<engine::UiQuad> quads;
+    font().append_line("Ab c", {100, 50}, 32, engine::Color{}, quads);
+    ASSERT_EQ(quads.size(), 3u);  // the space has no quad
+    for (const auto& q : quads) {
+        EXPECT_EQ(q.texture, 1);
+        EXPECT_LT(q.min.x, q.max.x);
+        EXPECT_LT(q.uv_min.x, q.uv_max.x);
+        EXPECT_GE(q.uv_min.x, 0.0f);
+        EXPECT_LE(q.uv_max.y, 1.0f);
+        EXPECT_GE(q.min.y, 50.0f - 1);
+        EXPECT_LE(q.max.y, 50.0f + font().line_height(32));
+    }
+    EXPECT_LT(quads[0].max.x, quads[2].min.x);
+}
+
+TEST_F(Fonts, LatinOneLettersHaveTheirOwnGlyphs) {
+    std::vector<engine::UiQuad> e_acute, unknown;
+    font().append_line("\xc3\xa9", {0, 0}, 32, engine::Color{}, e_acute);
+    font().append_line("?", {0, 0}, 32, engine::Color{}, unknown);
+    ASSERT_EQ(e_acute.size(), 1u);
+    EXPECT_NE(e_acute[0].uv_min, unknown[0].uv_min);
+    std::vector<engine::UiQuad> outside;
+    font().append_line("\xe2\x82\xac", {0, 0}, 32, engine::Color{}, outside);  // the euro sign
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0].uv_min, unknown[0].uv_min);
+}
+
+TEST(FontFile, MissingFileIsAClearErrorAndTextDrawsAsNothing) {
+    Font font;
+    const std::string error = font.load("/nonexistent/Nothing.ttf");
+    EXPECT_NE(error.find("/nonexistent/Nothing.ttf"), std::string::npos) << error;
+    EXPECT_EQ(font.error(), error);
+    EXPECT_FALSE(font.loaded());
+    EXPECT_EQ(font.measure("Start", 32), glm::vec2(0.0f));
+    std::vector<engine::UiQuad> quads;
+    font.append_line("Start", {0, 0}, 32, engine::Color{}, quads);
+    EXPECT_TRUE(quads.empty());
+}
+
+TEST(FontFile, AFileThatIsNoFontIsRefused) {
+    const std::string path = ::testing::TempDir() + "not_a_font.ttf";
+    std::ofstream(path) << "plain text, not a TrueType file";
+    Font font;
+    EXPECT_NE(font.load(path), "");
+    EXPECT_FALSE(font.loaded());
+}
+
+TEST(FontFile, TheEnvironmentChoosesTheFont) {
+    ::setenv("BUSLINE_FONT", "/elsewhere/Other.ttf", 1);
+    EXPECT_EQ(Font::default_path(), "/elsewhere/Other.ttf");
+    ::unsetenv("BUSLINE_FONT");
+    EXPECT_EQ(Font::default_path(), Font::system_path);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Touches on the laid-out widgets: clicks, drags off, top-most controls, several fingers,
+// sliders and the steering drag.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
+#include "engine/ui/widgets.hpp"
+#include "tests/engine/recorder.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::UiRect;
+
+class Touches : public ::testing::Test {
+protected:
+    engine::Engine engine;
+    engine::PointerInput pointer;
+    std::vector<std::string> clicks;
+
+    // At 1280×720 (scale 1): Ok at (100..300, 100..180); Over lies on Ok's right half;
+    // Gas and Brake bottom-right; a slider and a steering wheel bottom-left.
+    void SetUp() override {
+        engine_test::load_single_scene(engine, [this](engine::Engine& e) {
+            GameObject& canvas = e.create_object("Canvas");
+            button(canvas, "Ok", {100, 100}, {200, 80});
+            button(canvas, "Over", {200, 100}, {100, 80});
+            button(canvas, "Gas", {1100, 500}, {100, 150});
+            button(canvas, "Brake", {950, 500}, {100, 150});
+            GameObject& slider = canvas.add_child("Volume");
+            place(slider, {100, 300}, {400, 40});
+            auto& s = slider.add_component<engine::Slider>();
+            s.min_value = 0;
+            s.max_value = 10;
+            GameObject& wheel = canvas.add_child("Wheel");
+            place(wheel, {100, 400}, {200, 200});
+            wheel.add_component<engine::Draggable>();
+        });
+        engine.frame();
+        relayout();
+    }
+
+    static void place(GameObject& object, glm::vec2 at, glm::vec2 size) {
+        auto& r = object.add_component<UiRect>();
+        r.anchor_min = r.anchor_max = {0, 0};
+        r.offset_min = at;
+        r.offset_max = at + size;
+    }
+    void button(GameObject& parent, std::string name, glm::vec2 at, glm::vec2 size) {
+        GameObject& object = parent.add_child(name);
+        place(object, at, size);
+        object.add_component<engine::Button>().add_listener([this, name] { clicks.push_back(name); });
+    }
+    void relayout() { pointer.set_layout(engine::compute_layout(engine, 1280, 720)); }
+    engine::Button& get(const char* name) {
+        return *engine.find(std::string("Canvas/") + name)->get_component<engine::Button>();
+    }
+};
+
+TEST_F(Touches, PressAndReleaseOnAButtonClicksIt) {
+    pointer.press(0, {150, 140});
+    EXPECT_TRUE(get("Ok").held());
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(pointer.release(0, {160, 150}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Ok"}));
+    EXPECT_FALSE(get("Ok").held());
+    EXPECT_EQ(engine::Button::selected(), engine.find("Canvas/Ok"));
+}
+
+TEST_F(Touches, PressDragOffAndReleaseClicksNothing) {
+    pointer.press(0, {150, 140});
+    pointer.move(0, {600, 140});
+    EXPECT_FALSE(pointer.release(0, {600, 140}));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(get("Ok").held());
+    // Releasing on another button is no click of either.
+    pointer.press(0, {150, 140});
+    EXPECT_FALSE(pointer.release(0, {1150, 600}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Touches, TheTopMostButtonWins) {
+    EXPECT_TRUE(pointer.tap(*engine.find("Canvas/Over")));
+    pointer.press(0, {150, 140});  // only Ok is there
+    pointer.release(0, {150, 140});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Over", "Ok"}));
+    pointer.press(0, {250, 140});
+    EXPECT_FALSE(get("Ok").held());
+    EXPECT_TRUE(get("Over").held());
+    pointer.release(0, {250, 140});
+}
+
+TEST_F(Touches, HiddenOrNonInteractableButtonsAreNotHit) {
+    get("Over").interactable = false;
+    pointer.press(0, {250, 140});
+    pointer.release(0, {250, 140});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Ok"}));
+
+    engine.find("Canvas/Ok")->set_active(false);
+    pointer.press(0, {150, 140});  // the layout is stale, yet a hidden button takes no press
+    pointer.release(0, {150, 140});
+    relayout();
+    pointer.press(0, {150, 140});
+    pointer.release(0, {150, 140});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Ok"}));
+    EXPECT_FALSE(pointer.tap(*engine.find("Canvas/Ok")));
+}
+
+TEST_F(Touches, ATapGoesThroughTheSameHitTestAsATouch) {
+    // Ok's centre lies under Over, so a tap there is Over's.
+    EXPECT_TRUE(pointer.tap(*engine.find("Canvas/Ok")));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Over"}));
+    EXPECT_TRUE(pointer.tap(*engine.find("Canvas/Gas")));
+    EXPECT_FALSE(pointer.tap(*engine.find("Canvas/Wheel")));
+}
+
+TEST_F(Touches, AButtonMadeNonInteractableWhileHeldIsNotClicked) {
+    pointer.press(0, {150, 140});
+    get("Ok").interactable = false;
+    EXPECT_FALSE(pointer.release(0, {150, 140}));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(get("Ok").held());
+}
+
+TEST_F(Touches, TwoFingersHoldTwoButtons) {
+    pointer.press(0, {1150, 600});
+    pointer.press(1, {1000, 600});
+    EXPECT_TRUE(get("Gas").held());
+    EXPECT_TRUE(get("Brake").held());
+    pointer.move(1, {1010, 610});
+    pointer.release(1, {1010, 610});
+    EXPECT_TRUE(get("Gas").held());
+    EXPECT_FALSE(get("Brake").held());
+    // A second finger on a held button keeps it held until both lift.
+    pointer.press(2, {1160, 610});
+    pointer.release(0, {1150, 600});
+    EXPECT_TRUE(get("Gas").held());
+    pointer.release(2, {1160, 610});
+    EXPECT_FALSE(get("Gas").held());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Brake", "Gas", "Gas"}));
+}
+
+TEST_F(Touches, HeldEndsWhenTheButtonIsHiddenAndWhenTheInputGoes) {
+    pointer.press(0, {150, 140});
+    engine.find("Canvas/Ok")->set_active(false);
+    EXPECT_FALSE(get("Ok").held());
+    engine.find("Canvas/Ok")->set_active(true);
+    {
+        engine::PointerInput other;
+        other.set_layout(engine::compute_layout(engine, 1280, 720));
+        other.press(3, {1150, 600});
+        EXPECT_TRUE(get("Gas").held());
+    }
+    EXPECT_FALSE(get("Gas").held());
+}
+
+TEST_F(Touches, DraggingOnASliderSetsItsValueAlongItsRect) {
+    auto& slider = *engine.find("Canvas/Volume")->get_component<engine::Slider>();
+    pointer.press(0, {200, 320});
+    EXPECT_FLOAT_EQ(slider.value(), 2.5f);
+    pointer.move(0, {400, 900});  // off the slider vertically still drags it
+    EXPECT_FLOAT_EQ(slider.value(), 7.5f);
+    pointer.move(0, {2000, 320});
+    EXPECT_FLOAT_EQ(slider.value(), 10.0f);
+    pointer.release(0, {0, 320});
+    EXPECT_FLOAT_EQ(slider.value(), 0.0f);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Touches, DraggableReportsTheHorizontalDragAndReturnsToZero) {
+    auto& wheel = *engine.find("Canvas/Wheel")->get_component<engine::Draggable>();
+    pointer.press(0, {200, 500});
+    EXPECT_FLOAT_EQ(wheel.value, 0.0f);
+    pointer.move(0, {250, 520});
+    EXPECT_FLOAT_EQ(wheel.value, 0.5f);
+    pointer.move(0, {150, 500});
+    EXPECT_FLOAT_EQ(wheel.value, -0.5f);
+    pointer.move(0, {-400, 500});
+    EXPECT_FLOAT_EQ(wheel.value, -1.0f);
+    // Another finger elsewhere does not move the wheel.
+    pointer.press(1, {1150, 600});
+    pointer.move(1, {1190, 600});
+    EXPECT_FLOAT_EQ(wheel.value, -1.0f);
+    pointer.release(0, {-400, 500});
+    EXPECT_FLOAT_EQ(wheel.value, 0.0f);
+    pointer.release(1, {1190, 600});
+}
+
+TEST_F(Touches, AListenerMayDestroyTheButtonItClicks) {
+    get("Ok").add_listener([this] { engine.destroy(*engine.find("Canvas/Ok")); });
+    pointer.press(0, {150, 140});
+    EXPECT_TRUE(pointer.release(0, {150, 140}));
+    engine.frame();
+    EXPECT_EQ(engine.find("Canvas/Ok"), nullptr);
+    pointer.press(0, {150, 140});  // the stale layout's entry is gone with its object
+    EXPECT_FALSE(pointer.release(0, {150, 140}));
+}
+
+}  // namespace
