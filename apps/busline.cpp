@@ -1,11 +1,14 @@
 // busline: the game in a window. Mouse and touch work the on-screen controls; on the desktop
-// the arrows or WASD drive, Space brakes, Escape is the back key, C switches the camera.
+// the arrows or WASD drive, Space brakes, Escape is the back key, C switches the camera, H
+// sounds the horn, and holding T tilts the phone by the mouse's place across the window.
 // Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/platform/dashboard.hpp"
 #include "src/platform/links.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/level_file.hpp"
@@ -99,6 +103,7 @@ engine::Key key_of(int glfw_key, bool& known) {
         case GLFW_KEY_SPACE: return engine::Key::space;
         case GLFW_KEY_C: return engine::Key::c;
         case GLFW_KEY_H: return engine::Key::h;
+        case GLFW_KEY_T: return engine::Key::t;
         default: known = false; return engine::Key::escape;
     }
 }
@@ -187,6 +192,17 @@ int play(const Options& options) {
             const auto now = std::chrono::steady_clock::now();
             const double seconds = std::chrono::duration<double>(now - last).count();
             last = now;
+            // On the desktop the mouse stands in for tilting the phone while T is held: its
+            // distance from the window's middle, with a dead zone there.
+            busline::TiltInput::active = game.engine.input().key_held(engine::Key::t);
+            if (busline::TiltInput::active) {
+                double x = 0, y = 0;
+                int ww = 1, wh = 1;
+                glfwGetCursorPos(window, &x, &y);
+                glfwGetWindowSize(window, &ww, &wh);
+                const float off = static_cast<float>(2.0 * x / ww - 1.0);
+                busline::TiltInput::value = std::abs(off) < 0.1f ? 0.0f : std::clamp(off, -1.0f, 1.0f);
+            }
             if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
             glfwSwapBuffers(window);
             // Hold the game's 35 frames a second however fast the display refreshes.

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class Key { escape, up, down, left, right, space, c, h };
+enum class Key { escape, up, down, left, right, space, c, h, t };
 
 class Input {
 public:

@@ -10,6 +10,14 @@ namespace {
 
 bool held(const engine::Ref<engine::Button>& button) { return button && button->held(); }
 
+void click_shown(const std::vector<engine::Ref<engine::Button>>& buttons) {
+    for (const auto& button : buttons)
+        if (button && button->game_object().active_in_scene()) {
+            button->click();
+            return;
+        }
+}
+
 }  // namespace
 
 void Dashboard::update() {
@@ -19,10 +27,13 @@ void Dashboard::update() {
     if (steer_left) steer_left->game_object().set_active(buttons);
     if (steer_right) steer_right->game_object().set_active(buttons);
 
-    auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
-    if (!bus) return;
     const auto& keys = engine().input();
     using engine::Key;
+    if (keys.key_down(Key::c)) click_shown(camera_buttons);
+    if (keys.key_down(Key::h)) click_shown(horn_buttons);
+
+    auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
+    if (!bus) return;
     const bool forward = held(accelerator) || keys.key_held(Key::up);
     const bool back = keys.key_held(Key::down);
     const bool stop = held(brake) || keys.key_held(Key::space);

@@ -7,6 +7,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 
+#include <vector>
+
 namespace engine {
 class Button;
 class Draggable;
@@ -27,6 +29,9 @@ public:
     engine::Ref<engine::Button> steer_left;
     engine::Ref<engine::Button> steer_right;
     engine::Ref<engine::Draggable> wheel;
+    /// The C key presses whichever camera button is shown, the H key the shown horn button.
+    std::vector<engine::Ref<engine::Button>> camera_buttons;
+    std::vector<engine::Ref<engine::Button>> horn_buttons;
 
     void update() override;
 

@@ -67,7 +67,7 @@ void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
 
 /// The vehicle's own controls, where the thumbs rest on a phone held in landscape: pedals on the
 /// right, steering on the left (buttons, or the wheel in wheel mode).
-void build_dashboard(GameObject& driving) {
+Dashboard& build_dashboard(GameObject& driving) {
     auto& dash = driving.add_component<Dashboard>();
     dash.accelerator = button(driving, "AcceleratorButton", "Go", nullptr);
     dash.brake = button(driving, "BrakeButton", "Brake", nullptr);
@@ -82,6 +82,7 @@ void build_dashboard(GameObject& driving) {
     place(*driving.find_child("SteerLeftButton"), 0, 1, 0, 1, 30, -160, 170, -30);
     place(*driving.find_child("SteerRightButton"), 0, 1, 0, 1, 190, -160, 330, -30);
     place(wheel, 0, 1, 0, 1, 30, -200, 400, -30);
+    return dash;
 }
 
 /// The driving screen's other controls: gauges along the top beside the clock, pause and map
@@ -129,7 +130,9 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     gm.MapImg = driving.add_child("MapImage");
     gm.CameraButtons = {button(driving, "CameraButton1", "Camera", nullptr).game_object(),
                         button(driving, "CameraButton2", "Camera", nullptr).game_object()};
-    build_dashboard(driving);
+    auto& dash = build_dashboard(driving);
+    for (auto& camera : gm.CameraButtons) dash.camera_buttons.push_back(camera->get_component<engine::Button>());
+    for (auto& horn : gm.HornButtons) dash.horn_buttons.push_back(horn->get_component<engine::Button>());
     place_driving_controls(gm);
 
     auto& refuel_text = label(driving, "RefuelText", "Low fuel! Find a refuel point.");

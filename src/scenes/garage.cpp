@@ -1,5 +1,7 @@
 #include "src/scenes/garage.hpp"
 
+#include "src/scenes/props.hpp"
+
 #include <array>
 #include <string>
 
@@ -63,7 +65,10 @@ engine::Slider& bar(GameObject& parent, std::string name, float value) {
 /// parked at the door in its paint.
 GameObject& build_scenery(engine::Engine& engine, const std::vector<engine::MaterialRef>& paints, Checks& checks) {
     auto& scenery = engine.create_object("StoreObjects");
-    model(scenery.add_child("GarageFloor"), engine::make_material("GarageFloor"));
+    auto& floor = scenery.add_child("GarageFloor");
+    floor.transform().local_position = {0.0f, -0.05f, 0.0f};
+    floor.transform().local_scale = {40.0f, 0.1f, 40.0f};
+    add_mesh(floor, unit_box_mesh(), engine::make_material("GarageFloor"));
     auto& light = scenery.add_child("GarageLight");
     light.transform().local_rotation = pitch_down(50.0f) * yaw(-30.0f);
     light.add_component<engine::Light>();
@@ -73,7 +78,9 @@ GameObject& build_scenery(engine::Engine& engine, const std::vector<engine::Mate
     chosen.transform().local_rotation = yaw(60.0f);
     auto& painter = chosen.add_component<busselection>();
     painter.Colors = paints;
-    painter.Body = model(chosen.add_child("ChosenBusBody"), paints.front());
+    auto& chosen_body = chosen.add_child("ChosenBusBody");
+    add_mesh(chosen_body, bus_mesh(), paints.front());
+    painter.Body = *chosen_body.get_component<engine::Renderer>();
     checks.require(painter.Body, "busselection.Body");
     if (painter.Colors.size() != catalogue.size()) checks.fault("busselection.Colors needs one paint per bus");
 
@@ -91,7 +98,7 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     bus.transform().local_position = {0.0f, 0.5f, 0.0f};
     bus.transform().local_rotation = yaw(-35.0f);
     auto& body = bus.add_child("GarageBus" + n + "Body");
-    model(body, paint);
+    add_mesh(body, bus_mesh(), paint);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
     return bus;
 }

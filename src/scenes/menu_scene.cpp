@@ -232,6 +232,8 @@ void build_menu_scene(engine::Engine& engine) {
     build_side_panels(canvas, menu);
     build_level_selection(canvas, menu, levels);
     auto& store_panel = panel(canvas, "StorePanel", false);
+    // The garage shows the bus itself behind its controls.
+    store_panel.get_component<engine::Panel>()->background = false;
     menu.StorePanel = store_panel;
     build_level_chooser(canvas, chooser);
 
