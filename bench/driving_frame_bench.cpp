@@ -1,0 +1,58 @@
+// A driving frame of level 3 at 1280×720 as the window draws it: the 3-D view with the minimap
+// corner, then the interface laid out, painted and drawn over it. Targets, under Xvfb with
+// Mesa's software renderer: the whole frame under 28 ms (the 35 fps budget); the CPU side (the
+// scene walk, culling, layout, painting, draw submission) under 2 ms. Draw calls reported.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/gl.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/render/offscreen.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/ui_painter.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/platform/physics_bus.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace {
+
+void BM_DrivingFrameLevel3(benchmark::State& state) {
+    std::string error;
+    auto target = engine::Offscreen::create(1280, 720, error);
+    if (!target) return state.SkipWithError(("no GLES 3.0 offscreen context: " + error).c_str());
+    engine::GlRenderer renderer;
+    engine::Font font;
+    font.load(engine::Font::default_path());
+
+    busline::scenes::reset_program_state();
+    busline::LevelSelectionDemo::publish_without_menu(3);
+    engine::Engine engine;
+    engine.scenes().set_build_list(busline::scenes::build_list());
+    engine.scenes().load_now("GamePlay");
+    engine.frame();
+    auto& gm = *busline::GameManagerU::instance;
+    gm.OnClickOKk();
+    gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
+    engine.run_frames(35);
+
+    double cpu_ms = 0.0;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        renderer.render(engine, 1280, 720);
+        const auto layout = engine::compute_layout(engine, 1280, 720);
+        renderer.draw_ui(engine::paint_ui(engine, layout, font), font.atlas());
+        cpu_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        // Waits for the GPU, so that a frame's time is the whole frame's.
+        glFinish();
+    }
+    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = renderer.draw_calls();
+}
+BENCHMARK(BM_DrivingFrameLevel3)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
