@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "bench/gameplay_support.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
 #include "engine/render/gl_renderer.hpp"
@@ -29,14 +30,8 @@ void BM_DrivingFrameLevel3(benchmark::State& state) {
     engine::Font font;
     font.load(engine::Font::default_path());
 
-    busline::scenes::reset_program_state();
-    busline::LevelSelectionDemo::publish_without_menu(3);
     engine::Engine engine;
-    engine.scenes().set_build_list(busline::scenes::build_list());
-    engine.scenes().load_now("GamePlay");
-    engine.frame();
-    auto& gm = *busline::GameManagerU::instance;
-    gm.OnClickOKk();
+    auto& gm = bench::start_driving(engine, 3);
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "bench/gameplay_support.hpp"
 #include "engine/core/engine.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
@@ -42,14 +43,9 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
 BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GameManagerUDrivingUpdate(benchmark::State& state) {
-    busline::scenes::reset_program_state();
-    busline::LevelSelectionDemo::publish_without_menu(6);  // its road leads away from everything: nothing stops the bus
     engine::Engine engine;
-    engine.scenes().set_build_list(busline::scenes::build_list());
-    engine.scenes().load_now("GamePlay");
-    engine.frame();
-    auto& gm = *busline::GameManagerU::instance;
-    gm.OnClickOKk();
+    // Level 6's road leads away from everything: nothing stops the bus.
+    auto& gm = bench::start_driving(engine, 6);
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(60.0f);
     engine.run_frames(10);
 

@@ -11,6 +11,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench/gameplay_support.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
@@ -112,14 +113,8 @@ namespace {
 // traffic, the bus held at 60 km/h, and cars added on a loop of the level's own traffic until
 // twenty drive. Target: under 500 µs per step.
 void BM_GameplayPhysicsStep(benchmark::State& state) {
-    busline::scenes::reset_program_state();
-    busline::LevelSelectionDemo::publish_without_menu(20);
     engine::Engine engine;
-    engine.scenes().set_build_list(busline::scenes::build_list());
-    engine.scenes().load_now("GamePlay");
-    engine.frame();
-    auto& gm = *busline::GameManagerU::instance;
-    gm.OnClickOKk();
+    auto& gm = bench::start_driving(engine, 20);
     auto cars = engine.find_all_with_tag("car1");
     if (cars.empty()) return state.SkipWithError("level 20 has no traffic");
     auto& traffic = *cars.front()->parent();
