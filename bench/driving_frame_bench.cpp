@@ -35,17 +35,25 @@ void BM_DrivingFrameLevel3(benchmark::State& state) {
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);
 
-    double cpu_ms = 0.0;
+    double cpu_ms = 0.0, scene_ms = 0.0, ui_build_ms = 0.0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
         renderer.render(engine, 1280, 720);
+        const auto ui_began = std::chrono::steady_clock::now();
         const auto layout = engine::compute_layout(engine, 1280, 720);
-        renderer.draw_ui(engine::paint_ui(engine, layout, font), font.atlas());
+        const auto quads = engine::paint_ui(engine, layout, font);
+        ui_build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ui_began).count();
+        renderer.draw_ui(quads, font.atlas());
         cpu_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        scene_ms += renderer.render_cpu_ms();
         // Waits for the GPU, so that a frame's time is the whole frame's.
         glFinish();
     }
-    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpu_ms / frames;
+    // Its parts: the scene pass (walk, culling, submission) and the interface's layout and paint.
+    state.counters["scene_cpu_ms"] = scene_ms / frames;
+    state.counters["ui_build_ms"] = ui_build_ms / frames;
     state.counters["draw_calls"] = renderer.draw_calls();
 }
 BENCHMARK(BM_DrivingFrameLevel3)->Iterations(60)->Unit(benchmark::kMillisecond);
