@@ -145,9 +145,7 @@ void Autopilot::fixed_update() {
     const glm::vec2 right{forward.y, -forward.x};
     const float alpha = std::atan2(glm::dot(to_target, right), glm::dot(to_target, forward));
     const float angle = std::atan(2.0f * wheelbase * std::sin(alpha) / reach);
-    const float at_speed = std::clamp(bus_->speed_kmh() / bus_->top_speed_kmh, 0.0f, 1.0f);
-    const float lock = bus_->max_steering_radians + (bus_->steering_at_top_speed - bus_->max_steering_radians) * at_speed;
-    steer(angle / lock);
+    steer(angle / bus_->steering_lock());
 
     const float target = target_speed(speed);
     const float error = target - speed;

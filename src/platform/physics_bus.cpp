@@ -35,6 +35,11 @@ void PhysicsBus::hold_velocity() {
     body_->velocity = along * (*held_kmh_ / 3.6f);
 }
 
+float PhysicsBus::steering_lock() const {
+    const float at_speed = std::clamp(speed_kmh() / top_speed_kmh, 0.0f, 1.0f);
+    return max_steering_radians + (steering_at_top_speed - max_steering_radians) * at_speed;
+}
+
 float PhysicsBus::steering_target(float dt) {
     if (VehicleSettings::useSteeringWheel) return std::clamp(input_.wheel, -1.0f, 1.0f);
     if (VehicleSettings::useAccelerometerForSteering) return std::clamp(input_.tilt, -1.0f, 1.0f);
@@ -51,10 +56,7 @@ void PhysicsBus::fixed_update() {
     steering_ = steering_target(dt);
     if (frozen()) return;
 
-    const float speed = speed_kmh();
-    const float at_speed = std::clamp(speed / top_speed_kmh, 0.0f, 1.0f);
-    const float lock = max_steering_radians + (steering_at_top_speed - max_steering_radians) * at_speed;
-    vehicle_->set_steering(steering_ * lock);
+    vehicle_->set_steering(steering_ * steering_lock());
 
     if (held_kmh_) {
         hold_velocity();

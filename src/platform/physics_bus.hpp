@@ -59,6 +59,8 @@ public:
 
     /// The steering in use, −1..1, after the source's own ramp.
     float steering() const { return steering_; }
+    /// The front wheels' angle at full steering now, in radians: less the faster the bus goes.
+    float steering_lock() const;
 
     void start() override;
     void fixed_update() override;
