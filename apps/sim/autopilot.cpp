@@ -28,7 +28,17 @@ float fuel() { return GameManagerU::instance ? GameManagerU::instance->fuelImage
 
 }  // namespace
 
-void Autopilot::start() { bus_ = game_object().get_component<PhysicsBus>(); }
+void Autopilot::start() {
+    bus_ = game_object().get_component<PhysicsBus>();
+    // The route does not change: its stretches are measured once.
+    if (!route) return;
+    float reached = 0.0f;
+    for (std::size_t i = 0; i + 1 < route->points.size(); ++i) {
+        reached_.push_back(reached);
+        lengths_.push_back(glm::length(flat(route->points[i + 1]) - flat(route->points[i])));
+        reached += lengths_.back();
+    }
+}
 
 void Autopilot::on_trigger_enter(engine::Collider& other) {
     for (const char* tag : {"water", "people1", "people", "failedddd"})
@@ -42,7 +52,7 @@ void Autopilot::follow(glm::vec3 position) {
     const std::size_t last = std::min(segment_ + 4, points.size() - 2);
     for (std::size_t i = segment_; i <= last; ++i) {
         const glm::vec2 a = flat(points[i]), b = flat(points[i + 1]);
-        const float length = glm::length(b - a);
+        const float length = lengths_[i];
         if (length <= 0.0f) continue;
         const float t = std::clamp(glm::dot(p - a, b - a) / length, 0.0f, length);
         const float off = glm::length(a + (b - a) * (t / length) - p);
@@ -52,8 +62,7 @@ void Autopilot::follow(glm::vec3 position) {
             along_ = t;
         }
     }
-    progress_ = along_;
-    for (std::size_t i = 0; i < segment_; ++i) progress_ += glm::length(flat(points[i + 1]) - flat(points[i]));
+    progress_ = reached_[segment_] + along_;
 }
 
 glm::vec3 Autopilot::ahead(float distance) const {
@@ -61,7 +70,7 @@ glm::vec3 Autopilot::ahead(float distance) const {
     float left = along_ + distance;
     std::size_t i = segment_;
     for (; i + 1 < points.size(); ++i) {
-        const float length = glm::length(flat(points[i + 1]) - flat(points[i]));
+        const float length = lengths_[i];
         if (left <= length || i + 2 == points.size()) {
             // Past the end the route goes straight on, so the steering stays calm there.
             const glm::vec3 direction = length > 0.0f ? (points[i + 1] - points[i]) / length : glm::vec3(0, 0, 1);
@@ -73,15 +82,14 @@ glm::vec3 Autopilot::ahead(float distance) const {
 }
 
 float Autopilot::target_speed(float speed) const {
-    const auto& points = route->points;
     const auto& speeds = route->speed_kmh;
     float target = speeds[segment_] / 3.6f;
     // Slow down in time for every slower stretch within reach, and to a stop past the end.
-    float distance = glm::length(flat(points[segment_ + 1]) - flat(points[segment_])) - along_;
+    float distance = lengths_[segment_] - along_;
     for (std::size_t j = segment_ + 1; j < speeds.size() && distance < 300.0f; ++j) {
         const float s = speeds[j] / 3.6f;
         target = std::min(target, std::sqrt(s * s + 2.0f * planned_deceleration * distance));
-        distance += glm::length(flat(points[j + 1]) - flat(points[j]));
+        distance += lengths_[j];
     }
     if (distance < 300.0f) target = std::min(target, std::sqrt(2.0f * planned_deceleration * std::max(distance + 10.0f, 0.0f)));
 

@@ -6,6 +6,7 @@
 /// hazards the bus touches, so a failed level can say why.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -48,6 +49,8 @@ private:
     void steer(float wanted);
 
     PhysicsBus* bus_ = nullptr;
+    /// Each stretch's length on the ground, and the distance along the route to its start.
+    std::vector<float> lengths_, reached_;
     std::size_t segment_ = 0;
     float along_ = 0.0f;  // metres into the segment
     float progress_ = 0.0f;
