@@ -8,7 +8,7 @@
 /// Every wait names its clock: `wait_seconds` (game clock, 0 = next frame), `wait_realtime`,
 /// `next_frame`. A sequence runs at once up to its first wait when started.
 
-#include <coroutine>
+#include "engine/core/coroutine.hpp"
 #include <cstdint>
 #include <utility>
 
@@ -26,14 +26,14 @@ public:
     struct promise_type {
         Wait wait;
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

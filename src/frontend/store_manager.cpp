@@ -1,9 +1,10 @@
 #include "src/frontend/store_manager.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/engine.hpp"
 #include "src/frontend/menu_manager.hpp"
@@ -14,12 +15,14 @@ namespace busline {
 
 namespace {
 
-/// A coin amount as the garage shows it: shortest plain decimal, no point when whole.
+/// A coin amount as the garage shows it: shortest plain decimal, no point when whole. (Fewest
+/// decimals that read back as the same float; the web build's library has no float to_chars.)
 std::string coins(float amount) {
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed);
-    if (error != std::errc()) return "0";
-    return std::string(buffer, end);
+    for (int decimals = 0;; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(amount));
+        if (std::strtof(buffer, nullptr) == amount || decimals == 9) return buffer;
+    }
 }
 
 /// The store keeps whole coins; a value beyond its range is held at the range's end.
