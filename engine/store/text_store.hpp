@@ -1,0 +1,81 @@
+#pragma once
+/// The settings store as one text, for places without SQLite (the browser): the whole store is
+/// written out again on every `set` and replaces the previous text in one step, so storage holds
+/// either the old or the new settings, never half of them. A few dozen keys make that cheap.
+///
+/// The text reads
+///     busline-store 1
+///     <key>=<value>          one line per key, in key order; values in decimal
+///     end <count> <checksum>
+/// Keys are written in printable ASCII: every other byte, and '\' and '=', becomes \xHH (lower-case
+/// hex), so any key round-trips exactly and the text survives storage that keeps UTF-16 strings.
+/// The checksum is FNV-1a 64 over everything before the last line, as 16 lower-case hex digits.
+///
+/// Like the desktop store: reads come from a copy loaded at open; a text that is not our store is
+/// never written over but moved aside by the slot; a failed write keeps the value in memory, is
+/// logged once, and is written again by the next successful `set` or by `save`.
+
+#include "engine/store/store.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// One named place that holds a text, read whole and replaced whole.
+class TextSlot {
+public:
+    virtual ~TextSlot() = default;
+
+    /// What reading found.
+    struct Contents {
+        bool readable = false;            // false: the slot could not be looked at (see `error`)
+        std::optional<std::string> text;  // no text: nothing was ever written there
+        std::string error;
+    };
+
+    /// The slot's name, as the log names it.
+    virtual std::string name() const = 0;
+    virtual Contents read() = 0;
+    /// Replaces the text in one step; on failure says why in `error`.
+    virtual bool write(const std::string& text, std::string& error) = 0;
+    /// Moves the current text to a new name of the slot's choosing, never replacing anything, and
+    /// leaves the slot empty. Moving (not copying what was read) keeps the text exactly as stored.
+    virtual bool keep_aside(std::string& aside_name, std::string& error) = 0;
+};
+
+class TextStore : public Store {
+public:
+    /// Opens the store kept in `slot`. Never fails: when the slot cannot be used, the store keeps
+    /// values in memory only and says so in the log.
+    static std::unique_ptr<TextStore> open(std::unique_ptr<TextSlot> slot);
+
+    bool has(std::string_view key) const override;
+    int get(std::string_view key) const override;
+    /// Writes the whole store before returning; on a write error the value is kept in memory,
+    /// logged, and written again by the next successful `set` or by `save`.
+    void set(std::string_view key, int value) override;
+    /// Writes the whole store again, which retries a write that failed earlier.
+    void save() override;
+
+    /// False when the store runs in memory only because its slot could not be used.
+    bool persistent() const { return persistent_; }
+
+private:
+    explicit TextStore(std::unique_ptr<TextSlot> slot);
+
+    // `key` names the setting in the log line; none when `save` writes.
+    void write(std::optional<std::string_view> key);
+
+    std::unique_ptr<TextSlot> slot_;
+    bool persistent_ = false;
+    // Every write carries all of these, so a value whose write failed goes out with the next one.
+    std::map<std::string, int, std::less<>> values_;
+    // Only the first failure of a run of failures is logged, so full storage cannot flood the log.
+    bool failing_ = false;
+};
+
+}  // namespace engine
