@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/platform/physics_bus.hpp"
+#include "src/platform/tilt_steering.hpp"
 
 namespace busline {
 
@@ -19,6 +20,8 @@ void click_shown(const std::vector<engine::Ref<engine::Button>>& buttons) {
 }
 
 }  // namespace
+
+void Dashboard::start() { load_tilt_sensitivity(engine().store()); }
 
 void Dashboard::update() {
     // The screen shows the steering of the chosen mode: the wheel, or the buttons; tilt needs neither.

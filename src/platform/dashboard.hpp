@@ -33,6 +33,8 @@ public:
     std::vector<engine::Ref<engine::Button>> camera_buttons;
     std::vector<engine::Ref<engine::Button>> horn_buttons;
 
+    /// Takes the player's stored tilt sensitivity, so tilting steers with it from the first frame.
+    void start() override;
     void update() override;
 
 private:

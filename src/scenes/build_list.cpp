@@ -13,6 +13,7 @@
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/platform/dashboard.hpp"
+#include "src/platform/tilt_steering.hpp"
 #include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
@@ -56,6 +57,7 @@ void reset_program_state() {
     PassengerTrigger::RefuelBool = false;
     TiltInput::value = 0.0f;
     TiltInput::active = false;
+    TiltSettings::player() = {};
     VehicleSettings::useSteeringWheel = false;
     VehicleSettings::useAccelerometerForSteering = false;
 }

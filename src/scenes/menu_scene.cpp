@@ -16,6 +16,7 @@
 #include "src/platform/animation_player.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/scroll_bar.hpp"
+#include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/garage.hpp"
 #include "src/scenes/overlay_kit.hpp"
@@ -78,6 +79,10 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& settings = panel(canvas, "SettingPanel", false);
     menu.SettingPanel = settings;
     label(settings, "SettingsTitle", "Settings");
+    auto& tilt = settings.add_child("TiltSensitivity");
+    tilt.add_component<engine::Text>().text = "Tilt sensitivity";
+    tilt.add_component<engine::Slider>();
+    tilt.add_component<TiltSensitivitySlider>();
     button(settings, "SettingsBackButton", "Back", call(menu, &MenuManager::ShowMenu));
 
     auto& quit = panel(canvas, "QuitPanel", false);

@@ -1,9 +1,12 @@
 // The real menu scene: its first-run keys, the way from the main menu through level selection
-// and the garage into the gameplay scene, and what the back key does over the garage.
+// and the garage into the gameplay scene, what the back key does over the garage, and the
+// settings panel's tilt sensitivity.
 
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
@@ -11,6 +14,7 @@
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/scroll_bar.hpp"
+#include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace busline {
@@ -26,6 +30,7 @@ protected:
     void TearDown() override {
         scenes::reset_program_state();
         record_platform_requests(false);
+        TiltSettings::player() = {};
     }
 
     void open() {
@@ -218,6 +223,55 @@ TEST_F(MenuScene, TheMainMenuButtons) {
     press_back();
     click("YESButton");
     EXPECT_TRUE(quit_requested());
+}
+
+TEST_F(MenuScene, TheTiltSensitivitySliderStoresWhatAFingerSetsAndTiltingUsesIt) {
+    open();
+    click("SettingsButton");
+    auto& tilt = find("TiltSensitivity");
+    EXPECT_EQ(tilt.get_component<engine::Text>()->text, "Tilt sensitivity");
+    EXPECT_EQ(tilt.get_component<engine::Slider>()->value(), 100.0f) << "absent reads 100";
+    EXPECT_FALSE(engine.store().has("tiltSensitivity")) << "showing the panel stores nothing";
+
+    engine::PointerInput pointer;
+    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+    const engine::PixelRect* rect = pointer.layout().rect_of(tilt);
+    ASSERT_NE(rect, nullptr);
+    // A finger presses the slider's middle and is dragged to `across` (a share of its width,
+    // past its ends as well); the percent stored, and the steering that 12.5° of tilt gives with
+    // it (full lock at 25° / sensitivity, 3° of dead zone).
+    struct Case {
+        float across;
+        int percent;
+        float at_12_5_degrees;
+    } cases[] = {{0.5f, 125, 9.5f / 17.0f}, {1.0f, 200, 1.0f}, {0.0f, 50, 9.5f / 47.0f},
+                 {1.3f, 200, 1.0f}, {-0.5f, 50, 9.5f / 47.0f}};
+    const float y = rect->y + rect->height / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.across);
+        const glm::vec2 to{rect->x + c.across * rect->width, y};
+        pointer.press(0, {rect->x + rect->width / 2, y});
+        pointer.move(0, to);
+        pointer.release(0, to);
+        engine.frame();
+        EXPECT_EQ(key("tiltSensitivity"), std::to_string(c.percent));
+        EXPECT_FLOAT_EQ(tilt_from_orientation(12.5, 0.0, 90), c.at_12_5_degrees);
+    }
+}
+
+TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
+    open();
+    struct Case {
+        int stored, shown;
+    } cases[] = {{150, 150}, {999, 200}, {10, 50}, {-3, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine.store().set("tiltSensitivity", c.stored);
+        click("SettingsButton");
+        EXPECT_EQ(find("TiltSensitivity").get_component<engine::Slider>()->value(), static_cast<float>(c.shown));
+        EXPECT_EQ(TiltSettings::player().sensitivity, c.shown / 100.0);
+        click("SettingsBackButton");
+    }
 }
 
 }  // namespace
