@@ -18,20 +18,19 @@
 
 #include <GLFW/glfw3.h>
 
-#include "engine/core/engine.hpp"
-#include "engine/render/gl_renderer.hpp"
+#include "apps/game.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
-#include "engine/ui/font.hpp"
-#include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui_painter.hpp"
-#include "src/frontend/level_selection_demo.hpp"
 #include "src/platform/dashboard.hpp"
 #include "src/platform/links.hpp"
-#include "src/scenes/build_list.hpp"
+#include "src/platform/tilt_steering.hpp"
 #include "src/scenes/level_file.hpp"
 
 namespace {
+
+using busline::app::frame_time;
+using busline::app::Game;
+
 
 constexpr const char* usage =
     "usage: busline [--level N]\n"
@@ -58,56 +57,6 @@ int bad_argument(const std::string& why) {
     return 2;
 }
 
-// The game's frame cap: 35 frames a second.
-constexpr double frame_time = 1.0 / 35.0;
-
-/// The program itself: the engine on the player's store, the scenes, the font.
-struct Game {
-    engine::Engine engine;
-    engine::Font font;
-    engine::PointerInput pointer;
-
-    explicit Game(const Options& options) {
-        engine.set_store(engine::SqliteStore::open(engine::SqliteStore::default_file()));
-        engine.scenes().set_build_list(busline::scenes::build_list(options.scenes));
-        if (std::string error = font.load(engine::Font::default_path()); !error.empty())
-            std::cerr << "busline: " << error << " (texts will not show)\n";
-    }
-
-    bool start(const std::string& scene) {
-        char* end = nullptr;
-        long index = std::strtol(scene.c_str(), &end, 10);
-        if (*end != '\0' || scene.empty()) index = engine.scenes().index_of(scene);
-        if (index < 0 || index >= static_cast<long>(engine.scenes().scene_count())) return false;
-        engine.scenes().load_now(static_cast<int>(index));
-        return true;
-    }
-
-    /// One frame of `seconds`, drawn into the bound framebuffer.
-    void frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
-        engine.frame(seconds);
-        pointer.set_layout(engine::compute_layout(engine, width, height));
-        renderer.render(engine, width, height);
-        renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
-    }
-};
-
-engine::Key key_of(int glfw_key, bool& known) {
-    known = true;
-    switch (glfw_key) {
-        case GLFW_KEY_ESCAPE: return engine::Key::escape;
-        case GLFW_KEY_UP: case GLFW_KEY_W: return engine::Key::up;
-        case GLFW_KEY_DOWN: case GLFW_KEY_S: return engine::Key::down;
-        case GLFW_KEY_LEFT: case GLFW_KEY_A: return engine::Key::left;
-        case GLFW_KEY_RIGHT: case GLFW_KEY_D: return engine::Key::right;
-        case GLFW_KEY_SPACE: return engine::Key::space;
-        case GLFW_KEY_C: return engine::Key::c;
-        case GLFW_KEY_H: return engine::Key::h;
-        case GLFW_KEY_T: return engine::Key::t;
-        default: known = false; return engine::Key::escape;
-    }
-}
-
 int screenshot(const Options& options) {
     std::string error;
     auto target = engine::Offscreen::create(options.width, options.height, error);
@@ -116,7 +65,7 @@ int screenshot(const Options& options) {
         return 1;
     }
     engine::GlRenderer renderer;
-    Game game(options);
+    Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     game.frame(renderer, frame_time, options.width, options.height);
     for (const std::string& name : options.taps) {
@@ -153,14 +102,13 @@ int play(const Options& options) {
     glfwSwapInterval(1);
     {
         engine::GlRenderer renderer;
-        Game game(options);
+        Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
         game.start("0");
         glfwSetWindowUserPointer(window, &game);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
             auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
-            bool known = false;
-            const engine::Key k = key_of(key, known);
-            if (!known || action == GLFW_REPEAT) return;
+            engine::Key k{};
+            if (!busline::app::key_of(key, k) || action == GLFW_REPEAT) return;
             if (action == GLFW_PRESS) g.engine.input().press(k);
             else g.engine.input().release(k);
         });
@@ -201,7 +149,7 @@ int play(const Options& options) {
                 glfwGetCursorPos(window, &x, &y);
                 glfwGetWindowSize(window, &ww, &wh);
                 const float off = static_cast<float>(2.0 * x / ww - 1.0);
-                busline::TiltInput::value = std::abs(off) < 0.1f ? 0.0f : std::clamp(off, -1.0f, 1.0f);
+                busline::TiltInput::value = busline::tilt_from_axis(off, 0.1);
             }
             if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
             glfwSwapBuffers(window);

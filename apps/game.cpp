@@ -1,0 +1,50 @@
+#include "apps/game.hpp"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <GLFW/glfw3.h>
+
+#include "engine/ui/ui_painter.hpp"
+
+namespace busline::app {
+
+Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
+    engine.set_store(std::move(store));
+    engine.scenes().set_build_list(scenes::build_list(options));
+    if (std::string error = font.load(engine::Font::default_path()); !error.empty())
+        std::cerr << "busline: " << error << " (texts will not show)\n";
+}
+
+bool Game::start(const std::string& scene) {
+    char* end = nullptr;
+    long index = std::strtol(scene.c_str(), &end, 10);
+    if (*end != '\0' || scene.empty()) index = engine.scenes().index_of(scene);
+    if (index < 0 || index >= static_cast<long>(engine.scenes().scene_count())) return false;
+    engine.scenes().load_now(static_cast<int>(index));
+    return true;
+}
+
+void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
+    engine.frame(seconds);
+    pointer.set_layout(engine::compute_layout(engine, width, height));
+    renderer.render(engine, width, height);
+    renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
+}
+
+bool key_of(int glfw_key, engine::Key& key) {
+    switch (glfw_key) {
+        case GLFW_KEY_ESCAPE: key = engine::Key::escape; return true;
+        case GLFW_KEY_UP: case GLFW_KEY_W: key = engine::Key::up; return true;
+        case GLFW_KEY_DOWN: case GLFW_KEY_S: key = engine::Key::down; return true;
+        case GLFW_KEY_LEFT: case GLFW_KEY_A: key = engine::Key::left; return true;
+        case GLFW_KEY_RIGHT: case GLFW_KEY_D: key = engine::Key::right; return true;
+        case GLFW_KEY_SPACE: key = engine::Key::space; return true;
+        case GLFW_KEY_C: key = engine::Key::c; return true;
+        case GLFW_KEY_H: key = engine::Key::h; return true;
+        case GLFW_KEY_T: key = engine::Key::t; return true;
+        default: return false;
+    }
+}
+
+}  // namespace busline::app

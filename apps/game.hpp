@@ -1,0 +1,38 @@
+#pragma once
+/// The game as both front ends run it, the desktop window and the browser page: the engine on
+/// the player's store, the scenes, the font and the fingers, and one drawn frame.
+
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/input.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/pointer_input.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace busline::app {
+
+/// The game's frame cap: 35 frames a second.
+inline constexpr double frame_time = 1.0 / 35.0;
+
+struct Game {
+    engine::Engine engine;
+    engine::Font font;
+    engine::PointerInput pointer;
+
+    /// The engine on `store`, the build list and the font; a missing font is reported, not fatal.
+    Game(std::unique_ptr<engine::Store> store, const scenes::Options& options);
+
+    /// Loads the scene named `scene` (any case) or with that build index; false when there is none.
+    bool start(const std::string& scene);
+
+    /// One frame of `seconds`, drawn into the bound framebuffer of `width` × `height` pixels.
+    void frame(engine::GlRenderer& renderer, double seconds, int width, int height);
+};
+
+/// The game's key for a GLFW key code, or false when the game has no use for it.
+bool key_of(int glfw_key, engine::Key& key);
+
+}  // namespace busline::app

@@ -1,0 +1,210 @@
+// busline in a web page: the same game on WebGL2, driven by the browser's animation frames and
+// capped at the game's 35 frames a second. Every finger on the canvas is a finger of the game
+// (accelerate while steering); the device's orientation is the tilt; Escape is the back key. The
+// store lives in the browser's storage, so progress, purchases and consent survive a reload.
+//
+// The page (web/index.html) reaches the game through the few functions exported below, which also
+// let the browser test find a control by name and see what the game shows.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "apps/game.hpp"
+#include "engine/store/browser_slot.hpp"
+#include "engine/ui/widgets.hpp"
+#include "src/platform/dashboard.hpp"
+#include "src/platform/links.hpp"
+#include "src/platform/tilt_steering.hpp"
+#include "src/scenes/level_file.hpp"
+
+namespace {
+
+using busline::app::frame_time;
+using busline::app::Game;
+
+constexpr const char* canvas = "#canvas";
+
+struct Page {
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::unique_ptr<Game> game;
+    double last = 0.0;   // when the last frame was drawn, in seconds
+    double due = 0.0;    // when the next one may be
+    bool first_frame_told = false;
+    // Canvas pixels per CSS pixel, measured each frame: touches arrive in CSS pixels.
+    double pixel_ratio = 1.0;
+};
+
+Page page;
+
+/// Sizes the canvas's drawing buffer to its place on the page at the screen's pixel density,
+/// and returns that size. Above twice the CSS size a phone only pays for pixels nobody sees.
+void fit_canvas(int& width, int& height) {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size(canvas, &css_w, &css_h);
+    page.pixel_ratio = std::min(emscripten_get_device_pixel_ratio(), 2.0);
+    width = std::max(1, static_cast<int>(std::lround(css_w * page.pixel_ratio)));
+    height = std::max(1, static_cast<int>(std::lround(css_h * page.pixel_ratio)));
+    int current_w = 0, current_h = 0;
+    emscripten_get_canvas_element_size(canvas, &current_w, &current_h);
+    if (current_w != width || current_h != height) emscripten_set_canvas_element_size(canvas, width, height);
+}
+
+glm::vec2 to_pixels(long css_x, long css_y) {
+    return {static_cast<float>(css_x * page.pixel_ratio), static_cast<float>(css_y * page.pixel_ratio)};
+}
+
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void*) {
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged) continue;
+        const glm::vec2 at = to_pixels(touch.targetX, touch.targetY);
+        // Finger ids above the mouse's 0, so a mouse and a touch screen can share a page.
+        const int finger = 1 + static_cast<int>(touch.identifier);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: page.game->pointer.press(finger, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: page.game->pointer.move(finger, at); break;
+            default: page.game->pointer.release(finger, at); break;
+        }
+    }
+    // Handled here: no scrolling, zooming or imitated mouse clicks.
+    return EM_TRUE;
+}
+
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    const glm::vec2 at = to_pixels(event->targetX, event->targetY);
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN: page.game->pointer.press(0, at); break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: page.game->pointer.move(0, at); break;
+        default: page.game->pointer.release(0, at); break;
+    }
+    return EM_TRUE;
+}
+
+/// The angle the page is turned by on the screen, as the orientation steering needs it.
+int screen_angle() {
+    return EM_ASM_INT({
+        if (screen.orientation && typeof screen.orientation.angle === 'number') return screen.orientation.angle;
+        return typeof window.orientation === 'number' ? (window.orientation + 360) % 360 : 0;
+    });
+}
+
+EM_BOOL on_orientation(int, const EmscriptenDeviceOrientationEvent* event, void*) {
+    busline::TiltInput::value = busline::tilt_from_orientation(event->beta, event->gamma, screen_angle());
+    busline::TiltInput::active = true;
+    return EM_FALSE;
+}
+
+void on_key(GLFWwindow*, int key, int, int action, int) {
+    engine::Key k{};
+    if (!busline::app::key_of(key, k) || action == GLFW_REPEAT) return;
+    if (action == GLFW_PRESS) page.game->engine.input().press(k);
+    else page.game->engine.input().release(k);
+}
+
+void frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    // The browser offers a frame at every refresh; the game takes one every 1/35 s on average.
+    if (now < page.due) return;
+    page.due = std::max(page.due + frame_time, now);
+    const double seconds = page.last > 0.0 ? now - page.last : frame_time;
+    page.last = now;
+
+    int width = 0, height = 0;
+    fit_canvas(width, height);
+    page.game->frame(*page.renderer, seconds, width, height);
+    if (!page.first_frame_told) {
+        page.first_frame_told = true;
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+    if (busline::quit_requested()) {
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+    }
+}
+
+}  // namespace
+
+// What the page and the browser test may ask of the game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* busline_scene() {
+    static std::string name;
+    name = page.game ? page.game->engine.scenes().active_name() : "";
+    return name.c_str();
+}
+
+/// Writes the on-screen rect (canvas pixels) of the control on the object `name` into `rect`
+/// (x, y, width, height) and returns 1, or returns 0 when no such control is shown and pressable.
+EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
+    if (!page.game) return 0;
+    engine::GameObject* object = page.game->engine.find(name);
+    if (!object) return 0;
+    const engine::PixelRect* at = page.game->pointer.layout().rect_of(*object);
+    if (!at) return 0;
+    const glm::vec2 centre{at->x + at->width / 2, at->y + at->height / 2};
+    if (page.game->pointer.hit(centre) != object) return 0;
+    rect[0] = at->x;
+    rect[1] = at->y;
+    rect[2] = at->width;
+    rect[3] = at->height;
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
+    engine::GameObject* object = page.game ? page.game->engine.find(name) : nullptr;
+    auto* button = object ? object->get_component<engine::Button>() : nullptr;
+    return button && button->held() ? 1 : 0;
+}
+
+}  // extern "C"
+
+int main() {
+    // The data packed into the page: the levels file and the font, under /assets.
+    setenv("BUSLINE_FONT", "/assets/DejaVuSans.ttf", 0);
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        std::cerr << "busline: " << levels.error << '\n';
+        return 2;
+    }
+    if (!glfwInit()) {
+        std::cerr << "busline: this browser offers no window to draw in\n";
+        return 1;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    page.window = glfwCreateWindow(1280, 720, "Busline", nullptr, nullptr);
+    if (!page.window) {
+        std::cerr << "busline: this browser offers no WebGL2\n";
+        EM_ASM({ if (Module.onNoWebGL) Module.onNoWebGL(); });
+        return 1;
+    }
+    glfwMakeContextCurrent(page.window);
+    glfwSetKeyCallback(page.window, on_key);
+
+    page.renderer = std::make_unique<engine::GlRenderer>();
+    page.game = std::make_unique<Game>(engine::open_browser_store(), busline::scenes::Options{});
+    page.game->start("0");
+
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, on_orientation);
+
+    // 0 frames a second: the browser's animation frame paces the loop.
+    emscripten_set_main_loop(frame, 0, EM_TRUE);
+    return 0;
+}
