@@ -5,9 +5,15 @@
 
 #include <GLFW/glfw3.h>
 
+#include "engine/core/log.hpp"
 #include "engine/ui/ui_painter.hpp"
 
 namespace busline::app {
+
+LogToStderr::LogToStderr()
+    : id_(engine::add_log_sink([](std::string_view line) { std::cerr << "busline: " << line << '\n'; })) {}
+
+LogToStderr::~LogToStderr() { engine::remove_log_sink(id_); }
 
 Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
     engine.set_store(std::move(store));

@@ -14,10 +14,25 @@
 
 namespace busline::app {
 
+/// Writes every log line to standard error while it lives.
+class LogToStderr {
+public:
+    LogToStderr();
+    ~LogToStderr();
+    LogToStderr(const LogToStderr&) = delete;
+    LogToStderr& operator=(const LogToStderr&) = delete;
+
+private:
+    int id_;
+};
+
 /// The game's frame cap: 35 frames a second.
 inline constexpr double frame_time = 1.0 / 35.0;
 
 struct Game {
+    /// The game's diagnostic log on standard error (the browser's console on the web), so that a
+    /// damaged store or a missing scene reference is seen where the player can look.
+    LogToStderr log;
     engine::Engine engine;
     engine::Font font;
     engine::PointerInput pointer;
