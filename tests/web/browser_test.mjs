@@ -1,0 +1,556 @@
+// Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
+// a level started by touch, two fingers on the pedal and the steering at once, and a second
+// visit that must not ask for consent again.
+//
+//   npm ci --prefix tests/web    (once: playwright-core, no browser download)
+//   node tests/web/browser_test.mjs web/dist
+//
+// Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or no playwright-core).
+// Environment: CHROMIUM (the browser to run), BUSLINE_SCREENSHOT (where the driving screen's
+// picture goes), BUSLINE_VERBOSE=1 (every console line of the page, not just its errors).
+
+import { createServer } from 'node:http';
+import { gzipSync, constants as zlibConstants, inflateSync } from 'node:zlib';
+import { accessSync, constants as fsConstants, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { readFile, realpath } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+const SKIP = 77;
+const DOWNLOAD_LIMIT = 2 * 1024 * 1024;
+const DOWNLOAD_NOTE = 1.5 * 1024 * 1024;
+// The first download: everything the page needs before it can draw.
+const DOWNLOAD_FILES = ['index.html', 'busline.js', 'busline.wasm', 'busline.data'];
+
+// Software WebGL is slow and the game's clocks run on frames: waits are generous, and only
+// ever bound a hang, never measure anything.
+const LOAD_TIMEOUT = 120_000;
+const SCENE_TIMEOUT = 120_000;
+const WIDGET_TIMEOUT = 30_000;
+const WHOLE_RUN_TIMEOUT = 15 * 60_000;
+
+const MIME = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.ttf': 'font/ttf',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// Every widget the test may look for, so that a failure can say what the screen offered.
+const KNOWN_WIDGETS = [
+  'AcceptButton', 'PlayButton', 'StoreButton', 'LevelButton1', 'LevelNextButton', 'LevelBackButton',
+  'GarageChooseButton', 'OKButton', 'EngineOKButton', 'AcceleratorButton', 'BrakeButton',
+  'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'WarningOKButton',
+];
+
+const log = (line) => console.log(line);
+let passed = 0;
+
+class Failure extends Error {}
+function fail(message) {
+  throw new Failure(message);
+}
+function step(message) {
+  passed += 1;
+  log(`ok ${passed} - ${message}`);
+}
+
+function skip(reason) {
+  log(`skipped: ${reason}`);
+  process.exit(SKIP);
+}
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    if (!dir) continue;
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try {
+        accessSync(candidate, fsConstants.X_OK);
+        if (statSync(candidate).isFile()) return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+function findChromium() {
+  const chosen = process.env.CHROMIUM;
+  if (chosen) {
+    const found = chosen.includes('/') ? chosen : findOnPath([chosen]);
+    try {
+      accessSync(found, fsConstants.X_OK);
+      return found;
+    } catch {
+      skip(`CHROMIUM=${chosen} is not an executable`);
+    }
+  }
+  return findOnPath(['chromium', 'chromium-browser']);
+}
+
+// A static server for the dist folder on loopback only. Paths are resolved, links included,
+// and anything that ends up outside the folder is refused.
+async function serve(root) {
+  const realRoot = await realpath(root);
+  const server = createServer(async (req, res) => {
+    const refuse = (code, text) => {
+      res.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8' });
+      res.end(text);
+    };
+    if (req.method !== 'GET' && req.method !== 'HEAD') return refuse(405, 'method not allowed');
+    let pathname;
+    try {
+      pathname = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    } catch {
+      return refuse(400, 'bad request');
+    }
+    if (pathname.includes('\0')) return refuse(400, 'bad request');
+    if (pathname.endsWith('/')) pathname += 'index.html';
+    const wanted = path.resolve(realRoot, '.' + pathname);
+    let file;
+    try {
+      file = await realpath(wanted);
+    } catch {
+      return refuse(404, 'not found');
+    }
+    const rel = path.relative(realRoot, file);
+    if (rel === '' || rel.startsWith('..') || path.isAbsolute(rel)) return refuse(403, 'forbidden');
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      return refuse(404, 'not found');
+    }
+    res.writeHead(200, {
+      'Content-Type': MIME[path.extname(file).toLowerCase()] || 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'no-cache',
+    });
+    res.end(req.method === 'HEAD' ? undefined : body);
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  return server;
+}
+
+async function checkDownloadSize(root) {
+  let total = 0;
+  const parts = [];
+  for (const name of DOWNLOAD_FILES) {
+    let body;
+    try {
+      body = await readFile(path.join(root, name));
+    } catch {
+      fail(`${name} is missing from ${root}`);
+    }
+    const gz = gzipSync(body, { level: zlibConstants.Z_BEST_COMPRESSION }).length;
+    total += gz;
+    parts.push(`${name} ${(gz / 1024).toFixed(1)}`);
+  }
+  const kb = (total / 1024).toFixed(1);
+  if (total > DOWNLOAD_LIMIT) {
+    fail(`first download is ${kb} KB gzipped (${parts.join(', ')}), above the ${DOWNLOAD_LIMIT / 1024} KB limit`);
+  }
+  step(`first download ${kb} KB gzipped (${parts.join(', ')} KB)`);
+  if (total > DOWNLOAD_NOTE) log(`note: the first download is above ${DOWNLOAD_NOTE / 1024} KB`);
+}
+
+// Decodes an 8-bit, non-interlaced PNG (what Chromium writes) far enough to count its colours:
+// a picture of one flat colour means nothing was drawn.
+function countColours(png, limit) {
+  if (png.length < 8 || png.readUInt32BE(0) !== 0x89504e47) fail('the screenshot is not a PNG');
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let depth = 0;
+  let colourType = 0;
+  let interlace = 0;
+  const idat = [];
+  while (offset + 8 <= png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const data = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      depth = data[8];
+      colourType = data[9];
+      interlace = data[12];
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    } else if (type === 'IEND') {
+      break;
+    }
+    offset += 12 + length;
+  }
+  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[colourType];
+  if (depth !== 8 || !channels || interlace !== 0) return null;
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  let prev = Buffer.alloc(stride);
+  const colours = new Set();
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width && colours.size < limit; x += 3) {
+      colours.add(line.readUIntBE(x * channels, Math.min(channels, 3)));
+    }
+    prev = line;
+  }
+  return { width, height, colours: colours.size };
+}
+
+async function main() {
+  const distArg = process.argv[2];
+  if (!distArg) {
+    log('usage: node tests/web/browser_test.mjs DIST_FOLDER');
+    process.exit(2);
+  }
+  const root = path.resolve(distArg);
+  try {
+    if (!statSync(path.join(root, 'index.html')).isFile()) throw new Error();
+  } catch {
+    fail(`${root} has no index.html: build the web version first (scripts/web)`);
+  }
+
+  const executablePath = findChromium();
+  if (!executablePath) skip('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
+  let chromium;
+  try {
+    ({ chromium } = await import('playwright-core'));
+  } catch {
+    skip(`playwright-core is not installed (run: npm ci --prefix ${path.relative(process.cwd(), here) || '.'})`);
+  }
+
+  await checkDownloadSize(root);
+
+  const server = await serve(root);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const profile = mkdtempSync(path.join(tmpdir(), 'busline-chromium-'));
+  let context;
+  let page;
+  let pageErrors = 0;
+  try {
+    const args = [
+      // Test machines may have no network: Chromium's own services would only meet refused
+      // connections and stall the start.
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+      '--disable-dev-shm-usage',
+      // WebGL2 with no GPU: ANGLE on SwiftShader, the software renderer Chromium ships.
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist',
+    ];
+    // Chromium's sandbox refuses to start as root.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    try {
+      // A persistent profile so that the second visit finds what the first one stored.
+      context = await chromium.launchPersistentContext(profile, {
+        executablePath,
+        headless: true,
+        args,
+        viewport: { width: 915, height: 412 },
+        screen: { width: 915, height: 412 },
+        deviceScaleFactor: 2,
+        isMobile: true,
+        hasTouch: true,
+        timeout: 60_000,
+      });
+    } catch (error) {
+      fail(`Chromium (${executablePath}) did not start: ${error.message}`);
+    }
+    const version = context.browser()?.version();
+    step(`Chromium${version ? ' ' + version : ''} started (${executablePath})`);
+
+    // Nothing but this server: the game ships whole, so a request elsewhere is a bug of the page.
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url.startsWith(origin + '/') || url.startsWith('data:') || url.startsWith('blob:')) return route.continue();
+      log(`page asked for ${url}: refused`);
+      return route.abort('blockedbyclient');
+    });
+
+    page = context.pages()[0] ?? (await context.newPage());
+    const verbose = process.env.BUSLINE_VERBOSE === '1';
+    page.on('console', (msg) => {
+      if (verbose || msg.type() === 'error') log(`page ${msg.type()}: ${msg.text()}`);
+    });
+    page.on('pageerror', (error) => {
+      pageErrors += 1;
+      log(`page exception: ${error.message}`);
+    });
+    page.on('requestfailed', (req) => log(`page request failed: ${req.url()} (${req.failure()?.errorText})`));
+    page.on('crash', () => log('page crashed'));
+
+    await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    const gl = await page.evaluate(() => {
+      const c = document.createElement('canvas').getContext('webgl2');
+      if (!c) return null;
+      const info = c.getExtension('WEBGL_debug_renderer_info');
+      return info ? c.getParameter(info.UNMASKED_RENDERER_WEBGL) : c.getParameter(c.RENDERER);
+    });
+    if (!gl) fail('this Chromium offers no WebGL2, so the game cannot draw');
+    step(`WebGL2 available (${gl})`);
+
+    const firstFrame = await waitForFirstFrame(page);
+    step(`first frame drawn ${(firstFrame / 1000).toFixed(2)} s after navigation start`);
+    const scale = await page.evaluate(() => window.visualViewport?.scale ?? 1);
+    if (Math.abs(scale - 1) > 1e-3) {
+      log(`note: the page is zoomed by ${scale}; a phone needs <meta name="viewport" content="width=device-width">`);
+    }
+
+    // The consent panel on a fresh profile.
+    if ((await page.evaluate(() => window.busline.scene())) !== 'Start') {
+      fail(`the game did not start on the consent scene: ${await describe(page)}`);
+    }
+    await tap(page, 'AcceptButton');
+    await waitForScene(page, 'Menu');
+    step('consent accepted by touch; the menu came');
+
+    await tap(page, 'PlayButton');
+    await tap(page, 'LevelButton1');
+    await tap(page, 'LevelNextButton');
+    await tap(page, 'GarageChooseButton');
+    step('Play, level 1, Next and Choose tapped');
+    await waitForScene(page, 'GamePlay');
+    step('the driving scene came');
+
+    await tap(page, 'OKButton');
+    await tap(page, 'EngineOKButton');
+    step('briefing and engine panel closed by touch');
+
+    await twoFingers(page);
+
+    const shot = path.resolve(process.env.BUSLINE_SCREENSHOT || path.join(here, 'out', 'gameplay.png'));
+    mkdirSync(path.dirname(shot), { recursive: true });
+    const png = await page.screenshot({ path: shot });
+    const picture = countColours(png, 64);
+    if (png.length < 4096) fail(`the screenshot ${shot} is only ${png.length} bytes: nothing drawn`);
+    if (picture && picture.colours < 16) {
+      fail(`the screenshot ${shot} has only ${picture.colours} colour(s): the game drew nothing`);
+    }
+    step(`screenshot ${shot} (${(png.length / 1024).toFixed(0)} KB` +
+      (picture ? `, ${picture.width}x${picture.height}, ${picture.colours >= 64 ? '64+' : picture.colours} colours)` : ')'));
+
+    // The second visit: the stored consent must hold.
+    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    const again = await waitForFirstFrame(page);
+    step(`reloaded; first frame ${(again / 1000).toFixed(2)} s after navigation start`);
+    const outcome = await page
+      .waitForFunction(
+        () => {
+          const b = window.busline;
+          if (b.locate('AcceptButton')) return 'asked';
+          return b.scene() === 'Menu' ? 'menu' : false;
+        },
+        null,
+        { timeout: SCENE_TIMEOUT, polling: 'raf' },
+      )
+      .then((h) => h.jsonValue())
+      .catch(() => null);
+    if (outcome === 'asked') fail('the consent panel was shown again after a reload: the consent was not stored');
+    if (outcome !== 'menu') fail(`the menu did not come after the reload: ${await describe(page)}`);
+    step('consent not asked again; the menu came by itself');
+
+    // A desktop player clicks.
+    const play = await locate(page, 'PlayButton');
+    await page.mouse.click(play.x + play.width / 2, play.y + play.height / 2);
+    await locate(page, 'LevelButton1');
+    step('a mouse click on Play opened level selection');
+
+    if (pageErrors > 0) fail(`the page threw ${pageErrors} uncaught exception(s) (above)`);
+  } catch (error) {
+    if (page && !page.isClosed()) {
+      const shot = path.join(here, 'out', 'failure.png');
+      try {
+        mkdirSync(path.dirname(shot), { recursive: true });
+        await page.screenshot({ path: shot, timeout: 10_000 });
+        log(`screen at the failure: ${shot}`);
+      } catch {
+        // the page may be gone
+      }
+    }
+    throw error;
+  } finally {
+    await context?.close().catch(() => {});
+    server.closeAllConnections?.();
+    await new Promise((resolve) => server.close(resolve));
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function waitForFirstFrame(page) {
+  try {
+    const handle = await page.waitForFunction(() => window.busline?.firstFrame ?? null, null, {
+      timeout: LOAD_TIMEOUT,
+      polling: 100,
+    });
+    return await handle.jsonValue();
+  } catch {
+    fail(`no first frame within ${LOAD_TIMEOUT / 1000} s (window.busline.firstFrame stayed null): ${await describe(page)}`);
+  }
+}
+
+async function waitForScene(page, scene) {
+  try {
+    await page.waitForFunction((s) => window.busline.scene() === s, scene, { timeout: SCENE_TIMEOUT, polling: 100 });
+  } catch {
+    fail(`scene ${scene} did not come within ${SCENE_TIMEOUT / 1000} s: ${await describe(page)}`);
+  }
+}
+
+// Waits until the widget is shown and can be pressed and has held still for a few frames (a
+// panel may still be sliding in), then taps its centre.
+async function locate(page, name) {
+  try {
+    const handle = await page.waitForFunction(
+      (n) => {
+        const s = (window.__buslineStill ??= {});
+        const r = window.busline.locate(n);
+        if (!r || !(r.width > 0) || !(r.height > 0)) {
+          delete s[n];
+          return null;
+        }
+        const key = `${r.x},${r.y},${r.width},${r.height}`;
+        if (s[n]?.key !== key) s[n] = { key, frames: 0 };
+        return ++s[n].frames >= 3 ? r : null;
+      },
+      name,
+      { timeout: WIDGET_TIMEOUT, polling: 'raf' },
+    );
+    return await handle.jsonValue();
+  } catch {
+    fail(`${name} could not be pressed within ${WIDGET_TIMEOUT / 1000} s: ${await describe(page)}`);
+  }
+}
+
+async function tap(page, name) {
+  const r = await locate(page, name);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  // Let the game's frames take the touch before the next one.
+  await frames(page, 3);
+}
+
+function frames(page, n) {
+  return page.evaluate(
+    (count) => new Promise((resolve) => {
+      const next = () => (count-- > 0 ? requestAnimationFrame(next) : resolve());
+      next();
+    }),
+    n,
+  );
+}
+
+async function held(page, name) {
+  return page.evaluate((n) => window.busline.held(n), name);
+}
+
+// Two fingers down in the same touch event, as when a player presses the pedal and steers at
+// once; then one lifted, then the other.
+async function twoFingers(page) {
+  const pedal = await locate(page, 'AcceleratorButton');
+  const steer = await locate(page, 'SteerLeftButton');
+  const centre = (r, id) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2, id, radiusX: 8, radiusY: 8, force: 1 });
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [centre(pedal, 1), centre(steer, 2)] });
+    await frames(page, 3);
+    const both = [await held(page, 'AcceleratorButton'), await held(page, 'SteerLeftButton')];
+    if (!both[0] || !both[1]) {
+      fail(`with two fingers down, held() gave AcceleratorButton ${both[0]}, SteerLeftButton ${both[1]}`);
+    }
+    step('two fingers down at once: AcceleratorButton and SteerLeftButton both held');
+
+    // A touchEnd that lists a finger lifts that one only.
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [centre(steer, 2)] });
+    await frames(page, 3);
+    const one = [await held(page, 'AcceleratorButton'), await held(page, 'SteerLeftButton')];
+    if (!one[0] || one[1]) {
+      fail(`with the steering finger lifted, held() gave AcceleratorButton ${one[0]}, SteerLeftButton ${one[1]}`);
+    }
+
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frames(page, 3);
+    const none = [await held(page, 'AcceleratorButton'), await held(page, 'SteerLeftButton')];
+    if (none[0] || none[1]) {
+      fail(`with both fingers lifted, held() gave AcceleratorButton ${none[0]}, SteerLeftButton ${none[1]}`);
+    }
+    step('fingers lifted one by one: each button let go with its own finger');
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// What the screen offers right now, for failure messages.
+async function describe(page) {
+  try {
+    return await page.evaluate((names) => {
+      const b = window.busline;
+      if (!b) return 'window.busline is not defined';
+      const shown = names.filter((n) => {
+        try {
+          return !!b.locate(n);
+        } catch {
+          return false;
+        }
+      });
+      return `scene ${JSON.stringify(b.scene())}, firstFrame ${b.firstFrame}, pressable: ${shown.join(' ') || 'none of the known buttons'}`;
+    }, KNOWN_WIDGETS);
+  } catch (error) {
+    return `the page could not be asked (${error.message.split('\n')[0]})`;
+  }
+}
+
+const watchdog = setTimeout(() => {
+  log(`FAIL: the whole run took over ${WHOLE_RUN_TIMEOUT / 60_000} minutes`);
+  log(`web: ${passed} passed, 1 failed`);
+  process.exit(1);
+}, WHOLE_RUN_TIMEOUT);
+watchdog.unref();
+
+try {
+  await main();
+  log(`web: ${passed} passed, 0 failed`);
+  process.exit(0);
+} catch (error) {
+  log(`FAIL: ${error instanceof Failure ? error.message : error.stack || error}`);
+  log(`web: ${passed} passed, 1 failed`);
+  process.exit(1);
+}
