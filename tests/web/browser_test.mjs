@@ -1,6 +1,6 @@
 // Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
-// a level started by touch, two fingers on the pedal and the steering at once, and a second
-// visit that must not ask for consent again.
+// a level started by touch, two fingers on the pedal and the steering at once, Escape as the back
+// key, a second visit that must not ask for consent again, and a damaged store kept aside.
 //
 //   npm ci --prefix tests/web    (once: playwright-core, no browser download)
 //   node tests/web/browser_test.mjs web/dist
@@ -52,7 +52,7 @@ const MIME = {
 const KNOWN_WIDGETS = [
   'AcceptButton', 'PlayButton', 'StoreButton', 'LevelButton1', 'LevelNextButton', 'LevelBackButton',
   'GarageChooseButton', 'OKButton', 'EngineOKButton', 'AcceleratorButton', 'BrakeButton',
-  'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'WarningOKButton',
+  'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'ResumeButton', 'WarningOKButton',
 ];
 
 const log = (line) => console.log(line);
@@ -369,6 +369,13 @@ async function main() {
     step(`screenshot ${shot} (${(png.length / 1024).toFixed(0)} KB` +
       (picture ? `, ${picture.width}x${picture.height}, ${picture.colours >= 64 ? '64+' : picture.colours} colours)` : ')'));
 
+    // Escape is the phone's back key: it pauses the drive, and again resumes it.
+    await page.keyboard.press('Escape');
+    await locate(page, 'ResumeButton');
+    await page.keyboard.press('Escape');
+    await locate(page, 'AcceleratorButton');
+    step('Escape paused the drive and Escape again resumed it');
+
     // The second visit: the stored consent must hold.
     await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
     const again = await waitForFirstFrame(page);
@@ -394,6 +401,16 @@ async function main() {
     await page.mouse.click(play.x + play.width / 2, play.y + play.height / 2);
     await locate(page, 'LevelButton1');
     step('a mouse click on Play opened level selection');
+
+    // A damaged store is kept aside, never written over, and the game starts afresh.
+    const damaged = 'busline-store 1\nPrivacyAccepted=1\nend 1 0000000000000000\n';
+    await page.evaluate((text) => localStorage.setItem('busline.store', text), damaged);
+    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    await locate(page, 'AcceptButton');
+    const aside = await page.evaluate(() => localStorage.getItem('busline.store.damaged-1'));
+    if (aside !== damaged) fail(`the damaged store was not kept aside as it was (found ${JSON.stringify(aside)})`);
+    step('a damaged store was kept aside and the game asked for consent afresh');
 
     if (pageErrors > 0) fail(`the page threw ${pageErrors} uncaught exception(s) (above)`);
   } catch (error) {
