@@ -10,10 +10,22 @@
 
 namespace busline::app {
 
-LogToStderr::LogToStderr()
-    : id_(engine::add_log_sink([](std::string_view line) { std::cerr << "busline: " << line << '\n'; })) {}
+namespace {
 
-LogToStderr::~LogToStderr() { engine::remove_log_sink(id_); }
+// The log is the game's diagnostics, not its errors: in the browser it goes to the console's
+// plain lines (standard output), as standard error would mark every line an error there.
+#ifdef __EMSCRIPTEN__
+std::ostream& log_stream = std::cout;
+#else
+std::ostream& log_stream = std::cerr;
+#endif
+
+}  // namespace
+
+LogToConsole::LogToConsole()
+    : id_(engine::add_log_sink([](std::string_view line) { log_stream << "busline: " << line << '\n'; })) {}
+
+LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 
 Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
     engine.set_store(std::move(store));

@@ -14,13 +14,13 @@
 
 namespace busline::app {
 
-/// Writes every log line to standard error while it lives.
-class LogToStderr {
+/// Writes every log line to standard error (on the web, the console) while it lives.
+class LogToConsole {
 public:
-    LogToStderr();
-    ~LogToStderr();
-    LogToStderr(const LogToStderr&) = delete;
-    LogToStderr& operator=(const LogToStderr&) = delete;
+    LogToConsole();
+    ~LogToConsole();
+    LogToConsole(const LogToConsole&) = delete;
+    LogToConsole& operator=(const LogToConsole&) = delete;
 
 private:
     int id_;
@@ -30,9 +30,9 @@ private:
 inline constexpr double frame_time = 1.0 / 35.0;
 
 struct Game {
-    /// The game's diagnostic log on standard error (the browser's console on the web), so that a
-    /// damaged store or a missing scene reference is seen where the player can look.
-    LogToStderr log;
+    /// The game's diagnostic log where the player can look (standard error; the browser's
+    /// console), so that a damaged store or a missing scene reference is seen.
+    LogToConsole log;
     engine::Engine engine;
     engine::Font font;
     engine::PointerInput pointer;
