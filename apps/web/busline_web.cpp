@@ -18,6 +18,7 @@
 #include <emscripten/html5.h>
 
 #include "apps/game.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/store/browser_slot.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/platform/dashboard.hpp"
@@ -36,9 +37,9 @@ struct Page {
     GLFWwindow* window = nullptr;
     std::unique_ptr<engine::GlRenderer> renderer;
     std::unique_ptr<Game> game;
-    double last = 0.0;   // when the last frame was drawn, in seconds
-    double due = 0.0;    // when the next one may be
-    bool first_frame_told = false;
+    // The browser offers a frame at every refresh; the game takes one every 1/35 s on average.
+    engine::FramePacer pacer{frame_time};
+    long frames = 0;
     // Canvas pixels per CSS pixel, measured each frame: touches arrive in CSS pixels.
     double pixel_ratio = 1.0;
 };
@@ -111,21 +112,20 @@ void on_key(GLFWwindow*, int key, int, int action, int) {
     else page.game->engine.input().release(k);
 }
 
+/// Says on the page why the game cannot run, as well as in the console.
+void fail(const std::string& why) {
+    std::cerr << "busline: " << why << '\n';
+    EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
+}
+
 void frame() {
-    const double now = emscripten_get_now() / 1000.0;
-    // The browser offers a frame at every refresh; the game takes one every 1/35 s on average.
-    if (now < page.due) return;
-    page.due = std::max(page.due + frame_time, now);
-    const double seconds = page.last > 0.0 ? now - page.last : frame_time;
-    page.last = now;
+    double seconds = 0.0;
+    if (!page.pacer.take(emscripten_get_now() / 1000.0, seconds)) return;
 
     int width = 0, height = 0;
     fit_canvas(width, height);
     page.game->frame(*page.renderer, seconds, width, height);
-    if (!page.first_frame_told) {
-        page.first_frame_told = true;
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
-    }
+    if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
     if (busline::quit_requested()) {
         emscripten_cancel_main_loop();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
@@ -160,6 +160,9 @@ EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
     return 1;
 }
 
+/// How many frames the game has drawn: the page's frame rate, seen from outside.
+EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
+
 EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
     engine::GameObject* object = page.game ? page.game->engine.find(name) : nullptr;
     auto* button = object ? object->get_component<engine::Button>() : nullptr;
@@ -172,11 +175,11 @@ int main() {
     // The data packed into the page: the levels file and the font, under /assets.
     setenv("BUSLINE_FONT", "/assets/DejaVuSans.ttf", 0);
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
-        std::cerr << "busline: " << levels.error << '\n';
+        fail(levels.error);
         return 2;
     }
     if (!glfwInit()) {
-        std::cerr << "busline: this browser offers no window to draw in\n";
+        fail("this browser offers no window to draw in");
         return 1;
     }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -184,8 +187,7 @@ int main() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     page.window = glfwCreateWindow(1280, 720, "Busline", nullptr, nullptr);
     if (!page.window) {
-        std::cerr << "busline: this browser offers no WebGL2\n";
-        EM_ASM({ if (Module.onNoWebGL) Module.onNoWebGL(); });
+        fail("Busline needs WebGL 2, which this browser does not offer.");
         return 1;
     }
     glfwMakeContextCurrent(page.window);

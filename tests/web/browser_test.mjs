@@ -356,6 +356,13 @@ async function main() {
     await tap(page, 'EngineOKButton');
     step('briefing and engine panel closed by touch');
 
+    // Information only: how fast the driving screen runs here (software WebGL, capped at 35).
+    const before = await page.evaluate(() => [window.busline.frames(), performance.now()]);
+    await page.waitForTimeout(2000);
+    const after = await page.evaluate(() => [window.busline.frames(), performance.now()]);
+    const fps = ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
+    step(`the driving screen ran at ${fps.toFixed(1)} frames a second`);
+
     await twoFingers(page);
 
     const shot = path.resolve(process.env.BUSLINE_SCREENSHOT || path.join(here, 'out', 'gameplay.png'));
