@@ -163,6 +163,9 @@ EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
 /// How many frames the game has drawn: the page's frame rate, seen from outside.
 EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
 
+/// The tilt steering as the device's orientation last set it, −1 .. 1.
+EMSCRIPTEN_KEEPALIVE float busline_tilt() { return busline::TiltInput::value; }
+
 EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
     engine::GameObject* object = page.game ? page.game->engine.find(name) : nullptr;
     auto* button = object ? object->get_component<engine::Button>() : nullptr;

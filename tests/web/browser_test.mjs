@@ -376,6 +376,22 @@ async function main() {
     step(`screenshot ${shot} (${(png.length / 1024).toFixed(0)} KB` +
       (picture ? `, ${picture.width}x${picture.height}, ${picture.colours >= 64 ? '64+' : picture.colours} colours)` : ')'));
 
+    // The phone's tilt, from its orientation: held nearly still it steers nothing; tilted 14°,
+    // halfway between the 3° dead zone and full lock at 25°, it steers half.
+    const tiltAt = async (degrees) => {
+      await page.evaluate((d) => {
+        window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: d, gamma: d }));
+      }, degrees);
+      await frames(page, 2);
+      return page.evaluate(() => window.busline.tilt());
+    };
+    const still = await tiltAt(2);
+    const tilted = await tiltAt(14);
+    if (still !== 0) fail(`a phone tilted 2° steered ${still}; the dead zone should hold it at 0`);
+    if (Math.abs(tilted - 0.5) > 0.01) fail(`a phone tilted 14° steered ${tilted}, not 0.5`);
+    await tiltAt(0);
+    step('the orientation steers: 2° inside the dead zone gives 0, 14° gives half');
+
     // Escape is the phone's back key: it pauses the drive, and again resumes it.
     await page.keyboard.press('Escape');
     await locate(page, 'ResumeButton');
