@@ -132,7 +132,7 @@ bool table_is_ours(sqlite3* db, int& rc) {
 
 /// Decides whether `db` is our store, and if so loads every value into `values`.
 /// Reads only: a file that turns out not to be ours must be left exactly as it was.
-Inspection inspect(sqlite3* db, std::map<std::string, int, std::less<>>& values) {
+Inspection inspect(sqlite3* db, CachedStore::Values& values) {
     {
         // sqlite3_open accepts any bytes; the first real read is what finds out.
         Statement check;
@@ -349,24 +349,15 @@ fs::path SqliteStore::default_file() {
     return "prefs.db";
 }
 
-bool SqliteStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
-
-int SqliteStore::get(std::string_view key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? 0 : it->second;
-}
-
 void SqliteStore::set(std::string_view key, int value) {
-    auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
-    it->second = value;
+    const std::string& kept = remember(key, value);
     if (!db_) return;
 
-    if (!write(it->first, value)) {
-        pending_.insert(it->first);
+    if (!write(kept, value)) {
+        pending_.insert(kept);
         return;
     }
-    pending_.erase(it->first);
+    pending_.erase(kept);
     // The disk takes writes again: bring it up to date with what the game has asked for.
     retry_pending();
 }

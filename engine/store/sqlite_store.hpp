@@ -20,7 +20,7 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-class SqliteStore : public Store {
+class SqliteStore : public CachedStore {
 public:
     /// Opens (or creates) the store at `file`, creating its directory. Never fails: when the file
     /// cannot be used at all, the store keeps values in memory only and says so in the log.
@@ -34,8 +34,6 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    bool has(std::string_view key) const override;
-    int get(std::string_view key) const override;
     /// Commits the value before returning; on a write error the value is kept in memory, logged,
     /// and written again by the next successful `set` or by `save`.
     void set(std::string_view key, int value) override;
@@ -55,7 +53,6 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    std::map<std::string, int, std::less<>> values_;
     // Keys whose last write did not reach the disk.
     std::set<std::string, std::less<>> pending_;
     // Only the first failure of a run of failures is logged, so a full disk does not flood the log.

@@ -20,21 +20,39 @@ public:
     virtual void save() = 0;
 };
 
-/// A store that lives in memory only: for tests that do not look at the disk.
-class MemoryStore : public Store {
+/// A store that answers reads from its copy of the values in memory; the stores derived from it
+/// add where the copy is kept.
+class CachedStore : public Store {
 public:
+    using Values = std::map<std::string, int, std::less<>>;
+
     bool has(std::string_view key) const override { return values_.find(key) != values_.end(); }
     int get(std::string_view key) const override {
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
-    void set(std::string_view key, int value) override { values_[std::string(key)] = value; }
+
+protected:
+    /// Puts `value` under `key` in the copy; returns the key as the copy keeps it.
+    const std::string& remember(std::string_view key, int value) {
+        auto it = values_.find(key);
+        if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+        it->second = value;
+        return it->first;
+    }
+
+    Values values_;
+};
+
+/// A store that lives in memory only: for tests that do not look at the disk.
+class MemoryStore : public CachedStore {
+public:
+    void set(std::string_view key, int value) override { remember(key, value); }
     void save() override { ++saves_; }
     /// How often `save` was called: the game's explicit writes are observable.
     int saves() const { return saves_; }
 
 private:
-    std::map<std::string, int, std::less<>> values_;
     int saves_ = 0;
 };
 

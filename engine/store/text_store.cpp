@@ -15,7 +15,7 @@ constexpr std::string_view header_name = "busline-store ";
 constexpr std::string_view closing = "end ";
 constexpr const char* hex_digits = "0123456789abcdef";
 
-using Values = std::map<std::string, int, std::less<>>;
+using Values = CachedStore::Values;
 
 // Built with append: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
 std::string quoted(std::string_view text) {
@@ -207,17 +207,9 @@ std::unique_ptr<TextStore> TextStore::open(std::unique_ptr<TextSlot> slot) {
     return store;
 }
 
-bool TextStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
-
-int TextStore::get(std::string_view key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? 0 : it->second;
-}
-
 void TextStore::set(std::string_view key, int value) {
-    auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
-    it->second = value;
+    remember(key, value);
+    // Every write carries the whole copy, so a value whose write failed goes out with the next one.
     if (persistent_) write(key);
 }
 

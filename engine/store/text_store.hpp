@@ -47,14 +47,12 @@ public:
     virtual bool keep_aside(std::string& aside_name, std::string& error) = 0;
 };
 
-class TextStore : public Store {
+class TextStore : public CachedStore {
 public:
     /// Opens the store kept in `slot`. Never fails: when the slot cannot be used, the store keeps
     /// values in memory only and says so in the log.
     static std::unique_ptr<TextStore> open(std::unique_ptr<TextSlot> slot);
 
-    bool has(std::string_view key) const override;
-    int get(std::string_view key) const override;
     /// Writes the whole store before returning; on a write error the value is kept in memory,
     /// logged, and written again by the next successful `set` or by `save`.
     void set(std::string_view key, int value) override;
@@ -72,8 +70,6 @@ private:
 
     std::unique_ptr<TextSlot> slot_;
     bool persistent_ = false;
-    // Every write carries all of these, so a value whose write failed goes out with the next one.
-    std::map<std::string, int, std::less<>> values_;
     // Only the first failure of a run of failures is logged, so full storage cannot flood the log.
     bool failing_ = false;
 };
