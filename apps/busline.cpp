@@ -31,7 +31,6 @@ namespace {
 using busline::app::frame_time;
 using busline::app::Game;
 
-
 constexpr const char* usage =
     "usage: busline [--level N]\n"
     "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
@@ -106,11 +105,7 @@ int play(const Options& options) {
         game.start("0");
         glfwSetWindowUserPointer(window, &game);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
-            engine::Key k{};
-            if (!busline::app::key_of(key, k) || action == GLFW_REPEAT) return;
-            if (action == GLFW_PRESS) g.engine.input().press(k);
-            else g.engine.input().release(k);
+            static_cast<Game*>(glfwGetWindowUserPointer(w))->key(key, action);
         });
         glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
             if (button != GLFW_MOUSE_BUTTON_LEFT) return;

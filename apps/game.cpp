@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/ui_painter.hpp"
 
@@ -19,6 +20,22 @@ std::ostream& log_stream = std::cout;
 #else
 std::ostream& log_stream = std::cerr;
 #endif
+
+/// The game's key for a GLFW key code, or false when the game has no use for it.
+bool key_of(int glfw_key, engine::Key& key) {
+    switch (glfw_key) {
+        case GLFW_KEY_ESCAPE: key = engine::Key::escape; return true;
+        case GLFW_KEY_UP: case GLFW_KEY_W: key = engine::Key::up; return true;
+        case GLFW_KEY_DOWN: case GLFW_KEY_S: key = engine::Key::down; return true;
+        case GLFW_KEY_LEFT: case GLFW_KEY_A: key = engine::Key::left; return true;
+        case GLFW_KEY_RIGHT: case GLFW_KEY_D: key = engine::Key::right; return true;
+        case GLFW_KEY_SPACE: key = engine::Key::space; return true;
+        case GLFW_KEY_C: key = engine::Key::c; return true;
+        case GLFW_KEY_H: key = engine::Key::h; return true;
+        case GLFW_KEY_T: key = engine::Key::t; return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -50,19 +67,11 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
     renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }
 
-bool key_of(int glfw_key, engine::Key& key) {
-    switch (glfw_key) {
-        case GLFW_KEY_ESCAPE: key = engine::Key::escape; return true;
-        case GLFW_KEY_UP: case GLFW_KEY_W: key = engine::Key::up; return true;
-        case GLFW_KEY_DOWN: case GLFW_KEY_S: key = engine::Key::down; return true;
-        case GLFW_KEY_LEFT: case GLFW_KEY_A: key = engine::Key::left; return true;
-        case GLFW_KEY_RIGHT: case GLFW_KEY_D: key = engine::Key::right; return true;
-        case GLFW_KEY_SPACE: key = engine::Key::space; return true;
-        case GLFW_KEY_C: key = engine::Key::c; return true;
-        case GLFW_KEY_H: key = engine::Key::h; return true;
-        case GLFW_KEY_T: key = engine::Key::t; return true;
-        default: return false;
-    }
+void Game::key(int glfw_key, int action) {
+    engine::Key k{};
+    if (!key_of(glfw_key, k) || action == GLFW_REPEAT) return;
+    if (action == GLFW_PRESS) engine.input().press(k);
+    else engine.input().release(k);
 }
 
 }  // namespace busline::app

@@ -2,10 +2,10 @@
 /// The game as both front ends run it, the desktop window and the browser page: the engine on
 /// the player's store, the scenes, the font and the fingers, and one drawn frame.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/engine.hpp"
-#include "engine/core/input.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/font.hpp"
@@ -45,9 +45,9 @@ struct Game {
 
     /// One frame of `seconds`, drawn into the bound framebuffer of `width` × `height` pixels.
     void frame(engine::GlRenderer& renderer, double seconds, int width, int height);
-};
 
-/// The game's key for a GLFW key code, or false when the game has no use for it.
-bool key_of(int glfw_key, engine::Key& key);
+    /// A GLFW key event: the keys the game uses go down and up; repeats and other keys are ignored.
+    void key(int glfw_key, int action);
+};
 
 }  // namespace busline::app

@@ -105,12 +105,7 @@ EM_BOOL on_orientation(int, const EmscriptenDeviceOrientationEvent* event, void*
     return EM_FALSE;
 }
 
-void on_key(GLFWwindow*, int key, int, int action, int) {
-    engine::Key k{};
-    if (!busline::app::key_of(key, k) || action == GLFW_REPEAT) return;
-    if (action == GLFW_PRESS) page.game->engine.input().press(k);
-    else page.game->engine.input().release(k);
-}
+void on_key(GLFWwindow*, int key, int, int action, int) { page.game->key(key, action); }
 
 /// Says on the page why the game cannot run, as well as in the console.
 void fail(const std::string& why) {
