@@ -25,6 +25,9 @@ public:
     /// Whether the panel is drawn on a background of its own; a heads-up display over the 3-D
     /// view is not.
     bool background = true;
+    /// A dialog or a full-screen cover (a fade, a loading screen): it takes every touch that lands
+    /// on it, and what lies beneath it counts as covered.
+    bool modal = false;
 };
 
 /// A text label; wrapped to its rect, or centred when it captions a button.
