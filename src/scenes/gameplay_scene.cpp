@@ -356,7 +356,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& fade = panel(canvas, "FadeView", false);
     // Each fade flashes two advert icons for its first 3 s.
     add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
-    const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file));
+    const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, world.road, world.road_sides});
     const ZoneNotices notices = build_zone_notices(gm);
 
