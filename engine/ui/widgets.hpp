@@ -23,7 +23,8 @@ struct Color {
 class Panel : public Component {
 public:
     /// Whether the panel is drawn on a background of its own; a heads-up display over the 3-D
-    /// view is not.
+    /// view is not. A panel with a background covers what lies beneath it, so it also takes the
+    /// touches over its rect (pointer_input.hpp): a cover or a dialog, not a display.
     bool background = true;
 };
 
