@@ -252,7 +252,7 @@ struct Runner::Impl {
         const double width = screen_width / scale;
         if (number(a[0]) >= width)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
-                        number_text(engine::reference_height) + " reference pixels");
+                        number_text(engine::reference_short_side) + " reference pixels");
         const glm::vec2 px{float(number(a[0])) * scale, float(number(a[1])) * scale};
         const engine::GameObject* hit = pointer->hit(px);
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
