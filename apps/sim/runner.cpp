@@ -254,7 +254,7 @@ struct Runner::Impl {
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
         const glm::vec2 px{float(number(a[0])) * scale, float(number(a[1])) * scale};
-        const engine::GameObject* hit = pointer->hit(px);
+        const engine::GameObject* hit = pointer->top_at(px);
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
         pointer->press(0, px);
         pointer->release(0, px);
