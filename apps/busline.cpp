@@ -39,8 +39,8 @@ constexpr const char* usage =
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
-    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would;\n"
-    "                  repeat for several, tapped in order a frame apart\n"
+    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
+    "                  once no loading cover lies over it; repeat for several, tapped in order\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
@@ -56,6 +56,9 @@ struct Options {
     bool hide_ui = false;
     int width = 1280, height = 720;
 };
+
+/// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
+constexpr double max_tap_wait = 10.0;
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
@@ -76,8 +79,13 @@ int screenshot(const Options& options) {
     game.frame(renderer, frame_time, options.width, options.height);
     for (const std::string& name : options.taps) {
         auto* target = game.engine.find(name);
+        // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
+        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+             waited += frame_time)
+            game.frame(renderer, frame_time, options.width, options.height);
         if (!target || !game.pointer.tap(*target)) {
-            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen)\n";
+            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
+                      << max_tap_wait << " s)\n";
             return 1;
         }
         game.frame(renderer, frame_time, options.width, options.height);

@@ -77,6 +77,9 @@ Dashboard& build_dashboard(GameObject& driving) {
     wheel.add_component<engine::Image>().color = {0.2f, 0.22f, 0.26f, 0.9f};
     wheel.add_component<engine::Text>().text = "< wheel >";
     dash.wheel = wheel.add_component<engine::Draggable>();
+    // Every level starts in button mode; the dashboard, which starts a frame after the driving
+    // screen is first shown, would otherwise leave the wheel up beside the buttons for that frame.
+    wheel.set_active(false);
     place(*driving.find_child("AcceleratorButton"), 1, 1, 1, 1, -150, -250, -30, -30);
     place(*driving.find_child("BrakeButton"), 1, 1, 1, 1, -290, -180, -170, -30);
     place(*driving.find_child("SteerLeftButton"), 0, 1, 0, 1, 30, -160, 170, -30);
