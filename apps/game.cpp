@@ -49,6 +49,8 @@ Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options)
     engine.scenes().set_build_list(scenes::build_list(options));
     if (std::string error = font.load(engine::Font::default_path()); !error.empty())
         std::cerr << "busline: " << error << " (texts will not show)\n";
+    if (std::string error = font.load_icons(engine::Font::default_icon_path()); !error.empty())
+        std::cerr << "busline: " << error << " (icons will not show)\n";
 }
 
 bool Game::start(const std::string& scene) {
@@ -62,7 +64,7 @@ bool Game::start(const std::string& scene) {
 
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
     engine.frame(seconds);
-    pointer.set_layout(engine::compute_layout(engine, width, height));
+    pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     renderer.render(engine, width, height);
     if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }
