@@ -23,12 +23,14 @@ public:
     static constexpr int field_reach = 6;
     /// DejaVu Sans as Debian installs it (fonts-dejavu-core).
     static constexpr const char* system_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    /// $BUSLINE_FONT when set, else system_path.
-    static std::string default_path();
+    /// $BUSLINE_FONT when set, else `installed_copy` when that file exists (the copy an installed
+    /// program brings along), else system_path.
+    static std::string default_path(const std::string& installed_copy = {});
     /// Font Awesome as Debian installs it (fonts-font-awesome).
     static constexpr const char* icon_system_path = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
-    /// $BUSLINE_ICON_FONT when set, else icon_system_path.
-    static std::string default_icon_path();
+    /// $BUSLINE_ICON_FONT when set, else `installed_copy` when that file exists, else
+    /// icon_system_path.
+    static std::string default_icon_path(const std::string& installed_copy = {});
 
     /// Reads the font at `path` and bakes its atlas. Returns what went wrong, naming the file,
     /// or an empty string when the font is ready; the same text stays readable as error().
