@@ -17,9 +17,8 @@
 
 #include <vector>
 
-#ifdef __linux__
 #include <fcntl.h>
-#endif
+#include <sys/file.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -28,17 +27,35 @@ namespace {
 
 // Marks the file as ours in the SQLite header ("BSLN"), so a foreign database is recognised as one.
 constexpr int application_id = 0x42534C4E;
-constexpr int schema_version = 1;
+// Version 2 gave every row a checksum; version 1 stores gain theirs when they are opened.
+constexpr int schema_version = 2;
+constexpr int unchecked_version = 1;
 
 // BINARY collation spelled out: keys are case-sensitive, "Levels" and "levels" are two settings.
 constexpr const char* create_sql =
     "CREATE TABLE IF NOT EXISTS prefs ("
     "key TEXT PRIMARY KEY NOT NULL COLLATE BINARY, "
-    "value INTEGER NOT NULL)";
+    "value INTEGER NOT NULL, "
+    "sum INTEGER NOT NULL DEFAULT 0)";
 
 constexpr const char* upsert_sql =
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+    "INSERT INTO prefs (key, value, sum) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value, sum = excluded.sum";
+
+/// A row's checksum: FNV-1a 64 over the key's bytes, a zero byte and the value's four bytes. A
+/// flipped bit in a key's name or its value no longer matches, and such a row is not believed.
+sqlite3_int64 row_sum(std::string_view key, int value) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](unsigned char byte) {
+        h ^= byte;
+        h *= 0x100000001b3ull;
+    };
+    for (char c : key) mix(static_cast<unsigned char>(c));
+    mix(0);
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>(v >> shift));
+    return static_cast<sqlite3_int64>(h);
+}
 
 const char* companion_suffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -75,13 +92,36 @@ enum class Verdict {
 struct Inspection {
     Verdict verdict = Verdict::unreachable;
     std::string reason;
+    /// A store of version 1, whose rows have no checksums yet.
+    bool unchecked = false;
 };
 
-// Only these say something about the bytes in the file; everything else is about reaching it.
+/// True when `rc` (with the file's errno) is about reaching the file, not about what is in it:
+/// another program holding it, a full disk, a read-only file system, a denied permission.
+bool about_reaching(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+            return true;
+        // What is in the place of the file and its journal was looked at before opening: failing
+        // to open or read them is about the disk, the folder or the permissions.
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A file that opens but cannot be read as a store is damage; what is about reaching it is not.
 Inspection failed(sqlite3* db, int rc) {
-    int primary = rc & 0xff;
-    bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-    return {damaged ? Verdict::damaged : Verdict::unreachable, sqlite3_errmsg(db)};
+    return {about_reaching(rc) ? Verdict::unreachable : Verdict::damaged, sqlite3_errmsg(db)};
 }
 
 /// The first problem an integrity check names, without the "*** in database main ***" heading
@@ -116,8 +156,9 @@ std::string column_string(sqlite3_stmt* stmt, int col) {
     return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-/// True when the prefs table has exactly the columns we create, with a case-sensitive key.
-bool table_is_ours(sqlite3* db, int& rc) {
+/// True when the prefs table has exactly the columns we create (without the checksum in a
+/// version 1 store), with a case-sensitive key.
+bool table_is_ours(sqlite3* db, bool unchecked, int& rc) {
     Statement cols;
     rc = sqlite3_prepare_v2(db,
                             "SELECT name, upper(type), \"notnull\", pk "
@@ -132,7 +173,8 @@ bool table_is_ours(sqlite3* db, int& rc) {
     }
     if (rc != SQLITE_DONE) return false;
     rc = SQLITE_OK;
-    if (shape != "key TEXT 1 1;value INTEGER 1 0;") return false;
+    if (shape != (unchecked ? "key TEXT 1 1;value INTEGER 1 0;" : "key TEXT 1 1;value INTEGER 1 0;sum INTEGER 1 0;"))
+        return false;
 
     // The primary key's index carries the collation the lookups use.
     Statement coll;
@@ -150,18 +192,50 @@ bool table_is_ours(sqlite3* db, int& rc) {
     return column_string(coll.stmt, 0) == "BINARY";
 }
 
-/// Decides whether `db` is our store, and if so loads every value into `values`.
+/// Reads every row into `values`; rows that fail their checksum (or are no integer of ours)
+/// are left out and counted in `bad`. A version 1 store has no checksums to check.
+int read_rows(sqlite3* db, bool unchecked, CachedStore::Values& values, int& bad) {
+    Statement rows;
+    // NOT INDEXED: the rows themselves, even where the key index is damaged.
+    int rc = sqlite3_prepare_v2(db,
+                                unchecked ? "SELECT key, value, typeof(key), typeof(value), 0 FROM prefs NOT INDEXED"
+                                          : "SELECT key, value, typeof(key), typeof(value), sum FROM prefs NOT INDEXED",
+                                -1, &rows.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        const sqlite3_int64 v = sqlite3_column_int64(rows.stmt, 1);
+        const std::string key = column_string(rows.stmt, 0);
+        const bool whole = column_string(rows.stmt, 2) == "text" && column_string(rows.stmt, 3) == "integer" &&
+                           v >= INT_MIN && v <= INT_MAX;
+        if (!whole || (!unchecked && sqlite3_column_int64(rows.stmt, 4) != row_sum(key, static_cast<int>(v)))) {
+            ++bad;
+            continue;
+        }
+        values[key] = static_cast<int>(v);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+/// Decides whether `db` is our store, and loads every value it can believe into `values`:
+/// all of them for a sound store, the good rows of a damaged one.
 /// Reads only: a file that turns out not to be ours must be left exactly as it was.
 Inspection inspect(sqlite3* db, CachedStore::Values& values) {
+    std::string problem;
     {
-        // sqlite3_open accepts any bytes; the first real read is what finds out.
+        // sqlite3_open accepts any bytes; the first real read is what finds out. The whole
+        // check: the store is tiny, and a damaged key index passes the quick one.
         Statement check;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(db, rc);
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return failed(db, rc);
-        std::string result = column_string(check.stmt, 0);
-        if (result != "ok") return {Verdict::damaged, "integrity check failed: " + first_problem(result)};
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
+        if (rc == SQLITE_ROW) {
+            std::string result = column_string(check.stmt, 0);
+            if (result != "ok") problem = "integrity check failed: " + first_problem(result);
+        } else {
+            // Damage the check stumbles over: what rows can still be read are read below.
+            Inspection found = failed(db, rc);
+            if (found.verdict != Verdict::damaged) return found;
+            problem = found.reason;
+        }
     }
 
     sqlite3_int64 objects = 0, app = 0, version = 0;
@@ -172,32 +246,32 @@ Inspection inspect(sqlite3* db, CachedStore::Values& values) {
     if (int rc = query_int(db, "PRAGMA user_version", version); rc != SQLITE_OK)
         return failed(db, rc);
 
-    if (objects == 0 && app == 0 && version == 0) return {Verdict::empty, {}};
-    if (app != application_id) return {Verdict::damaged, "not a Busline settings store"};
-    if (version != schema_version)
+    if (problem.empty() && objects == 0 && app == 0 && version == 0) return {Verdict::empty, {}};
+    if (app != application_id) return {Verdict::damaged, problem.empty() ? "not a Busline settings store" : problem};
+    if (version != schema_version && version != unchecked_version)
         return {Verdict::damaged, "unknown store version " + std::to_string(version)};
+    const bool unchecked = version == unchecked_version;
 
     int rc = SQLITE_OK;
-    if (!table_is_ours(db, rc)) {
+    if (!table_is_ours(db, unchecked, rc)) {
         if (rc != SQLITE_OK) return failed(db, rc);
-        return {Verdict::damaged, "unexpected layout of the prefs table"};
+        return {Verdict::damaged, problem.empty() ? "unexpected layout of the prefs table" : problem};
     }
 
-    Statement rows;
-    rc = sqlite3_prepare_v2(db, "SELECT key, value, typeof(key), typeof(value) FROM prefs", -1,
-                            &rows.stmt, nullptr);
-    if (rc != SQLITE_OK) return failed(db, rc);
-    std::map<std::string, int, std::less<>> loaded;
-    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-        sqlite3_int64 v = sqlite3_column_int64(rows.stmt, 1);
-        if (column_string(rows.stmt, 2) != "text" || column_string(rows.stmt, 3) != "integer" ||
-            v < INT_MIN || v > INT_MAX)
-            return {Verdict::damaged, "a stored value is not a 32-bit integer"};
-        loaded[column_string(rows.stmt, 0)] = static_cast<int>(v);
+    CachedStore::Values loaded;
+    int bad = 0;
+    rc = read_rows(db, unchecked, loaded, bad);
+    if (rc != SQLITE_OK) {
+        Inspection found = failed(db, rc);
+        if (found.verdict == Verdict::damaged && !problem.empty()) found.reason = problem;
+        return found;
     }
-    if (rc != SQLITE_DONE) return failed(db, rc);
     values = std::move(loaded);
-    return {Verdict::ours, {}};
+    if (problem.empty() && bad > 0)
+        problem = std::to_string(bad) + (bad == 1 ? " stored value fails its" : " stored values fail their") +
+                  " checksum";
+    if (!problem.empty()) return {Verdict::damaged, problem};
+    return {Verdict::ours, {}, unchecked};
 }
 
 /// Runs statements that return nothing worth reading.
@@ -266,6 +340,30 @@ fs::path move_aside(const fs::path& file, std::string& error) {
     return {};
 }
 
+/// True when nothing is at `p`, or a plain file (a directory, a pipe or a device is not).
+bool regular_or_absent(const fs::path& p) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(p, ec);
+    if (status.type() == fs::file_type::not_found) return true;
+    return !ec && (status.type() == fs::file_type::regular || status.type() == fs::file_type::symlink) &&
+           (status.type() != fs::file_type::symlink || fs::is_regular_file(p, ec));
+}
+
+/// `p` as an SQLite URI ("file:" and the path, with the characters URIs reserve escaped).
+std::string uri_of(const fs::path& p) {
+    std::string uri = "file:";
+    for (char c : fs::absolute(p).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 /// The user's home as the password database has it, or an empty path.
 fs::path home_from_passwd() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -278,13 +376,34 @@ fs::path home_from_passwd() {
     return home.is_absolute() ? home : fs::path();
 }
 
+/// Gives every row of a version 1 store its checksum, in one transaction.
+int add_checksums(sqlite3* db, const CachedStore::Values& values) {
+    if (int rc = exec(db, "BEGIN IMMEDIATE; ALTER TABLE prefs ADD COLUMN sum INTEGER NOT NULL DEFAULT 0");
+        rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return rc;
+    }
+    Statement update;
+    int rc = sqlite3_prepare_v2(db, "UPDATE prefs SET sum = ?2 WHERE key = ?1", -1, &update.stmt, nullptr);
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+        sqlite3_bind_text64(update.stmt, 1, it->first.data(), it->first.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int64(update.stmt, 2, row_sum(it->first, it->second));
+        rc = sqlite3_step(update.stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        sqlite3_reset(update.stmt);
+    }
+    if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version = " + std::to_string(schema_version) + "; COMMIT").c_str());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
 /// Turns an inspected connection into the one we write through.
-int configure(sqlite3* db, Verdict verdict) {
+int configure(sqlite3* db, const Inspection& found, const CachedStore::Values& values) {
     // WAL plus FULL: each commit is fsynced, and a reader never sees half a write. Where WAL is
     // unavailable SQLite keeps its rollback journal, which FULL makes just as durable.
     if (int rc = exec(db, "PRAGMA journal_mode = WAL"); rc != SQLITE_OK) return rc;
     if (int rc = exec(db, "PRAGMA synchronous = FULL"); rc != SQLITE_OK) return rc;
-    if (verdict != Verdict::empty) return SQLITE_OK;
+    if (found.unchecked) return add_checksums(db, values);
+    if (found.verdict != Verdict::empty) return SQLITE_OK;
     const std::string setup = std::string("BEGIN IMMEDIATE; ") + create_sql +
                               "; PRAGMA application_id = " + std::to_string(application_id) +
                               "; PRAGMA user_version = " + std::to_string(schema_version) +
@@ -296,11 +415,52 @@ int configure(sqlite3* db, Verdict verdict) {
 
 }  // namespace
 
+bool SqliteStore::read_only(const fs::path& file, Values& values, std::string& why) {
+    if (!regular_or_absent(file)) {
+        why = "its place holds something that is not a file";
+        return false;
+    }
+    // Where the WAL index cannot be made (a full disk, a read-only folder) it is kept in memory
+    // by exclusive locking, on a connection that may open the WAL but only reads. Immutable only
+    // where there is no WAL: it would not read one.
+    std::error_code ec;
+    const bool no_wal = !fs::exists(with_suffix(file, "-wal"), ec) && !ec;
+    struct Way {
+        const char* query;
+        int flags;
+        bool exclusive;
+    };
+    for (Way way : {Way{"?mode=ro", SQLITE_OPEN_READONLY, false}, Way{"?mode=ro", SQLITE_OPEN_READONLY, true},
+                    Way{"", SQLITE_OPEN_READWRITE, true}, Way{"?mode=ro&immutable=1", SQLITE_OPEN_READONLY, false}}) {
+        if (std::string_view(way.query).find("immutable") != std::string_view::npos && !no_wal) continue;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2((uri_of(file) + way.query).c_str(), &db, way.flags | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK && way.exclusive) rc = exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+        Inspection found = rc == SQLITE_OK ? inspect(db, values) : failed(db, rc);
+        why = found.reason;
+        sqlite3_close_v2(db);
+        if (found.verdict == Verdict::ours || found.verdict == Verdict::empty) return true;
+        if (found.verdict == Verdict::damaged) return false;
+    }
+    return false;
+}
+
 SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {}
 
 SqliteStore::~SqliteStore() {
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+SqliteStore::Lock SqliteStore::take_lock() {
+    lock_fd_ = ::open(with_suffix(file_, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder that takes no new file takes no writes either; opening the store finds that out.
+    if (lock_fd_ < 0) return Lock::unavailable;
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) return Lock::held;
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+    return errno == EWOULDBLOCK ? Lock::taken : Lock::unavailable;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
@@ -319,43 +479,78 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
         return store;
     }
 
-    // Twice at most: the second try is on a fresh file after the first one was moved aside.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(file.string().c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            log_line("settings store: cannot open " + quoted(file) + " (" +
-                     (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")" + memory_only);
-            sqlite3_close_v2(db);
-            return store;
-        }
-        // Another instance of the game may hold the write lock for a moment.
-        sqlite3_busy_timeout(db, 1000);
-        // Closing must not checkpoint a file we are about to move aside untouched.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // One store, one writer: a second instance of the game reads what is saved and writes nothing,
+    // so it can neither lose the first one's writes nor take its fresh store for damage.
+    if (store->take_lock() == Lock::taken) {
+        std::string why;
+        const bool read = read_only(file, store->values_, why);
+        log_line("settings store: " + quoted(file) + " is in use by another instance of the game; this one " +
+                 (read ? "plays on its saved values" : "could not read it (" + why + ")") +
+                 " and keeps its changes in memory");
+        return store;
+    }
 
-        Inspection found = inspect(db, store->values_);
+    // Twice at most: the second try is on a fresh file after the first one was moved aside.
+    std::string kept_aside;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Inspection found{Verdict::damaged, "its place holds something that is not a file"};
+        sqlite3* db = nullptr;
+        // A directory or a pipe in the place of the file or its journal is no store; reading a
+        // pipe would wait for ever.
+        bool files = regular_or_absent(file);
+        for (const char* suffix : companion_suffixes) files = files && regular_or_absent(with_suffix(file, suffix));
+        if (files) {
+            int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK) {
+                found = failed(db, rc);
+            } else {
+                // Another program may hold the write lock for a moment.
+                sqlite3_busy_timeout(db, 1000);
+                // Closing must not checkpoint a file we are about to move aside untouched.
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                found = inspect(db, store->values_);
+            }
+        }
         if (found.verdict == Verdict::ours || found.verdict == Verdict::empty) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-            rc = configure(db, found.verdict);
+            int rc = configure(db, found, store->values_);
             if (rc == SQLITE_OK)
-                rc = sqlite3_prepare_v3(db, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT,
-                                        &store->upsert_, nullptr);
+                rc = sqlite3_prepare_v3(db, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr);
             if (rc != SQLITE_OK) {
-                log_line("settings store: cannot write to " + quoted(file) + " (" +
-                         sqlite3_errmsg(db) + ")" + memory_only);
+                const bool saved = !store->values_.empty();
+                log_line("settings store: cannot write to " + quoted(file) + " (" + sqlite3_errmsg(db) + ")" +
+                         (saved ? "; playing on the saved values, changes cannot be saved until there is room to write them"
+                                : memory_only));
+                store->waiting_for_room_ = saved && about_reaching(rc);
                 sqlite3_close_v2(db);
                 return store;
             }
             store->db_ = db;
+            if (!kept_aside.empty()) {
+                // The values that could still be believed go into the fresh store at once.
+                for (auto& [key, value] : store->values_) store->pending_.insert(key);
+                store->retry_pending();
+                log_line(kept_aside + (store->values_.empty()
+                                           ? std::string(" and started a fresh store")
+                                           : " and started a fresh store with the " +
+                                                 std::to_string(store->values_.size()) + " values it could read"));
+            }
             return store;
         }
         sqlite3_close_v2(db);
 
         if (found.verdict == Verdict::unreachable || attempt > 0) {
-            log_line("settings store: cannot read " + quoted(file) + " (" + found.reason + ")" +
-                     memory_only);
+            // A full disk or a read-only folder keeps the store from being opened for writing,
+            // not from being read: the player goes on with what was saved.
+            std::string why;
+            if (found.verdict == Verdict::unreachable && store->values_.empty() &&
+                read_only(file, store->values_, why) && !store->values_.empty()) {
+                log_line("settings store: cannot write to " + quoted(file) + " (" + found.reason +
+                         "); playing on the saved values, changes cannot be saved until there is room to write them");
+                store->waiting_for_room_ = true;
+                return store;
+            }
+            log_line("settings store: cannot read " + quoted(file) + " (" + found.reason + ")" + memory_only);
             return store;
         }
 
@@ -366,8 +561,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
                      ") and could not be moved aside (" + error + ")" + memory_only);
             return store;
         }
-        log_line("settings store: " + quoted(file) + " is unreadable (" + found.reason +
-                 "); kept it as " + quoted(aside) + " and started a fresh store");
+        kept_aside = "settings store: " + quoted(file) + " is unreadable (" + found.reason + "); kept it as " +
+                     quoted(aside);
     }
     return store;
 }
@@ -388,8 +583,31 @@ fs::path SqliteStore::default_file() {
     return home / ".local" / "share" / "busline" / "prefs.db";
 }
 
+bool SqliteStore::reopen() {
+    sqlite3* db = nullptr;
+    Values on_disk;
+    int rc = sqlite3_open_v2(file_.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 1000);
+    Inspection found = rc == SQLITE_OK ? inspect(db, on_disk) : failed(db, rc);
+    if (found.verdict == Verdict::ours) rc = configure(db, found, on_disk);
+    if (found.verdict == Verdict::ours && rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (found.verdict != Verdict::ours || rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    waiting_for_room_ = false;
+    // What the game changed meanwhile goes to the disk now.
+    for (auto& [k, v] : values_)
+        if (auto it = on_disk.find(k); it == on_disk.end() || it->second != v) pending_.insert(k);
+    log_line("settings store: " + quoted(file_) + " takes writes again; saving the changes kept in memory");
+    return true;
+}
+
 void SqliteStore::set(std::string_view key, int value) {
     const std::string& kept = remember(key, value);
+    if (!db_ && waiting_for_room_ && reopen()) pending_.insert(kept);
     if (!db_) return;
 
     if (!write(kept, value)) {
@@ -402,6 +620,7 @@ void SqliteStore::set(std::string_view key, int value) {
 }
 
 void SqliteStore::save() {
+    if (!db_ && waiting_for_room_) reopen();
     if (!db_) return;
     retry_pending();
     // Nothing is lost if this fails: the WAL already holds every commit.
@@ -412,6 +631,7 @@ bool SqliteStore::write(const std::string& key, int value) {
     sqlite3_reset(upsert_);
     int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, row_sum(key, value));
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
     // Read before the reset, which may replace the message.
     const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);

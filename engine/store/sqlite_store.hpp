@@ -4,7 +4,11 @@
 /// The file runs in WAL mode with synchronous=FULL, so a committed `set` survives the process being
 /// killed. Reads come from a copy loaded at open, which also keeps the game going when the disk
 /// stops taking writes: what the game asked for stays visible, and the failure goes to the log.
-/// A file that is not our store is never written to; it is renamed aside and a fresh one started.
+/// A file that is not our store is never written to; it is renamed aside and a fresh one started
+/// with the values it still held that pass their checksums. Every row carries a checksum of its
+/// key and value. One instance of the game writes the store: a second one, finding the lock file
+/// beside it taken, reads the saved values and keeps its own changes in memory. A file that can
+/// be read but not written (a full disk, a read-only folder) still gives its values.
 
 #include "engine/store/store.hpp"
 
@@ -49,16 +53,29 @@ public:
 private:
     explicit SqliteStore(std::filesystem::path file);
 
+    enum class Lock { held, taken, unavailable };
+    /// Takes the lock file beside the store that makes this instance its one writer.
+    Lock take_lock();
+    /// Reads the values of the store at `file` without writing anything, not even its WAL
+    /// index; false with `why` set when it cannot be read as a store.
+    static bool read_only(const std::filesystem::path& file, Values& values, std::string& why);
+    /// Opens the store for writing again once the disk has room; true when it could.
+    bool reopen();
+
     bool write(const std::string& key, int value);
     void retry_pending();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // The lock file held open while this instance is the store's writer.
+    int lock_fd_ = -1;
     // Keys whose last write did not reach the disk.
     std::set<std::string, std::less<>> pending_;
     // Only the first failure of a run of failures is logged, so a full disk does not flood the log.
     bool failing_ = false;
+    // Opened for reading only because the disk took no writes: each set tries to open it again.
+    bool waiting_for_room_ = false;
 };
 
 }  // namespace engine

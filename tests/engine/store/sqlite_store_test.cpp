@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -250,13 +254,262 @@ TEST_F(SqliteStoreTest, GarbageFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(read_bytes(aside[0]) == garbage || read_bytes(aside[1]) == garbage);
 }
 
+/// A small file system of its own for the store (a tmpfs), to fill or to make read-only; only
+/// where the tests may mount one (as root), else the cases that need it are skipped.
+class OwnFileSystem {
+public:
+    explicit OwnFileSystem(const fs::path& at) : at_(at) {
+        fs::create_directories(at);
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~OwnFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool read_only() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0; }
+    /// Fills what is left of it with one file, to be removed again by `make_room`.
+    void fill() {
+        std::ofstream out(at_ / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), block.size())) {
+        }
+    }
+    void make_room() { fs::remove(at_ / "filler"); }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+/// Flips the lowest bit of the first `text` at or after byte `from` of `file`; false if none.
+bool flip_in(const fs::path& file, const std::string& text, std::size_t from) {
+    std::string bytes = read_bytes(file);
+    const std::size_t at = bytes.find(text, from);
+    if (at == std::string::npos) return false;
+    bytes[at + text.size() - 1] ^= 1;
+    write_bytes(file, bytes);
+    return true;
+}
+
+/// The page (counted from 1) where the b-tree named `name` starts.
+std::size_t root_page(const fs::path& file, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, name, -1, SQLITE_STATIC);
+    const std::size_t page = sqlite3_step(q) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int(q, 0)) : 0;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return page;
+}
+
+// Whatever happened to the file, the game starts: what can be read is read, what the player is
+// told is one line, damage is kept aside and never written over, and a disk that only takes no
+// writes loses nothing.
+TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
+    constexpr std::size_t page = 4096;
+    struct Case {
+        const char* what;
+        // Damages the saved store at `file` in `dir`; false when this machine cannot.
+        std::function<bool(const fs::path& file, OwnFileSystem& disk)> damage;
+        bool kept_aside;
+        std::vector<const char*> surviving;  // of TotalCash, levels, PrivacyAccepted
+        const char* told;                    // a part of the one log line, or "" for none
+        bool needs_own_disk = false;
+    };
+    const std::vector<const char*> all = {"TotalCash", "levels", "PrivacyAccepted"};
+    const Case cases[] = {
+        {"truncated after its table", [](const fs::path& f, OwnFileSystem&) { fs::resize_file(f, 2 * page); return true; },
+         true, {}, "started a fresh store"},
+        {"its table's page zeroed",
+         [](const fs::path& f, OwnFileSystem&) {
+             std::string bytes = read_bytes(f);
+             const std::size_t table = root_page(f, "prefs");
+             std::fill(bytes.begin() + (table - 1) * page, bytes.begin() + table * page, '\0');
+             write_bytes(f, bytes);
+             return true;
+         },
+         true, {}, "started a fresh store"},
+        {"a bit flipped in the schema's collation",
+         [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "COLLATE BINARY", 0); }, true, {},
+         "started a fresh store"},
+        {"a bit flipped in a key's name",
+         [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "TotalCash", (root_page(f, "prefs") - 1) * page); },
+         true, {"levels", "PrivacyAccepted"}, "the 2 values it could read"},
+        {"a bit flipped in the key index",
+         [](const fs::path& f, OwnFileSystem&) {
+             return flip_in(f, "TotalCash", (root_page(f, "sqlite_autoindex_prefs_1") - 1) * page);
+         },
+         true, all, "integrity check failed"},
+        {"a directory in the file's place",
+         [](const fs::path& f, OwnFileSystem&) {
+             fs::remove(f);
+             fs::create_directory(f);
+             return true;
+         },
+         true, {}, "not a file"},
+        {"a directory in the WAL's place",
+         [](const fs::path& f, OwnFileSystem&) { return fs::create_directory(fs::path(f.string() + "-wal")); }, true, {},
+         "not a file"},
+        {"a pipe in the file's place",
+         [](const fs::path& f, OwnFileSystem&) {
+             fs::remove(f);
+             return ::mkfifo(f.c_str(), 0644) == 0;
+         },
+         true, {}, "not a file"},
+        {"an empty file",
+         [](const fs::path& f, OwnFileSystem&) {
+             fs::resize_file(f, 0);
+             return true;
+         },
+         false, {}, ""},
+        {"a foreign database",
+         [](const fs::path& f, OwnFileSystem&) {
+             fs::remove(f);
+             run_sql(f, "CREATE TABLE highscores (name TEXT, score INTEGER);");
+             return true;
+         },
+         true, {}, "not a Busline settings store"},
+        {"a read-only folder", [](const fs::path&, OwnFileSystem& disk) { return disk.read_only(); }, false, all,
+         "cannot write", true},
+        {"a full disk at start",
+         [](const fs::path&, OwnFileSystem& disk) {
+             disk.fill();
+             return true;
+         },
+         false, all, "until there is room", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "case";
+        fs::remove_all(folder);
+        OwnFileSystem disk(folder);
+        if (c.needs_own_disk && !disk.mounted()) {
+            std::cout << "skipped \"" << c.what << "\": no file system of its own can be mounted here\n";
+            continue;
+        }
+        const fs::path file = folder / "prefs.db";
+        {
+            auto store = SqliteStore::open(file);
+            store->set("TotalCash", 12345);
+            store->set("levels", 7);
+            store->set("PrivacyAccepted", 1);
+        }
+        ASSERT_TRUE(c.damage(file, disk));
+        const std::size_t aside_before = std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                                                       [](const fs::directory_entry& e) {
+                                                           return e.path().filename().string().find(".damaged-") !=
+                                                                  std::string::npos;
+                                                       });
+        LogCapture log;
+        auto store = SqliteStore::open(file);
+        const std::size_t aside = std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                                                [](const fs::directory_entry& e) {
+                                                    return e.path().filename().string().find(".damaged-") !=
+                                                           std::string::npos;
+                                                });
+        EXPECT_EQ(aside > aside_before, c.kept_aside);
+        if (*c.told) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.told), std::string::npos) << log.lines()[0];
+            EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        }
+        for (const char* key : all) {
+            const bool survives = std::find(c.surviving.begin(), c.surviving.end(), std::string_view(key)) !=
+                                  c.surviving.end();
+            EXPECT_EQ(store->has(key), survives) << key;
+        }
+        if (c.kept_aside || !c.needs_own_disk) {
+            // A fresh or sound store takes writes and keeps them.
+            EXPECT_TRUE(store->on_disk());
+            store->set("Levels", 3);
+            store.reset();
+            EXPECT_EQ(SqliteStore::open(file)->get("Levels"), 3);
+        }
+    }
+}
+
+TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValuesAndWritesTheChangesOnceThereIsRoom) {
+    OwnFileSystem disk(dir_ / "small");
+    if (!disk.mounted()) GTEST_SKIP() << "no file system of its own can be mounted here";
+    const fs::path file = dir_ / "small" / "prefs.db";
+    SqliteStore::open(file)->set("TotalCash", 12345);
+    disk.fill();
+    auto store = SqliteStore::open(file);
+    EXPECT_EQ(store->get("TotalCash"), 12345);
+    EXPECT_FALSE(store->on_disk());
+    store->set("TotalCash", 12000);
+    EXPECT_EQ(store->get("TotalCash"), 12000);
+
+    disk.make_room();
+    LogCapture log;
+    store->set("levels", 4);
+    EXPECT_TRUE(store->on_disk());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("takes writes again"), std::string::npos) << log.lines()[0];
+    store.reset();
+    auto reopened = SqliteStore::open(file);
+    EXPECT_EQ(reopened->get("TotalCash"), 12000);
+    EXPECT_EQ(reopened->get("levels"), 4);
+}
+
+// One store, one writer: a second instance plays on the saved values and writes nothing, even
+// when the two start together on a damaged store.
+TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
+    fs::create_directories(file_.parent_path());
+    write_bytes(file_, "junk");
+    auto first = SqliteStore::open(file_);
+    ASSERT_TRUE(first->on_disk());
+    first->set("TotalCash", 12345);
+    LogCapture log;
+    auto second = SqliteStore::open(file_);
+    EXPECT_FALSE(second->on_disk());
+    EXPECT_EQ(second->get("TotalCash"), 12345);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("another instance"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(kept_aside().size(), 1u);
+    second->set("TotalCash", 1);
+    first->set("levels", 2);
+    second.reset();
+    first.reset();
+    auto after = SqliteStore::open(file_);
+    EXPECT_EQ(after->get("TotalCash"), 12345);
+    EXPECT_EQ(after->get("levels"), 2);
+}
+
+// Stores written before rows had checksums open as they are and gain them; nothing is kept aside.
+TEST_F(SqliteStoreTest, AStoreWithoutChecksumsGainsThem) {
+    fs::create_directories(file_.parent_path());
+    run_sql(file_,
+            "PRAGMA application_id = 1112755278; PRAGMA user_version = 1;"
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE BINARY, value INTEGER NOT NULL);"
+            "INSERT INTO prefs VALUES ('TotalCash', 12345), ('levels', 7);");
+    {
+        LogCapture log;
+        auto store = SqliteStore::open(file_);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        EXPECT_EQ(store->get("TotalCash"), 12345);
+        EXPECT_TRUE(kept_aside().empty());
+    }
+    // Checked now: a flipped key no longer passes.
+    ASSERT_TRUE(flip_in(file_, "TotalCash", (root_page(file_, "prefs") - 1) * 4096));
+    LogCapture log;
+    auto store = SqliteStore::open(file_);
+    EXPECT_FALSE(store->has("TotalCash"));
+    EXPECT_EQ(store->get("levels"), 7);
+    EXPECT_EQ(kept_aside().size(), 1u);
+}
+
 // A damaged page makes the integrity check list a problem for every cell on it: the log says
 // the first one, on one line.
 TEST_F(SqliteStoreTest, DamagedPagesAreReportedOnOneLineWithTheFirstProblem) {
-    SqliteStore::open(file_)->set("Levels", 1);
+    SqliteStore::open(file_)->set("TotalCash", 12345);
     run_sql(file_,
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-            "INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+            "INSERT INTO prefs (key, value) SELECT 'key' || i, i FROM n;");
     std::string bytes = read_bytes(file_);
     ASSERT_GT(bytes.size(), 8u * 4096u);
     for (std::size_t at = 5 * 4096 + 100; at < 5 * 4096 + 4000; ++at) bytes[at] = static_cast<char>(at * 7);
@@ -280,7 +533,7 @@ TEST_F(SqliteStoreTest, ForeignDatabaseIsKeptAside) {
 
 TEST_F(SqliteStoreTest, StoreWithCaseBlindKeysIsKeptAside) {
     // Ours by its header, but lookups in it would merge "Levels" and "levels".
-    SqliteStore::open(file_)->set("Levels", 1);
+    SqliteStore::open(file_)->set("TotalCash", 12345);
     run_sql(file_,
             "DROP TABLE prefs;"
             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE,"
