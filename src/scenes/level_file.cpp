@@ -131,9 +131,14 @@ public:
         faults_.push_back(file_ + ": " + place + ": " + why);
     }
     bool clean() const { return faults_.empty(); }
+    /// The first faults, one a line; a file with a fault repeated a thousand times says so in a
+    /// count rather than a thousand lines.
     std::string message() const {
+        constexpr std::size_t shown = 10;
         std::string all;
-        for (const std::string& f : faults_) all += (all.empty() ? "" : "\n") + f;
+        for (std::size_t i = 0; i < faults_.size() && i < shown; ++i) all += (all.empty() ? "" : "\n") + faults_[i];
+        if (faults_.size() > shown)
+            all += "\n" + file_ + ": and " + std::to_string(faults_.size() - shown) + " more faults like these";
         return all;
     }
 
@@ -168,9 +173,14 @@ public:
     /// A whole number from `low` to `high`.
     std::optional<int> whole(const json& v, const std::string& place, int low, int high) {
         if (!is(v.is_number_integer(), v, place, "a whole number")) return std::nullopt;
-        const long long value = v.get<long long>();
-        if (value >= low && value <= high) return static_cast<int>(value);
-        fault(place, std::to_string(value) + " is not from " + std::to_string(low) + " to " + std::to_string(high));
+        // Above the signed range the number must not be read as a signed one (it would wrap).
+        const std::string shown = v.is_number_unsigned() ? std::to_string(v.get<unsigned long long>())
+                                                         : std::to_string(v.get<long long>());
+        if (!v.is_number_unsigned() || v.get<unsigned long long>() <= static_cast<unsigned long long>(high)) {
+            const long long value = v.get<long long>();
+            if (value >= low && value <= high) return static_cast<int>(value);
+        }
+        fault(place, shown + " is not from " + std::to_string(low) + " to " + std::to_string(high));
         return std::nullopt;
     }
     std::optional<std::string> text(const json& v, const std::string& place) {
@@ -619,6 +629,8 @@ const Level* LevelFile::level(int number) const {
 }
 
 LevelFileLoad load_level_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail(path.string() + ": is a folder, not a levels file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(path.string() + ": cannot be read");
     std::ostringstream content;
@@ -633,6 +645,19 @@ LevelFileLoad load_level_file(const std::filesystem::path& path) {
         if (const auto colon = why.find(": ", why.find("column")); colon != std::string::npos)
             why = why.substr(colon + 2);
         return fail(path.string() + ":" + line_and_column(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + why);
+    } catch (const json::out_of_range& e) {
+        // A number too large for a double ("number overflow parsing '1e309'"): the library gives
+        // no place, so the number is looked for in the text.
+        std::string why = e.what();
+        const auto open = why.find('\''), close = why.rfind('\'');
+        if (open != std::string::npos && close > open) {
+            const std::string number = why.substr(open + 1, close - open - 1);
+            const auto at = text.find(number);
+            if (at != std::string::npos)
+                return fail(path.string() + ":" + line_and_column(text, at) + ": the number " + number +
+                            " is too large");
+        }
+        return fail(path.string() + ": " + why);
     } catch (const std::exception& e) {
         return fail(path.string() + ": " + e.what());
     }

@@ -151,6 +151,58 @@ TEST(LevelFile, ABrokenFileIsRefusedWithItsPlaceAndReason) {
     }
 }
 
+// Files the reader once answered unclearly: a library text without a place, a wrapped number,
+// a folder read as an empty file, a line for every repeated fault.
+TEST(LevelFile, UnusualFaultsGetAClearMessage) {
+    TempDir dir;
+    struct Unusual {
+        const char* what;
+        std::function<fs::path()> make;
+        const char* says;
+    };
+    const Unusual cases[] = {
+        {"a number too large for a double",
+         [&] {
+             json doc = shipped_json();
+             doc["levels"][8]["seed"] = 987654321;
+             std::string text = doc.dump(2);
+             text.replace(text.find("987654321"), 9, "1e309");
+             return dir.write(text);
+         },
+         ": the number 1e309 is too large"},
+        {"a level number above the signed range",
+         [&] {
+             json doc = shipped_json();
+             doc["levels"][3]["level"] = 18446744073709551615ull;
+             return dir.write(doc.dump(2));
+         },
+         ": levels[3].level: 18446744073709551615 is not from 1 to 20"},
+        {"a folder in the file's place",
+         [&] {
+             fs::remove_all(dir.path / "folder.json");
+             fs::create_directory(dir.path / "folder.json");
+             return dir.path / "folder.json";
+         },
+         ": is a folder, not a levels file"},
+    };
+    for (const Unusual& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = c.make();
+        const auto loaded = scenes::load_level_file(file);
+        EXPECT_FALSE(loaded.file);
+        EXPECT_EQ(loaded.error.rfind(file.string(), 0), 0u) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.says), std::string::npos) << loaded.error;
+    }
+
+    // Thousands of faults of one kind: the first few, and a count of the rest.
+    json doc = shipped_json();
+    for (int i = 0; i < 5000; ++i) doc["levels"][2]["stations"].push_back({{"at", "far"}});
+    const auto loaded = scenes::load_level_file(dir.write(doc.dump()));
+    EXPECT_FALSE(loaded.file);
+    EXPECT_LE(std::count(loaded.error.begin(), loaded.error.end(), '\n'), 10) << loaded.error.substr(0, 2000);
+    EXPECT_NE(loaded.error.find("and 4990 more faults like these"), std::string::npos) << loaded.error.substr(0, 2000);
+}
+
 class LevelScene : public GameplayScene {};
 
 TEST_F(LevelScene, EachLevelGroupHoldsWhatTheFileSays) {
