@@ -106,7 +106,9 @@ EM_BOOL on_orientation(int, const EmscriptenDeviceOrientationEvent* event, void*
     return EM_FALSE;
 }
 
-void on_key(GLFWwindow*, int key, int, int action, int) { page.game->key(key, action); }
+void on_key(GLFWwindow*, int key, int, int action, int) {
+    if (page.game) page.game->key(key, action);
+}
 
 /// Says on the page why the game cannot run, as well as in the console.
 void fail(const std::string& why) {
@@ -127,6 +129,25 @@ void frame() {
         emscripten_cancel_main_loop();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
     }
+}
+
+/// The game on its store, once the store's copies have been read: its first frame and its input.
+void start_game() {
+    page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    page.game->start("0");
+
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, on_touch);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, on_orientation);
+
+    // 0 frames a second: the browser's animation frame paces the loop. Not from main any more,
+    // so nothing to unwind: the loop runs from the next animation frame.
+    emscripten_set_main_loop(frame, 0, EM_FALSE);
 }
 
 }  // namespace
@@ -193,19 +214,7 @@ int main() {
     glfwSetKeyCallback(page.window, on_key);
 
     page.renderer = std::make_unique<engine::GlRenderer>();
-    page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
-    page.game->start("0");
-
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, on_touch);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, on_touch);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, on_touch);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, on_orientation);
-
-    // 0 frames a second: the browser's animation frame paces the loop.
-    emscripten_set_main_loop(frame, 0, EM_TRUE);
+    // The store's durable copy is read first (IndexedDB answers later); the game starts then.
+    engine::load_durable_copies(start_game);
     return 0;
 }

@@ -13,12 +13,85 @@
 // never a JS exception.
 // Texts come back through a buffer we own, so nothing is allocated on the JS side to be freed.
 
+// Each copy of the store carries a generation, counted up by every write: localStorage holds
+// "<key>" and "<key>.generation", IndexedDB (database "busline", object store "slots") a record
+// {text, generation} under the key. localStorage reaches the disk lazily, so a browser killed
+// soon after a write may lose it there; IndexedDB writes with strict durability reach the disk
+// before they complete. At start the newer copy wins.
+
+/// Reads every durable copy into Module.buslineDurable, then calls busline_durable_ready. A
+/// browser without IndexedDB (or one that never answers) starts the game all the same.
+EM_JS(void, busline_durable_load, (), {
+    var started = false;
+    var ready = function() {
+        if (started) return;
+        started = true;
+        Module._busline_durable_ready();
+    };
+    Module.buslineDurable = {};
+    Module.buslineGeneration = {};
+    Module.buslineDurableWrites = 0;
+    setTimeout(ready, 3000);
+    try {
+        var request = indexedDB.open('busline', 1);
+        request.onupgradeneeded = function() { request.result.createObjectStore('slots'); };
+        request.onerror = function() {
+            console.log('busline: settings store: no durable copy in this browser (' + request.error + ')');
+            ready();
+        };
+        request.onsuccess = function() {
+            var db = request.result;
+            Module.buslineDurableDb = db;
+            var cursor = db.transaction('slots', 'readonly').objectStore('slots').openCursor();
+            cursor.onsuccess = function() {
+                var at = cursor.result;
+                if (!at) return ready();
+                Module.buslineDurable[at.key] = at.value;
+                at.continue();
+            };
+            cursor.onerror = ready;
+        };
+    } catch (e) {
+        console.log('busline: settings store: no durable copy in this browser (' + e + ')');
+        ready();
+    }
+});
+
+/// Writes the durable copy of `key` in a transaction of strict durability; what it did goes to
+/// Module.buslineDurability (the transaction's durability) and Module.buslineDurableWrites.
+EM_JS(void, busline_durable_put, (const char* key, const char* text, int text_size, double generation), {
+    var db = Module.buslineDurableDb;
+    if (!db) return;
+    try {
+        var tx = db.transaction('slots', 'readwrite', {durability: 'strict'});
+        Module.buslineDurability = tx.durability;
+        tx.objectStore('slots').put({text: UTF8ToString(text, text_size), generation: generation}, UTF8ToString(key));
+        tx.oncomplete = function() { Module.buslineDurableWrites += 1; };
+        tx.onerror = function() { console.log('busline: settings store: the durable copy was not written (' + tx.error + ')'); };
+    } catch (e) {
+        console.log('busline: settings store: the durable copy was not written (' + e + ')');
+    }
+});
+
 /// The item's UTF-8 length (copied to `out` when it fits with its terminator); -1 when there is
-/// no such item; -2 when storage refused.
+/// no such item; -2 when storage refused. The durable copy is taken when it is newer.
 EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char* error,
                                   int error_size), {
     try {
-        var text = localStorage.getItem(UTF8ToString(key));
+        var name = UTF8ToString(key);
+        var text = null, generation = 0;
+        try {
+            text = localStorage.getItem(name);
+            generation = parseInt(localStorage.getItem(name + '.generation') || '0', 10) || 0;
+        } catch (e) {
+            if (!Module.buslineDurable || !Module.buslineDurable[name]) throw e;
+        }
+        var durable = Module.buslineDurable && Module.buslineDurable[name];
+        if (durable && typeof durable.text === 'string' && durable.generation > generation) {
+            text = durable.text;
+            generation = durable.generation;
+        }
+        if (Module.buslineGeneration) Module.buslineGeneration[name] = generation;
         if (text === null) return -1;
         var bytes = lengthBytesUTF8(text);
         if (bytes < out_size) stringToUTF8(text, out, out_size);
@@ -29,11 +102,21 @@ EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char
     }
 });
 
-/// 1 when the item now holds `text`, 0 when storage refused.
-EM_JS(int, busline_storage_write, (const char* key, const char* text, int text_size, char* error,
-                                   int error_size), {
+/// The generation the next write of `key` carries.
+EM_JS(double, busline_next_generation, (const char* key), {
+    var name = UTF8ToString(key);
+    if (!Module.buslineGeneration) Module.buslineGeneration = {};
+    Module.buslineGeneration[name] = (Module.buslineGeneration[name] || 0) + 1;
+    return Module.buslineGeneration[name];
+});
+
+/// 1 when the item now holds `text` of `generation`, 0 when storage refused.
+EM_JS(int, busline_storage_write, (const char* key, const char* text, int text_size, double generation,
+                                   char* error, int error_size), {
+    var name = UTF8ToString(key);
     try {
-        localStorage.setItem(UTF8ToString(key), UTF8ToString(text, text_size));
+        localStorage.setItem(name, UTF8ToString(text, text_size));
+        localStorage.setItem(name + '.generation', String(generation));
         return 1;
     } catch (e) {
         stringToUTF8(String(e), error, error_size);
@@ -53,6 +136,12 @@ EM_JS(int, busline_storage_keep_aside, (const char* key, char* error, int error_
             if (localStorage.getItem(aside) !== null) continue;
             localStorage.setItem(aside, text);
             localStorage.removeItem(name);
+            localStorage.removeItem(name + '.generation');
+            // The durable copy goes too: it would come back at the next start.
+            if (Module.buslineDurable) delete Module.buslineDurable[name];
+            if (Module.buslineGeneration) Module.buslineGeneration[name] = 0;
+            if (Module.buslineDurableDb)
+                Module.buslineDurableDb.transaction('slots', 'readwrite', {durability: 'strict'}).objectStore('slots').delete(name);
             return n;
         }
     } catch (e) {
@@ -60,6 +149,8 @@ EM_JS(int, busline_storage_keep_aside, (const char* key, char* error, int error_
         return 0;
     }
 });
+
+extern "C" EMSCRIPTEN_KEEPALIVE void busline_durable_ready();
 
 namespace engine {
 
@@ -94,7 +185,9 @@ TextSlot::Contents BrowserSlot::read() {
 
 bool BrowserSlot::write(const std::string& text, std::string& error) {
     ErrorText message;
-    if (busline_storage_write(key_.c_str(), text.c_str(), static_cast<int>(text.size()),
+    const double generation = busline_next_generation(key_.c_str());
+    busline_durable_put(key_.c_str(), text.c_str(), static_cast<int>(text.size()), generation);
+    if (busline_storage_write(key_.c_str(), text.c_str(), static_cast<int>(text.size()), generation,
                               message.text, message.size()))
         return true;
     error = message.text;
@@ -112,8 +205,21 @@ bool BrowserSlot::keep_aside(std::string& aside_name, std::string& error) {
     return true;
 }
 
+namespace {
+void (*durable_ready)() = nullptr;
+}  // namespace
+
+void load_durable_copies(void (*then)()) {
+    durable_ready = then;
+    busline_durable_load();
+}
+
 std::unique_ptr<TextStore> open_browser_store() {
     return TextStore::open(std::make_unique<BrowserSlot>("busline.store"));
 }
 
 }  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void busline_durable_ready() {
+    if (auto then = std::exchange(engine::durable_ready, nullptr)) then();
+}

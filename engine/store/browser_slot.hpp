@@ -3,7 +3,8 @@
 /// Web build only (Emscripten); the desktop keeps its store in SQLite.
 ///
 /// localStorage is synchronous, so a `set` is in the browser's hands when it returns and a reload
-/// finds it; putting it on the phone's disk is the browser's job. Where the browser refuses storage
+/// finds it; but it reaches the disk lazily, so every write also goes to IndexedDB with strict
+/// durability, and at start the copy of the newer generation wins (see browser_slot.cpp). Where the browser refuses storage
 /// (disabled, some private modes, quota full) a call fails with the browser's message instead of
 /// throwing, and the store keeps its values in memory. Tabs of the game share the item and each
 /// writes its whole copy, so with two tabs open the last one to write wins.
@@ -30,6 +31,10 @@ public:
 private:
     std::string key_;
 };
+
+/// Reads the durable copies of the stores (IndexedDB answers later than the page starts), then
+/// calls `then`: open the store from there. A browser without IndexedDB calls it all the same.
+void load_durable_copies(void (*then)());
 
 /// The game's store in the browser, under the key "busline.store".
 std::unique_ptr<TextStore> open_browser_store();

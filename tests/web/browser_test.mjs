@@ -12,7 +12,7 @@
 
 import { createServer } from 'node:http';
 import { gzipSync, constants as zlibConstants, inflateSync } from 'node:zlib';
-import { accessSync, constants as fsConstants, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { accessSync, constants as fsConstants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { readFile, realpath } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -462,6 +462,9 @@ async function main() {
     if (aside !== damaged) fail(`the damaged store was not kept aside as it was (found ${JSON.stringify(aside)})`);
     step('a damaged store was kept aside and the game asked for consent afresh');
 
+    const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+    await killedAfterAWrite(chromium, { executablePath, headless: true, args, timeout: 60_000, ...phone }, origin);
+
     if (pageErrors > 0) fail(`the page threw ${pageErrors} uncaught exception(s) (above)`);
   } catch (error) {
     if (page && !page.isClosed()) {
@@ -479,6 +482,77 @@ async function main() {
     await context?.close().catch(() => {});
     server.closeAllConnections?.();
     await new Promise((resolve) => server.close(resolve));
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The browser's processes, found by the profile they run on, killed at once: no chance to put
+// anything on the disk that is not there yet.
+function killChromium(profile) {
+  const own = readFileSync('/proc/self/stat', 'utf8').split(') ')[1].split(' ')[2];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let command, group;
+    try {
+      command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      group = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[2];
+    } catch {
+      continue;
+    }
+    if (!command.includes(`--user-data-dir=${profile}`)) continue;
+    try {
+      if (group !== own) process.kill(-Number(group), 'SIGKILL');
+      process.kill(Number(pid), 'SIGKILL');
+    } catch {
+      // gone already with its group
+    }
+  }
+}
+
+// A write whose durable copy has completed survives the browser being killed right after it:
+// consent accepted, the browser's process group killed, relaunched on the same profile, and the
+// consent is not asked again. The durable copy is written with strict durability.
+async function killedAfterAWrite(chromium, options, origin) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'busline-killed-'));
+  const launch = async () => {
+    const context = await chromium.launchPersistentContext(profile, { ...options, viewport: { width: 915, height: 412 } });
+    await context.route('**/*', (route) =>
+      route.request().url().startsWith(origin + '/') || route.request().url().startsWith('data:')
+        ? route.continue()
+        : route.abort('blockedbyclient'),
+    );
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    return { context, page };
+  };
+  let context;
+  try {
+    let page;
+    ({ context, page } = await launch());
+    await tap(page, 'AcceptButton');
+    try {
+      await page.waitForFunction(
+        () => {
+          const written = (Module.buslineGeneration || {})['busline.store'] || 0;
+          return written > 0 && Module.buslineDurableWrites >= written;
+        },
+        null,
+        { timeout: WIDGET_TIMEOUT, polling: 5 },
+      );
+    } catch {
+      fail('the durable copy of the consent was not written');
+    }
+    const durability = await page.evaluate(() => Module.buslineDurability);
+    if (durability !== 'strict') fail(`the durable copy was written with durability ${JSON.stringify(durability)}`);
+    killChromium(profile);
+    await context.close().catch(() => {});
+    ({ context, page } = await launch());
+    await waitForScene(page, 'Menu');
+    const asked = await page.evaluate(() => !!window.busline.locate('AcceptButton'));
+    if (asked) fail('after the kill the consent was asked again');
+    step('killed right after a write (strict durability): relaunched, the consent was kept');
+  } finally {
+    await context?.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });
   }
 }
