@@ -462,6 +462,8 @@ async function main() {
     if (aside !== damaged) fail(`the damaged store was not kept aside as it was (found ${JSON.stringify(aside)})`);
     step('a damaged store was kept aside and the game asked for consent afresh');
 
+    await storageRefused(context, origin);
+
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
     await killedAfterAWrite(chromium, { executablePath, headless: true, args, timeout: 60_000, ...phone }, origin);
 
@@ -483,6 +485,36 @@ async function main() {
     server.closeAllConnections?.();
     await new Promise((resolve) => server.close(resolve));
     rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A browser that refuses storage (private browsing, storage switched off): the game starts and
+// plays on a store in memory, and says that progress will not be kept.
+async function storageRefused(context, origin) {
+  const page = await context.newPage();
+  try {
+    await page.addInitScript(() => {
+      const refuse = () => {
+        throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+      };
+      Object.defineProperty(window, 'localStorage', { get: refuse });
+      Object.defineProperty(window, 'indexedDB', { get: refuse });
+    });
+    const said = page.waitForEvent('console', {
+      predicate: (msg) => msg.text().includes('settings are kept in memory only'),
+      timeout: LOAD_TIMEOUT,
+    });
+    let thrown = 0;
+    page.on('pageerror', () => (thrown += 1));
+    await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    await said.catch(() => fail('a browser refusing storage was not told of in the log'));
+    await tap(page, 'AcceptButton');
+    await waitForScene(page, 'Menu');
+    if (thrown > 0) fail(`the page threw ${thrown} exception(s) with storage refused`);
+    step('storage refused: the game started, said progress is kept in memory only, and played on');
+  } finally {
+    await page.close().catch(() => {});
   }
 }
 
