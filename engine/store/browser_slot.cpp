@@ -31,8 +31,8 @@ EM_JS(void, busline_durable_load, (), {
     Module.buslineDurable = {};
     Module.buslineGeneration = {};
     Module.buslineDurableWrites = 0;
-    setTimeout(ready, 3000);
-    try {
+    setTimeout(ready, 5000);
+    var readDurable = function() { try {
         var request = indexedDB.open('busline', 1);
         request.onupgradeneeded = function() { request.result.createObjectStore('slots'); };
         request.onerror = function() {
@@ -54,14 +54,30 @@ EM_JS(void, busline_durable_load, (), {
     } catch (e) {
         console.log('busline: settings store: no durable copy in this browser (' + e + ')');
         ready();
-    }
+    } };
+    // One store, one writer: a second tab of the game plays on what is saved and writes nothing,
+    // so that two tabs never write their copies over each other. The lock is held for good.
+    if (!navigator.locks) return readDurable();
+    // A page being reloaded lets go of the lock a moment after this one asks: wait that long.
+    var abort = new AbortController();
+    var waited = setTimeout(function() { abort.abort(); }, 1500);
+    navigator.locks.request('busline.store', {signal: abort.signal}, function() {
+        clearTimeout(waited);
+        readDurable();
+        return new Promise(function() {});
+    }).catch(function() {
+        Module.buslineOtherTab = true;
+        console.log('busline: settings store: another tab of the game uses it; this one plays on the saved values and keeps its changes in memory');
+        readDurable();
+    });
+});
 });
 
 /// Writes the durable copy of `key` in a transaction of strict durability; what it did goes to
 /// Module.buslineDurability (the transaction's durability) and Module.buslineDurableWrites.
 EM_JS(void, busline_durable_put, (const char* key, const char* text, int text_size, double generation), {
     var db = Module.buslineDurableDb;
-    if (!db) return;
+    if (!db || Module.buslineOtherTab) return;
     try {
         var tx = db.transaction('slots', 'readwrite', {durability: 'strict'});
         Module.buslineDurability = tx.durability;
@@ -114,6 +130,10 @@ EM_JS(double, busline_next_generation, (const char* key), {
 EM_JS(int, busline_storage_write, (const char* key, const char* text, int text_size, double generation,
                                    char* error, int error_size), {
     var name = UTF8ToString(key);
+    if (Module.buslineOtherTab) {
+        stringToUTF8('another tab of the game writes it', error, error_size);
+        return 0;
+    }
     try {
         localStorage.setItem(name, UTF8ToString(text, text_size));
         localStorage.setItem(name + '.generation', String(generation));

@@ -463,6 +463,7 @@ async function main() {
     step('a damaged store was kept aside and the game asked for consent afresh');
 
     await storageRefused(context, origin);
+    await secondTab(context, origin);
 
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
     await killedAfterAWrite(chromium, { executablePath, headless: true, args, timeout: 60_000, ...phone }, origin);
@@ -513,6 +514,23 @@ async function storageRefused(context, origin) {
     await waitForScene(page, 'Menu');
     if (thrown > 0) fail(`the page threw ${thrown} exception(s) with storage refused`);
     step('storage refused: the game started, said progress is kept in memory only, and played on');
+  } finally {
+    await page.close().catch(() => {});
+  }
+}
+
+// Two tabs of the game: the second one plays on the saved values and writes nothing.
+async function secondTab(context, origin) {
+  const page = await context.newPage();
+  try {
+    const said = page.waitForEvent('console', {
+      predicate: (msg) => msg.text().includes('another tab of the game uses it'),
+      timeout: LOAD_TIMEOUT,
+    });
+    await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    await said.catch(() => fail('a second tab did not say that another tab uses the store'));
+    step('a second tab of the game said that the first one holds the store');
   } finally {
     await page.close().catch(() => {});
   }
