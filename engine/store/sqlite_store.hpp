@@ -49,6 +49,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
     /// False when the store runs in memory only because its file could not be used.
     bool on_disk() const { return db_ != nullptr; }
+    bool keeps_values() const override { return on_disk(); }
 
 private:
     explicit SqliteStore(std::filesystem::path file);

@@ -18,6 +18,8 @@ public:
     virtual void set(std::string_view key, int value) = 0;
     /// Writes the store to storage (already done by every `set`).
     virtual void save() = 0;
+    /// False when what is set will not outlive the program: no storage could be had.
+    virtual bool keeps_values() const { return true; }
 };
 
 /// A store that answers reads from its copy of the values in memory; the stores derived from it

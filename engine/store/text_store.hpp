@@ -61,6 +61,7 @@ public:
 
     /// False when the store runs in memory only because its slot could not be used.
     bool persistent() const { return persistent_; }
+    bool keeps_values() const override { return persistent_; }
 
 private:
     explicit TextStore(std::unique_ptr<TextSlot> slot);

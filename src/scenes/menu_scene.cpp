@@ -12,6 +12,7 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/scroll_checker.hpp"
+#include "src/frontend/storage_notice.hpp"
 #include "src/frontend/store_manager.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/platform/picture_image.hpp"
@@ -65,6 +66,9 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     button(main, "RateUsButton", "Rate us", call(menu, &MenuManager::OnClickRateUs));
     button(main, "MoreGamesButton", "More games", call(menu, &MenuManager::OnClickMoreGames));
     button(main, "PrivacyPolicyButton", "Privacy policy", call(menu, &MenuManager::OnClickPrivacyPolicy));
+    label(main, "StorageNotice", "Progress will not be kept: this device gives the game nowhere to save it.")
+        .game_object()
+        .add_component<StorageNotice>();
 
     auto& sound = main.add_child("SoundButton");
     sound.add_component<engine::Text>().text = "Sound";

@@ -275,4 +275,19 @@ TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
 }
 
 }  // namespace
+// The player learns in the menu that progress will not be kept, before playing: the notice shows
+// only while the store has no storage behind it.
+TEST_F(MenuScene, TheMenuSaysWhenProgressWillNotBeKept) {
+    /// A store in memory that says so, as one without storage does.
+    struct Forgetful : engine::MemoryStore {
+        bool keeps_values() const override { return false; }
+    };
+    open();
+    EXPECT_FALSE(shown("StorageNotice"));
+    engine.set_store(std::make_unique<Forgetful>());
+    open();
+    EXPECT_TRUE(shown("StorageNotice"));
+    EXPECT_TRUE(shown("PlayButton"));
+}
+
 }  // namespace busline
