@@ -102,6 +102,7 @@ int play(const Options& options) {
     {
         engine::GlRenderer renderer;
         Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+        game.engine.audio().open_output();
         game.start("0");
         glfwSetWindowUserPointer(window, &game);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
