@@ -18,6 +18,10 @@ void AudioSource::awake() {
     audio_->add(*this);
 }
 
+void AudioSource::on_enable() {
+    if (play_on_awake) play();
+}
+
 void AudioSource::on_disable() { stop(); }
 
 void AudioSource::play() {

@@ -26,6 +26,8 @@ public:
     /// Full volume up to this distance, half at twice it, and no quieter beyond `max_distance`.
     float min_distance = 4.0f;
     float max_distance = 150.0f;
+    /// Starts playing whenever it is shown, from its creation on.
+    bool play_on_awake = false;
 
     ~AudioSource() override;
 
@@ -48,6 +50,7 @@ public:
     float level_db() const;
 
     void awake() override;
+    void on_enable() override;
     void on_disable() override;
 
 private:

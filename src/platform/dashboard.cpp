@@ -1,5 +1,7 @@
 #include "src/platform/dashboard.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/platform/physics_bus.hpp"
@@ -21,7 +23,14 @@ void click_shown(const std::vector<engine::Ref<engine::Button>>& buttons) {
 
 }  // namespace
 
-void Dashboard::start() { load_tilt_sensitivity(engine().store()); }
+void Dashboard::start() {
+    load_tilt_sensitivity(engine().store());
+    // Pedals and the horn are heard as what they do, not as clicks.
+    for (const auto* pedal : {&accelerator, &brake, &steer_left, &steer_right})
+        if (*pedal) (*pedal)->click_sound = false;
+    for (const auto& button : horn_buttons)
+        if (button) button->click_sound = false;
+}
 
 void Dashboard::update() {
     // The screen shows the steering of the chosen mode: the wheel, or the buttons; tilt needs neither.
@@ -37,6 +46,8 @@ void Dashboard::update() {
 
     auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
     if (!bus) return;
+    bus->horn = keys.key_held(Key::h) ||
+                std::any_of(horn_buttons.begin(), horn_buttons.end(), [](const auto& b) { return held(b); });
     const bool forward = held(accelerator) || keys.key_held(Key::up);
     const bool back = keys.key_held(Key::down);
     const bool stop = held(brake) || keys.key_held(Key::space);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/scene_view.hpp"
+#include "src/world/town_ambience.hpp"
 
 namespace busline::scenes {
 
@@ -65,6 +66,10 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
     dressing.SnowFall = scenery(engine, "SnowFall", {"Snowflakes"});
     dressing.ForestEnvirementElements = scenery(engine, "ForestScenery", {"Pine1", "Pine2", "Oak", "Bush"});
     world.environment = dressing;
+
+    auto& ambience = engine.create_object("Ambience").add_component<TownAmbience>();
+    ambience.day = day;
+    ambience.environment = dressing;
     return world;
 }
 
