@@ -67,8 +67,8 @@ const std::vector<Range>& ranges() {
         {"<degrees>", false, -max_degrees, max_degrees,
          "a number of degrees from " + show(-max_degrees) + " to " + show(max_degrees)},
         {"<x>", false, 0, max_reference_width, "a number of reference pixels from 0 to " + show(max_reference_width)},
-        {"<y>", false, 0, engine::reference_height,
-         "a number of reference pixels from 0 to " + show(engine::reference_height)},
+        {"<y>", false, 0, engine::reference_short_side,
+         "a number of reference pixels from 0 to " + show(engine::reference_short_side)},
     };
     return all;
 }
