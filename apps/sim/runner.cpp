@@ -271,10 +271,10 @@ struct Runner::Impl {
         if (!running()) return;
         pointer->set_layout(engine::compute_layout(*engine, screen_width, screen_height));
         const float scale = pointer->layout().scale;
-        const double width = screen_width / scale;
-        if (number(a[0]) >= width)
+        const double width = screen_width / scale, height = screen_height / scale;
+        if (number(a[0]) >= width || number(a[1]) > height)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
-                        number_text(engine::reference_short_side) + " reference pixels");
+                        number_text(height) + " reference pixels");
         const glm::vec2 px{float(number(a[0])) * scale, float(number(a[1])) * scale};
         const engine::GameObject* hit = pointer->hit(px);
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));

@@ -41,8 +41,8 @@ inline constexpr double max_step_seconds = 14000.0;
 inline constexpr double max_held_kmh = 250.0;
 /// The farthest a position may lie from the world's origin, in metres.
 inline constexpr double max_coordinate = 100000.0;
-/// Taps are given in reference pixels: the screen is `engine::reference_short_side` of them high and
-/// at most three times as wide, wider than any phone held sideways.
+/// Taps are given in reference pixels: a screen held sideways is `engine::reference_short_side` of
+/// them high and at most three times as wide, wider than any phone.
 inline constexpr double max_reference_width = 3.0 * engine::reference_short_side;
 /// The largest angle, in degrees, either way: ten turns.
 inline constexpr double max_degrees = 3600.0;

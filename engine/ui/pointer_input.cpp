@@ -16,11 +16,11 @@ bool takes_touches(const GameObject& object) {
     return d && d->is_active_and_enabled();
 }
 
-/// A panel drawn on a background of its own hides what lies beneath it (a loading cover, a
-/// dialog), so it keeps the touches over its rect from reaching that.
+/// A modal panel, or one drawn on a background of its own, hides what lies beneath it (a loading
+/// cover, a dialog), so it keeps the touches over its rect from reaching that.
 bool covers(const GameObject& object) {
     const Panel* panel = object.get_component<Panel>();
-    return panel && panel->background && panel->is_active_and_enabled();
+    return panel && (panel->background || panel->modal) && panel->is_active_and_enabled();
 }
 
 glm::vec2 centre_of(const PixelRect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }

@@ -2,8 +2,8 @@
 /// Touches and mouse presses turned into the widgets' state, as a phone delivers them: several
 /// fingers at once, each pressing, moving and lifting. A press lands on the top-most control
 /// under it; lifting the finger on that same control clicks it, lifting it elsewhere does not.
-/// A shown cover or dialog (a panel on a background of its own) takes the touches over its rect:
-/// nothing beneath it reacts, as a player who cannot see a button cannot press it.
+/// A shown cover or dialog (a modal panel, or one on a background of its own) takes the touches
+/// over its rect: nothing beneath it reacts, as a player who cannot see a button cannot press it.
 
 #include <map>
 

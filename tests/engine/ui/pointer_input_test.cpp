@@ -118,7 +118,8 @@ TEST_F(Touches, ATapGoesThroughTheSameHitTestAsATouch) {
 
 // A panel on a background of its own covers what lies beneath it; a heads-up display does not.
 // Over the fixture's buttons: a display over Gas, a dialog over Ok's left half with a button of
-// its own, and a full-screen cover, hidden until a case shows it.
+// its own, a modal card drawn without a background over part of Brake, and a full-screen cover,
+// hidden until a case shows it.
 class Covers : public Touches {
 protected:
     void SetUp() override {
@@ -130,6 +131,11 @@ protected:
         dialog.add_component<engine::Panel>();
         place(dialog, {50, 90}, {100, 100});
         button(dialog, "DialogOk", {10, 10}, {20, 20});
+        GameObject& card = canvas.add_child("Card");
+        auto& modal = card.add_component<engine::Panel>();
+        modal.background = false;
+        modal.modal = true;
+        place(card, {960, 560}, {80, 80});
         GameObject& cover = canvas.add_child("Cover");
         cover.add_component<engine::Panel>();
         cover.set_active(false);
@@ -154,6 +160,7 @@ TEST_F(Covers, ATouchOnACoverOrDialogReachesNothingBeneathIt) {
         {"the cover over Ok", true, {160, 140}, nullptr, "Cover"},
         {"the cover over the dialog's button", true, {65, 105}, nullptr, "Cover"},
         {"the cover over empty screen", true, {700, 50}, nullptr, "Cover"},
+        {"a modal card without a background over the brake", false, {1000, 600}, nullptr, "Card"},
         {"empty screen without the cover", false, {700, 50}, nullptr, nullptr},
     };
     for (const Case& c : cases) {
