@@ -24,6 +24,22 @@ float AudioClip::rms_at(double seconds) const {
     return index < block_rms_.size() ? block_rms_[index] : 0.0f;
 }
 
+float AudioClip::rms_before(double seconds, double window, bool looped) const {
+    if (block_rms_.empty()) return 0.0f;
+    const auto blocks = long(block_rms_.size());
+    const long last = std::min(blocks - 1, long(seconds / block_seconds));
+    const long count = std::max(1L, long(window / block_seconds));
+    double power = 0.0;
+    long used = 0;
+    for (long i = last; i > last - count; --i) {
+        if (i < 0 && !looped) break;
+        const float r = block_rms_[std::size_t(((i % blocks) + blocks) % blocks)];
+        power += double(r) * r;
+        ++used;
+    }
+    return used ? float(std::sqrt(power / double(used))) : 0.0f;
+}
+
 float AudioClip::max_rms() const {
     return block_rms_.empty() ? 0.0f : *std::max_element(block_rms_.begin(), block_rms_.end());
 }

@@ -23,6 +23,9 @@ public:
     double seconds() const { return double(samples_.size()) / sample_rate_; }
     /// The RMS level (0..1 of full scale) of the block holding `seconds` into the clip.
     float rms_at(double seconds) const;
+    /// The RMS level over the `window` seconds that end at `seconds`; a looped clip's window
+    /// runs on from its end, a single one's stops at its start.
+    float rms_before(double seconds, double window, bool looped) const;
     /// The loudest block's RMS level.
     float max_rms() const;
 

@@ -56,7 +56,7 @@ float AudioSource::distance_gain(float distance) const {
 
 float AudioSource::level() const {
     if (state_ != State::playing || !clip || !audio_ || audio_->held()) return 0.0f;
-    return clip->rms_at(cursor_) * std::max(0.0f, volume) * distance_gain(distance_);
+    return clip->rms_before(cursor_, meter_seconds, loop) * std::max(0.0f, volume) * distance_gain(distance_);
 }
 
 float AudioSource::level_db() const {

@@ -14,6 +14,9 @@ class Audio;
 
 class AudioSource : public Component {
 public:
+    /// The level meter's window: long enough to bridge the gaps of chirps and ticks.
+    static constexpr double meter_seconds = 0.5;
+
     ClipRef clip;
     bool loop = false;
     /// Gain, 0..1 (more is allowed and may clip the mix).
@@ -44,7 +47,8 @@ public:
     double time() const { return cursor_; }
 
     /// What the source adds to the mix now, as an RMS amplitude of full scale: the clip's level
-    /// at this point, times volume and distance. 0 while silent (held by the audio pause too).
+    /// over the last `meter_seconds` played, times volume and distance, as a level meter reads.
+    /// 0 while silent (held by the audio pause too).
     float level() const;
     /// `level` in decibels of full scale; −infinity while silent.
     float level_db() const;

@@ -117,8 +117,8 @@ GameSounds make() {
         synth::Oscillator click;
         s.Indicator = loop("Indicator", 0.8, [&](double t) {
             const double u = std::fmod(t, 0.8);
-            const float c = click.sine(2600.0f);
-            return c * (synth::decay(u, 0.004) + 0.6f * synth::decay(u - 0.4, 0.004));
+            const float c = click.sine(1900.0f);
+            return c * (synth::decay(u, 0.012) + 0.6f * synth::decay(u - 0.4, 0.012));
         });
     }
     {
@@ -153,7 +153,8 @@ GameSounds make() {
         // Birds: a few rising and falling chirps scattered over four seconds.
         synth::Oscillator chirp;
         s.Birds = loop("Birds", 4.0, [&](double t) {
-            static constexpr float starts[] = {0.2f, 0.35f, 1.1f, 1.9f, 2.05f, 2.2f, 3.3f};
+            static constexpr float starts[] = {0.1f, 0.3f,  0.45f, 0.9f,  1.2f,  1.35f, 1.7f,
+                                               2.1f, 2.25f, 2.6f,  2.95f, 3.1f,  3.5f,  3.8f};
             float v = 0.0f;
             for (float start : starts) {
                 const double u = t - start;
@@ -186,7 +187,7 @@ GameSounds make() {
     }
     {
         synth::Oscillator tick;
-        s.Click = clip("Click", synth::render(0.05, [&](double t) { return tick.sine(1500.0f) * synth::decay(t, 0.008); }));
+        s.Click = clip("Click", synth::render(0.05, [&](double t) { return tick.sine(1500.0f) * synth::decay(t, 0.015); }));
     }
     s.Coin = tone_burst("Coin", {{{988.0f, 0.0f, 0.08f}}, {{1319.0f, 0.08f, 0.3f}}}, 0.45);
     s.LevelComplete = tone_burst(
@@ -222,7 +223,7 @@ void play_once(engine::Engine& engine, const ClipRef& clip, float volume) {
 
 void install_click_sound() {
     engine::Button::set_click_sound([](engine::Button& button) {
-        play_once(button.engine(), GameSounds::get().Click, 0.35f);
+        play_once(button.engine(), GameSounds::get().Click, 0.4f);
     });
 }
 

@@ -30,7 +30,7 @@ engine::AudioSource& VehicleController::sound(Sound which) {
     const Kind kinds[sound_count] = {
         {bank.EngineIdle, true, 0.35f}, {bank.EngineLoad, true, 0.35f}, {bank.EngineOffLoad, true, 0.3f},
         {bank.Starter, false, 0.3f},    {bank.Horn, true, 0.3f},        {bank.AirBrake, false, 0.2f},
-        {bank.Doors, false, 0.25f},     {bank.Indicator, true, 0.2f},   {bank.Tyres, true, 0.15f},
+        {bank.Doors, false, 0.25f},     {bank.Indicator, true, 0.25f},   {bank.Tyres, true, 0.15f},
         {bank.Thud, false, 0.4f},
     };
     const Kind& kind = kinds[which];
