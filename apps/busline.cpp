@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
+#include "apps/window_state.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -45,7 +47,18 @@ constexpr const char* usage =
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
     "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
-    "                  0.5 noon, 0.75 sunset (default 0.3)\n";
+    "                  0.5 noon, 0.75 sunset (default 0.3)\n"
+    "In the window F11 switches full screen; its size, place and full screen are kept for the next run.\n";
+
+/// The usage, then where the program keeps its files on this machine.
+void print_help() {
+    std::cout << usage << "Files:\n"
+              << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
+              << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
+              << "              else ~/.local/share/busline/prefs.db)\n"
+              << "  window      " << busline::app::window_state_file().string() << "\n"
+              << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
+}
 
 struct Options {
     busline::scenes::Options scenes;
@@ -98,6 +111,12 @@ int screenshot(const Options& options) {
     return 0;
 }
 
+/// What the window's callbacks reach: the game, and the window's own state (F11).
+struct WindowUser {
+    Game& game;
+    busline::app::WindowPlacement& placement;
+};
+
 int play(const Options& options) {
     if (!glfwInit()) {
         std::cerr << "busline: no display to open a window on; for a headless run use busline-sim\n";
@@ -106,7 +125,12 @@ int play(const Options& options) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Busline", nullptr, nullptr);
+    const std::filesystem::path window_file = busline::app::window_state_file();
+    std::string window_problem;
+    busline::app::WindowPlacement placement(busline::app::read_window_state(window_file, window_problem));
+    if (!window_problem.empty()) std::cerr << "busline: " << window_problem << '\n';
+    GLFWwindow* window =
+        glfwCreateWindow(placement.state().width, placement.state().height, "Busline", nullptr, nullptr);
     if (!window) {
         glfwTerminate();
         std::cerr << "busline: no OpenGL ES 3.0 window could be opened; for a headless run use busline-sim\n";
@@ -114,18 +138,22 @@ int play(const Options& options) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
+    placement.restore(window);
     {
         engine::GlRenderer renderer;
         Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
         game.engine.audio().open_output();
         game.start("0");
-        glfwSetWindowUserPointer(window, &game);
+        WindowUser user{game, placement};
+        glfwSetWindowUserPointer(window, &user);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-            static_cast<Game*>(glfwGetWindowUserPointer(w))->key(key, action);
+            auto& u = *static_cast<WindowUser*>(glfwGetWindowUserPointer(w));
+            if (key == GLFW_KEY_F11 && action == GLFW_PRESS) return u.placement.toggle_fullscreen(w);
+            u.game.key(key, action);
         });
         glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
             if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             double x = 0, y = 0;
             glfwGetCursorPos(w, &x, &y);
             int ww = 1, wh = 1, fw = 1, fh = 1;
@@ -136,7 +164,7 @@ int play(const Options& options) {
             else g.pointer.release(0, at);
         });
         glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             int ww = 1, wh = 1, fw = 1, fh = 1;
             glfwGetWindowSize(w, &ww, &wh);
             glfwGetFramebufferSize(w, &fw, &fh);
@@ -169,6 +197,8 @@ int play(const Options& options) {
             std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
         }
     }
+    placement.remember(window);
+    busline::app::write_window_state(window_file, placement.state());
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;
@@ -181,7 +211,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            print_help();
             return 0;
         }
         if (arg == "--hide-ui") {
@@ -190,7 +220,7 @@ int main(int argc, char** argv) {
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
             arg != "--tap" && arg != "--time-of-day")
-            return bad_argument("unknown argument " + arg);
+            return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
         char* end = nullptr;

@@ -276,7 +276,7 @@ struct Runner::Impl {
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
         const glm::vec2 px{float(number(a[0])) * scale, float(number(a[1])) * scale};
-        const engine::GameObject* hit = pointer->hit(px);
+        const engine::GameObject* hit = pointer->top_at(px);
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
         pointer->press(0, px);
         pointer->release(0, px);
@@ -371,7 +371,7 @@ struct Runner::Impl {
         for (long n = 0; outcome.empty(); ++n) {
             const double remaining = limit - (engine->clock().time() - began);
             const double per_frame = engine->clock().time_scale() * engine::Engine::default_frame_time;
-            if (remaining > 0.0 && (per_frame <= 0.0 || remaining / per_frame > double(max_step_frames - n))) {
+            if (per_frame <= 0.0 || remaining / per_frame > double(max_step_frames - n)) {
                 outcome = "timed out (the game clock stands at factor " + number_text(engine->clock().time_scale()) +
                           ")";
                 break;
