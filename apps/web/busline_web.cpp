@@ -193,7 +193,7 @@ int main() {
     glfwSetKeyCallback(page.window, on_key);
 
     page.renderer = std::make_unique<engine::GlRenderer>();
-    page.game = std::make_unique<Game>(engine::open_browser_store(), busline::scenes::Options{});
+    page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
     // The browser keeps the audio suspended until the page resumes it on the player's first touch.
     page.game->engine.audio().open_output();
     page.game->start("0");
