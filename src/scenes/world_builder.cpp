@@ -1,0 +1,133 @@
+#include "src/scenes/world_builder.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/physics/collider.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/scenes/level_builder.hpp"
+#include "src/scenes/props.hpp"
+#include "src/scenes/zone_props.hpp"
+
+namespace busline::scenes {
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float open_line_length = 8000.0f;
+
+/// How much room each kind of feature needs around it, beyond the road.
+world::KeepClear stop_site(const LevelFile& file, const Level& level, float at) {
+    const AcrossRoad site = across(file, level, at);
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    const float kerb = site.middle + site.width * 0.5f;
+    return {spot.point + world::right_of(spot.direction) * (kerb + 2.5f), 8.0f};
+}
+
+void add_zone_sites(std::vector<world::KeepClear>& sites, const LevelFile& file, const Level& level) {
+    for (const RouteFeature& zone : level.zones) {
+        const AcrossRoad site = across(file, level, zone.at);
+        const world::LineSpot spot = world::spot_along(level.route, zone.at);
+        const glm::vec2 right = world::right_of(spot.direction);
+        const float kerb = site.middle + site.width * 0.5f;
+        if (zone.tag == "refuelpoint") {
+            sites.push_back({spot.point + right * (kerb + 11.0f), 18.0f});
+        } else if (zone.tag == "tollplaza" || zone.tag == "tollplaza2") {
+            sites.push_back({spot.point + right * site.middle, site.width * 0.5f + 4.0f});
+        } else {
+            sites.push_back({spot.point + right * (kerb + 1.5f), 3.0f});
+            // The camera's warning sign stands 40 m before it.
+            if (zone.tag == "speedcheck")
+                sites.push_back({world::spot_along(level.route, zone.at - 40.0f).point + right * (kerb + 1.5f), 3.0f});
+        }
+    }
+}
+
+std::string chunk_name(const world::WorldPiece& piece) {
+    auto part = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
+    return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
+}
+
+void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing) {
+    for (world::WorldPiece& piece : pieces) {
+        auto& object = parent.add_child(chunk_name(piece));
+        add_mesh(object, std::make_shared<const engine::MeshData>(std::move(piece.mesh)),
+                 surface_material(piece.surface, dressing));
+    }
+}
+
+}  // namespace
+
+world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
+    world::WorldPlan plan;
+    plan.roads = file.roads;
+    plan.environment = level.environment;
+    plan.seed = level.seed;
+    for (const Level& each : file.levels) {
+        plan.routes.push_back(each.route);
+        // A bus held at a speed from the start drives straight on for minutes.
+        const Placement start = bus_start(file, each.number);
+        const glm::vec2 from{start.position.x, start.position.z};
+        const float yaw = glm::radians(start.yaw);
+        plan.open_lines.push_back({from, from + glm::vec2(std::sin(yaw), std::cos(yaw)) * open_line_length});
+        for (const RouteFeature& stop : each.stations) plan.features.push_back(stop_site(file, each, stop.at));
+        if (each.stand) plan.features.push_back(stop_site(file, each, *each.stand));
+        add_zone_sites(plan.features, file, each);
+        for (const RoadsideFeature& hazard : each.hazards) {
+            const VolumeKind& kind = *hazard_kind(hazard.tag);
+            const Placement at = beside(each, hazard.at, hazard.offset);
+            plan.features.push_back({{at.position.x, at.position.z}, 0.5f * std::hypot(kind.size.x, kind.size.z) + 3.0f});
+        }
+        if (each.path7) {
+            const Placement at = beside(each, each.path7->at, each.path7->offset);
+            plan.features.push_back({{at.position.x, at.position.z}, 3.0f});
+        }
+    }
+    return plan;
+}
+
+engine::MaterialRef surface_material(world::Surface surface, const WorldDressing& dressing) {
+    static const engine::MaterialRef facade = [] {
+        auto material = engine::make_material("Facades");
+        material->main_texture = engine::texture("facade");
+        return material;
+    }();
+    static const engine::MaterialRef shops = [] {
+        auto material = engine::make_material("ShopFronts");
+        material->main_texture = engine::texture("shop_front");
+        return material;
+    }();
+    switch (surface) {
+        case world::Surface::Road: return dressing.road;
+        case world::Surface::Ground: return dressing.road_sides;
+        case world::Surface::Facade: return facade;
+        case world::Surface::ShopFront: return shops;
+        case world::Surface::Paint: return world_paint();
+    }
+    return world_paint();
+}
+
+void build_world(engine::Engine& engine, const LevelFile& file, const Level& level, const WorldDressing& dressing) {
+    world::GeneratedWorld generated = world::generate_world(world_plan(file, level));
+    auto& root = engine.create_object("World");
+    add_pieces(root, generated.pieces, dressing);
+    GameObject* scenery = level.environment == zo_EName::Snow ? dressing.environment->SnowEnvirementEelemets.get()
+                                                              : dressing.environment->ForestEnvirementElements.get();
+    add_pieces(scenery ? *scenery : root, generated.scenery, dressing);
+
+    auto& solids = root.add_child("Solids");
+    int number = 0;
+    for (const world::Solid& solid : generated.solids) {
+        auto& object = solids.add_child("Solid" + std::to_string(++number));
+        place(object, {world::on_ground(solid.centre), solid.yaw});
+        auto& box = object.add_component<engine::Collider>();
+        box.center = {0.0f, solid.height * 0.5f, 0.0f};
+        box.size = {solid.size.x, solid.height, solid.size.y};
+    }
+    auto& lamps = root.add_child("Lamps");
+    number = 0;
+    for (glm::vec3 lamp : generated.lamps) lamps.add_child("Lamp" + std::to_string(++number)).transform().local_position = lamp;
+}
+
+}  // namespace busline::scenes
