@@ -8,6 +8,7 @@
 #include "src/scenes/level_builder.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/world/street_lamps.hpp"
 
 namespace busline::scenes {
 
@@ -55,6 +56,23 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
         add_mesh(object, std::make_shared<const engine::MeshData>(std::move(piece.mesh)),
                  surface_material(piece.surface, dressing));
     }
+}
+
+/// A box standing on the ground, as twelve triangles of `mesh`.
+void add_solid(engine::Collider& mesh, const world::Solid& solid) {
+    const float yaw = glm::radians(solid.yaw);
+    const glm::vec2 along{std::sin(yaw), std::cos(yaw)}, across{along.y, -along.x};
+    const glm::vec2 l = along * (solid.size.y * 0.5f), w = across * (solid.size.x * 0.5f);
+    const glm::vec2 corners[4] = {solid.centre - l - w, solid.centre + l - w, solid.centre + l + w, solid.centre - l + w};
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (float y : {0.0f, solid.height})
+        for (glm::vec2 c : corners) mesh.vertices.push_back({c.x, y, c.y});
+    auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        mesh.indices.insert(mesh.indices.end(), {first + a, first + b, first + c, first + a, first + c, first + d});
+    };
+    quad(4, 5, 6, 7);
+    quad(0, 3, 2, 1);
+    for (std::uint32_t i = 0; i < 4; ++i) quad(i, (i + 1) % 4, 4 + (i + 1) % 4, 4 + i);
 }
 
 }  // namespace
@@ -116,18 +134,12 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
                                                               : dressing.environment->ForestEnvirementElements.get();
     add_pieces(scenery ? *scenery : root, generated.scenery, dressing);
 
-    auto& solids = root.add_child("Solids");
-    int number = 0;
-    for (const world::Solid& solid : generated.solids) {
-        auto& object = solids.add_child("Solid" + std::to_string(++number));
-        place(object, {world::on_ground(solid.centre), solid.yaw});
-        auto& box = object.add_component<engine::Collider>();
-        box.center = {0.0f, solid.height * 0.5f, 0.0f};
-        box.size = {solid.size.x, solid.height, solid.size.y};
-    }
-    auto& lamps = root.add_child("Lamps");
-    number = 0;
-    for (glm::vec3 lamp : generated.lamps) lamps.add_child("Lamp" + std::to_string(++number)).transform().local_position = lamp;
+    // All the solids as one static triangle mesh: one body for the physics to keep, however
+    // many buildings the town has.
+    auto& solids = root.add_child("Solids").add_component<engine::Collider>();
+    solids.shape = engine::ColliderShape::mesh;
+    for (const world::Solid& solid : generated.solids) add_solid(solids, solid);
+    root.add_child("Lamps").add_component<world::StreetLamps>().lights = std::move(generated.lamps);
 }
 
 }  // namespace busline::scenes

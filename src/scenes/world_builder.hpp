@@ -1,8 +1,8 @@
 #pragma once
 /// Puts the generated world into the gameplay scene: "World" holds one object a chunk and surface
-/// ("Chunk3_5Facade" …) drawn with the surface's material, "World/Solids" the static boxes of the
-/// buildings and crash barriers, and "World/Lamps" one empty object at each street lamp's light
-/// ("Lamp1" …). The trees go into the environment's own scenery group, which shows them.
+/// ("Chunk3_5Facade" …) drawn with the surface's material, "World/Solids" one static mesh
+/// collider of the buildings, crash barriers and signs, and "World/Lamps" the StreetLamps with
+/// every lamp's light. The trees go into the environment's own scenery group, which shows them.
 
 #include "engine/core/engine.hpp"
 #include "engine/render/material.hpp"

@@ -13,6 +13,9 @@
 #include "src/platform/physics_bus.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
+#include "src/scenes/level_file.hpp"
+#include "src/scenes/world_builder.hpp"
+#include "src/world/street_lamps.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -81,34 +84,34 @@ TEST_F(WorldBuilderTest, TheTreesStandInTheSceneryGroupOfTheLevelsEnvironment) {
         EXPECT_EQ(find(snow ? "ForestScenery" : "SnowScenery").child_count(), 0u);
         EXPECT_TRUE(shown(snow ? "SnowScenery" : "ForestScenery"));
         EXPECT_GT(find("World").child_count(), 50u);
-        EXPECT_GT(find("World/Solids").child_count(), 200u);
-        EXPECT_GT(find("World/Lamps").child_count(), 100u);
+        EXPECT_GT(find("World/Solids").get_component<engine::Collider>()->indices.size(), 200u * 36u);
+        EXPECT_GT(find("World/Lamps").get_component<world::StreetLamps>()->lights.size(), 100u);
     }
 }
 
 TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
     GameManagerU& gm = play(1);
     gm.OnClickOKk();
-    // The first building of the solids: a tall box on the ground.
-    engine::GameObject* building = nullptr;
-    each_object(find("World/Solids"), [&](engine::GameObject& object) {
-        const auto* box = object.get_component<engine::Collider>();
-        if (!building && box && box->size.y > 5.0f && box->size.x > 8.0f && box->size.z > 8.0f) building = &object;
-    });
-    ASSERT_TRUE(building);
-    const auto* box = building->get_component<engine::Collider>();
-    // The bus 14 m in front of its wall (the building's -Z side faces its street), facing it.
+    // The first building of level 1's world, made again from its seed.
+    const auto& file = *scenes::default_level_file().file;
+    const world::GeneratedWorld world = world::generate_world(scenes::world_plan(file, *file.level(1)));
+    ASSERT_FALSE(world.buildings.empty());
+    const auto& c = world.buildings.front();
+    // Its corners go round from the street side: c[0] and c[3] are its front, c[1] its back.
+    const glm::vec2 front = (c[0] + c[3]) * 0.5f, inward = glm::normalize(c[1] - c[0]);
+    const float depth = glm::distance(c[0], c[1]);
+    // The bus 14 m in front of its wall, facing it.
     engine::GameObject& bus = *gm.playerNew;
-    const glm::vec3 centre = building->transform().position();
-    const glm::vec3 forward = building->transform().rotation() * glm::vec3(0, 0, 1);
-    bus.transform().set_position(centre - forward * (box->size.z * 0.5f + 14.0f) + glm::vec3(0, 0.5f, 0));
-    bus.transform().set_rotation(building->transform().rotation());
+    const glm::vec2 start = front - inward * 14.0f;
+    bus.transform().set_position({start.x, 0.5f, start.y});
+    bus.transform().set_rotation(glm::angleAxis(glm::radians(world::yaw_of(inward)), glm::vec3(0, 1, 0)));
     auto& driver = *bus.get_component<PhysicsBus>();
     driver.input().throttle = 1.0f;
     run_for(6.0);
     // Still outside the wall: the bus's front (5 m ahead of its middle) has not gone in.
-    const float into = glm::dot(bus.transform().position() - centre, forward) + 5.0f;
-    EXPECT_LT(into, -box->size.z * 0.5f + 0.5f) << "the bus went " << into + box->size.z * 0.5f << " m into the wall";
+    const glm::vec3 at = bus.transform().position();
+    const float into = glm::dot(glm::vec2(at.x, at.z) - front, inward) + 5.0f;
+    EXPECT_LT(into, 0.5f) << "the bus went " << into << " m into a wall " << depth << " m deep";
     EXPECT_LT(driver.speed_kmh(), 10.0f);
 }
 
