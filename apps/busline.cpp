@@ -5,11 +5,13 @@
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
+//           [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
+#include "apps/window_state.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -32,15 +35,30 @@ using busline::app::frame_time;
 using busline::app::Game;
 
 constexpr const char* usage =
-    "usage: busline [--level N]\n"
+    "usage: busline [--level N] [--time-of-day T]\n"
     "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
+    "               [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
-    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would;\n"
-    "                  repeat for several, tapped in order a frame apart\n"
+    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
+    "                  once no loading cover lies over it; repeat for several, tapped in order\n"
     "  --after S       game seconds played before the shot (default 1)\n"
-    "  --size WxH      the shot's size in pixels (default 1280x720)\n";
+    "  --size WxH      the shot's size in pixels (default 1280x720)\n"
+    "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
+    "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
+    "                  0.5 noon, 0.75 sunset (default 0.3)\n"
+    "In the window F11 switches full screen; its size, place and full screen are kept for the next run.\n";
+
+/// The usage, then where the program keeps its files on this machine.
+void print_help() {
+    std::cout << usage << "Files:\n"
+              << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
+              << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
+              << "              else ~/.local/share/busline/prefs.db)\n"
+              << "  window      " << busline::app::window_state_file().string() << "\n"
+              << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
+}
 
 struct Options {
     busline::scenes::Options scenes;
@@ -48,8 +66,12 @@ struct Options {
     std::string scene = "0";
     std::vector<std::string> taps;
     double after = 1.0;
+    bool hide_ui = false;
     int width = 1280, height = 720;
 };
+
+/// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
+constexpr double max_tap_wait = 10.0;
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
@@ -65,12 +87,18 @@ int screenshot(const Options& options) {
     }
     engine::GlRenderer renderer;
     Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     game.frame(renderer, frame_time, options.width, options.height);
     for (const std::string& name : options.taps) {
         auto* target = game.engine.find(name);
+        // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
+        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+             waited += frame_time)
+            game.frame(renderer, frame_time, options.width, options.height);
         if (!target || !game.pointer.tap(*target)) {
-            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen)\n";
+            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
+                      << max_tap_wait << " s)\n";
             return 1;
         }
         game.frame(renderer, frame_time, options.width, options.height);
@@ -83,6 +111,12 @@ int screenshot(const Options& options) {
     return 0;
 }
 
+/// What the window's callbacks reach: the game, and the window's own state (F11).
+struct WindowUser {
+    Game& game;
+    busline::app::WindowPlacement& placement;
+};
+
 int play(const Options& options) {
     if (!glfwInit()) {
         std::cerr << "busline: no display to open a window on; for a headless run use busline-sim\n";
@@ -91,7 +125,12 @@ int play(const Options& options) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Busline", nullptr, nullptr);
+    const std::filesystem::path window_file = busline::app::window_state_file();
+    std::string window_problem;
+    busline::app::WindowPlacement placement(busline::app::read_window_state(window_file, window_problem));
+    if (!window_problem.empty()) std::cerr << "busline: " << window_problem << '\n';
+    GLFWwindow* window =
+        glfwCreateWindow(placement.state().width, placement.state().height, "Busline", nullptr, nullptr);
     if (!window) {
         glfwTerminate();
         std::cerr << "busline: no OpenGL ES 3.0 window could be opened; for a headless run use busline-sim\n";
@@ -99,17 +138,21 @@ int play(const Options& options) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
+    placement.restore(window);
     {
         engine::GlRenderer renderer;
         Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
         game.start("0");
-        glfwSetWindowUserPointer(window, &game);
+        WindowUser user{game, placement};
+        glfwSetWindowUserPointer(window, &user);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-            static_cast<Game*>(glfwGetWindowUserPointer(w))->key(key, action);
+            auto& u = *static_cast<WindowUser*>(glfwGetWindowUserPointer(w));
+            if (key == GLFW_KEY_F11 && action == GLFW_PRESS) return u.placement.toggle_fullscreen(w);
+            u.game.key(key, action);
         });
         glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
             if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             double x = 0, y = 0;
             glfwGetCursorPos(w, &x, &y);
             int ww = 1, wh = 1, fw = 1, fh = 1;
@@ -120,7 +163,7 @@ int play(const Options& options) {
             else g.pointer.release(0, at);
         });
         glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             int ww = 1, wh = 1, fw = 1, fh = 1;
             glfwGetWindowSize(w, &ww, &wh);
             glfwGetFramebufferSize(w, &fw, &fh);
@@ -153,6 +196,8 @@ int play(const Options& options) {
             std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
         }
     }
+    placement.remember(window);
+    busline::app::write_window_state(window_file, placement.state());
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;
@@ -165,12 +210,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            print_help();
             return 0;
         }
+        if (arg == "--hide-ui") {
+            options.hide_ui = true;
+            continue;
+        }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap")
-            return bad_argument("unknown argument " + arg);
+            arg != "--tap" && arg != "--time-of-day")
+            return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
         char* end = nullptr;
@@ -185,6 +234,10 @@ int main(int argc, char** argv) {
             if (value.empty() || *end != '\0' || level < 1 || level > 20)
                 return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
             options.scenes.level_without_menu = static_cast<int>(level);
+        } else if (arg == "--time-of-day") {
+            const std::optional<float> t = busline::scenes::parse_time_of_day(value);
+            if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
+            options.scenes.start_time_of_day = *t;
         } else if (arg == "--after") {
             options.after = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
