@@ -1,13 +1,16 @@
 #include "apps/game.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
 
 #include "engine/core/input.hpp"
+#include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/ui_painter.hpp"
+#include "src/scenes/level_file.hpp"
 
 namespace busline::app {
 
@@ -47,7 +50,9 @@ LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
     engine.set_store(std::move(store));
     engine.scenes().set_build_list(scenes::build_list(options));
-    if (std::string error = font.load(engine::Font::default_path()); !error.empty())
+    const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
+    const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
+    if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
         std::cerr << "busline: " << error << " (texts will not show)\n";
 }
 

@@ -91,6 +91,8 @@ void Engine::replace_scene(const std::function<void(Engine&)>& build) {
     roots_ = std::move(kept);
     for (auto& root : old) root->destroy_tree();
     old.clear();
+    // Each scene brings its own sky and light: a night left by the last one does not linger.
+    render_settings_ = {};
     const std::size_t first_new = roots_.size();
 
     // A builder that throws (a scene-data fault) leaves its half-built objects uncreated, and the

@@ -70,7 +70,7 @@ public:
     void frame(double real_seconds = default_frame_time);
     void run_frames(int count, double real_seconds = default_frame_time);
 
-    /// The scene's sky and ambient light; a new scene keeps what the last one set.
+    /// The scene's sky and light settings, back to their defaults whenever a scene is replaced.
     RenderSettings& render_settings() { return render_settings_; }
     /// The immediate-mode overlay that on_gui draws into.
     Overlay& overlay() { return overlay_; }

@@ -50,6 +50,8 @@ MeshData make_box(glm::vec3 size, glm::vec3 center = {});
 MeshData make_cylinder(float radius, float height, int segments);
 /// A cone along +Y from its base at y = 0 to its tip at `height`, with a flat base.
 MeshData make_cone(float radius, float height, int segments);
+/// A sphere of radius 1 round the origin; uv.u runs once round it, uv.v from the bottom pole up.
+MeshData make_sphere(int segments, int rings);
 /// At y = 0 facing +Y, centred on the origin.
 MeshData make_plane(float width, float depth);
 /// A flat road ribbon along a polyline, facing +Y. uv.u runs 0..1 from the left edge to the right

@@ -1,5 +1,7 @@
 #include "engine/ui/font.hpp"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -42,9 +44,12 @@ char32_t next_codepoint(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::string Font::default_path() {
+std::string Font::default_path(const std::string& installed_copy) {
     const char* env = std::getenv("BUSLINE_FONT");
-    return env && *env ? env : system_path;
+    if (env && *env) return env;
+    std::error_code error;
+    if (!installed_copy.empty() && std::filesystem::is_regular_file(installed_copy, error)) return installed_copy;
+    return system_path;
 }
 
 std::string Font::load(const std::string& path) {

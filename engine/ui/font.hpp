@@ -19,8 +19,9 @@ public:
     static constexpr float bake_size = 32.0f;
     /// DejaVu Sans as Debian installs it (fonts-dejavu-core).
     static constexpr const char* system_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    /// $BUSLINE_FONT when set, else system_path.
-    static std::string default_path();
+    /// $BUSLINE_FONT when set, else `installed_copy` when that file exists (the copy an installed
+    /// program brings along), else system_path.
+    static std::string default_path(const std::string& installed_copy = {});
 
     /// Reads the font at `path` and bakes its atlas. Returns what went wrong, naming the file,
     /// or an empty string when the font is ready; the same text stays readable as error().

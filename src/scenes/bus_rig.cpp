@@ -1,6 +1,8 @@
 #include "src/scenes/bus_rig.hpp"
 
+#include "engine/core/euler_angles.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/scene_view.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/scenes/props.hpp"
@@ -24,6 +26,22 @@ void add_bus_body(engine::GameObject& bus) {
     bus.add_component<PhysicsBus>();
     static const engine::MaterialRef paintwork = paint("BusBody", {0.95f, 0.75f, 0.1f, 1.0f});
     add_mesh(bus, bus_mesh(), paintwork);
+    bus.add_component<engine::BlobShadow>().size = {3.0f, 10.8f};
+    add_headlights(bus, {0.0f, 1.0f, 5.1f});
+}
+
+void add_headlights(engine::GameObject& vehicle, glm::vec3 front) {
+    auto& beam = vehicle.add_child("Headlights");
+    beam.transform().local_position = front;
+    // Dipped a little, so the road ahead takes the light rather than the sky.
+    beam.transform().local_rotation = engine::euler_rotation({6.0f, 0.0f, 0.0f});
+    auto& light = beam.add_component<engine::Light>();
+    light.kind = engine::LightKind::spot;
+    light.night_only = true;
+    light.color = {1.0f, 0.95f, 0.82f, 1.0f};
+    light.intensity = 12.0f;
+    light.range = 90.0f;
+    light.spot_angle = 75.0f;
 }
 
 }  // namespace busline::scenes

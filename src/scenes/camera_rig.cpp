@@ -7,6 +7,7 @@
 #include "engine/core/euler_angles.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/cameras/camera_manager.hpp"
+#include "src/cameras/chase_lag.hpp"
 #include "src/cameras/mini_map.hpp"
 #include "src/cameras/move_withbus.hpp"
 #include "src/cameras/swith_camras.hpp"
@@ -18,8 +19,7 @@ namespace {
 
 using engine::GameObject;
 
-engine::Camera& bus_camera(GameObject& bus, std::string name, glm::vec3 where, float pitch, bool on) {
-    auto& object = bus.add_child(std::move(name));
+engine::Camera& bus_camera(GameObject& object, glm::vec3 where, float pitch, bool on) {
     object.transform().local_position = where;
     object.transform().local_rotation = engine::euler_rotation({pitch, 0.0f, 0.0f});
     auto& camera = object.add_component<engine::Camera>();
@@ -49,11 +49,13 @@ std::vector<engine::MaterialRef> glass_materials(const std::string& bus) {
 
 void add_bus_cameras(GameObject& bus) {
     // Behind and above, looking forward and a little down on the road ahead.
-    auto& chase = bus_camera(bus, "ChaseCamera", {0.0f, 4.5f, -11.0f}, 12.0f, true);
+    // High enough that the road shows over the roof from about 20 m ahead of the bus.
+    auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
+    auto& chase = bus_camera(follow.game_object(), follow.offset, follow.pitch, true);
     chase.game_object().set_tag("MainCamera");
-    auto& interior = bus_camera(bus, "InteriorCamera", {-0.75f, 2.3f, 4.3f}, 6.0f, false);
+    auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.3f, 4.3f}, 6.0f, false);
     interior.field_of_view = 70.0f;
-    auto& top = bus_camera(bus, "TopCamera", {0.0f, 16.0f, -7.0f}, 60.0f, false);
+    auto& top = bus_camera(bus.add_child("TopCamera"), {0.0f, 16.0f, -7.0f}, 60.0f, false);
     bus.add_component<Camera_Manager>().player_Cameras = {chase, interior, top};
 
     auto& glass = bus.add_child("Glass");

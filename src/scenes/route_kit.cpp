@@ -1,5 +1,6 @@
 #include "src/scenes/route_kit.hpp"
 
+#include "src/scenes/bus_rig.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
 
@@ -49,6 +50,7 @@ void waiting_passengers(engine::GameObject& group, engine::GameObject& door, flo
         person.add_component<Passengers>().des = door;
         static const engine::MaterialRef coat = paint("PassengerCoat", {0.25f, 0.35f, 0.65f, 1.0f});
         add_mesh(person, person_mesh(), coat);
+        person.add_component<engine::BlobShadow>().size = {0.9f, 0.9f};
         auto& walk = person.add_component<AnimationPlayer>();
         walk.add_clip({"walk", 1.0f, true});
         walk.default_clip = "walk";
@@ -138,6 +140,8 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     car.set_tag("car1");
     static const engine::MaterialRef car_red = paint("TrafficCar", {0.75f, 0.12f, 0.1f, 1.0f});
     add_mesh(car, car_mesh(), car_red);
+    car.add_component<engine::BlobShadow>().size = {2.3f, 4.6f};
+    add_headlights(car, {0.0f, 0.7f, 2.1f});
     car.add_component<engine::Rigidbody>().is_kinematic = true;
     auto& body = car.add_component<engine::Collider>();
     body.center = {0.0f, 0.75f, 0.0f};

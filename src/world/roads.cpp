@@ -28,7 +28,12 @@ constexpr float barrier_route_gap = 2.0f;
 
 constexpr glm::vec4 white = rgb(0.93f, 0.93f, 0.9f);
 constexpr glm::vec4 yellow = rgb(0.95f, 0.78f, 0.15f);
-constexpr glm::vec4 paving = rgb(0.66f, 0.64f, 0.6f);
+constexpr glm::vec4 dry_paving = rgb(0.66f, 0.64f, 0.6f);
+constexpr glm::vec4 snowy_paving = rgb(0.9f, 0.92f, 0.95f);
+constexpr glm::vec4 ploughed_snow = rgb(0.93f, 0.94f, 0.97f);
+/// In the snow the ploughs leave a band of snow this wide along each edge of the road.
+constexpr float snow_band = 1.1f;
+constexpr float snow_band_y = 0.05f;
 constexpr glm::vec4 kerb_stone = rgb(0.8f, 0.79f, 0.76f);
 constexpr glm::vec4 steel = rgb(0.72f, 0.74f, 0.76f);
 constexpr glm::vec4 concrete = rgb(0.75f, 0.74f, 0.7f);
@@ -190,6 +195,8 @@ void direction_signs(WorldBuild& build, const RoadGraph& graph, const RoadPiece&
 
 /// The town's sidewalks: a raised ring round every block, the kerb on its road side.
 void sidewalks(WorldBuild& build, const Block& block) {
+    const bool snow = build.plan.environment == zo_EName::Snow;
+    const glm::vec4 paving = snow ? snowy_paving : dry_paving;
     std::vector<float> to_kerb = block.half_widths, to_back = block.half_widths;
     for (float& w : to_back) w += sidewalk_width;
     const auto kerb = inset_polygon(block.corners, to_kerb), back = inset_polygon(block.corners, to_back);
@@ -248,6 +255,10 @@ void build_roads(WorldBuild& build, const RoadGraph& graph) {
         const float w = piece.half_width;
         band(build, Surface::Road, piece.points, -w, w, road_y, asphalt, &build.out.road_polygons);
         markings(build, piece);
+        if (snow)
+            for (float side : {-1.0f, 1.0f})
+                band(build, Surface::Paint, piece.points, side < 0 ? -w : w - snow_band, side < 0 ? -w + snow_band : w,
+                     snow_band_y, ploughed_snow, nullptr);
         if (w >= motorway_half_width) {
             // Behind a hard shoulder: a bus that strays from its lane has room to come back.
             for (float side : {-1.0f, 1.0f}) barriers(build, graph, piece.points, side * (w + 3.0f), false);

@@ -223,3 +223,21 @@ TEST_F(Scenes, ABuilderThatThrowsLeavesTheEngineRunningObjectsAsBefore) {
     engine.frame();
     EXPECT_TRUE(exists("GamePlay"));
 }
+
+namespace {
+
+TEST_F(Scenes, EachSceneStartsUnderTheDefaultSkyAndLight) {
+    extra_in_menu = [](engine::Engine& e) {
+        e.render_settings().ambient = {0.1f, 0.1f, 0.2f, 1.0f};
+        e.render_settings().night_lights = 1.0f;
+    };
+    engine.scenes().load_now("Menu");
+    EXPECT_EQ(engine.render_settings().night_lights, 1.0f);
+    engine.scenes().load_now("GamePlay");
+    const engine::RenderSettings defaults;
+    EXPECT_EQ(engine.render_settings().ambient, defaults.ambient);
+    EXPECT_EQ(engine.render_settings().night_lights, 0.0f);
+    EXPECT_EQ(engine.render_settings().skybox, nullptr);
+}
+
+}  // namespace

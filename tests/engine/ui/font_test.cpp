@@ -104,10 +104,15 @@ TEST(FontFile, AFileThatIsNoFontIsRefused) {
     EXPECT_FALSE(font.loaded());
 }
 
-TEST(FontFile, TheEnvironmentChoosesTheFont) {
+TEST(FontFile, TheEnvironmentThenAnInstalledCopyThenTheSystemChooseTheFont) {
+    const std::string copy = ::testing::TempDir() + "Installed.ttf";
+    std::ofstream(copy) << "a font";
     ::setenv("BUSLINE_FONT", "/elsewhere/Other.ttf", 1);
     EXPECT_EQ(Font::default_path(), "/elsewhere/Other.ttf");
+    EXPECT_EQ(Font::default_path(copy), "/elsewhere/Other.ttf");
     ::unsetenv("BUSLINE_FONT");
+    EXPECT_EQ(Font::default_path(copy), copy);
+    EXPECT_EQ(Font::default_path(::testing::TempDir() + "Missing.ttf"), Font::system_path);
     EXPECT_EQ(Font::default_path(), Font::system_path);
 }
 
