@@ -54,6 +54,10 @@ Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options)
     const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
     if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
         std::cerr << "busline: " << error << " (texts will not show)\n";
+    const std::string installed_icons =
+        installed.empty() ? "" : (installed / "fonts" / "fontawesome-webfont.ttf").string();
+    if (std::string error = font.load_icons(engine::Font::default_icon_path(installed_icons)); !error.empty())
+        std::cerr << "busline: " << error << " (icons will not show)\n";
 }
 
 bool Game::start(const std::string& scene) {
@@ -67,7 +71,7 @@ bool Game::start(const std::string& scene) {
 
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
     engine.frame(seconds);
-    pointer.set_layout(engine::compute_layout(engine, width, height));
+    pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     renderer.render(engine, width, height);
     if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }

@@ -168,8 +168,9 @@ EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
 }  // extern "C"
 
 int main() {
-    // The data packed into the page: the levels file and the font, under /assets.
+    // The data packed into the page: the levels file, the font and the icons, under /assets.
     setenv("BUSLINE_FONT", "/assets/DejaVuSans.ttf", 0);
+    setenv("BUSLINE_ICON_FONT", "/assets/FontAwesome.ttf", 0);
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
         fail(levels.error);
         return 2;

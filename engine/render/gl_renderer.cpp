@@ -148,31 +148,62 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_textured;
+layout(location = 4) in vec2 a_local;
+layout(location = 5) in vec2 a_half;
+layout(location = 6) in vec3 a_shape;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 out float v_textured;
+out vec2 v_local;
+out vec2 v_half;
+out vec3 v_shape;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_textured = a_textured;
+    v_local = a_local;
+    v_half = a_half;
+    v_shape = a_shape;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// Plain quads are rounded boxes measured by their signed distance in pixels (radius, outline
+// width, blur in v_shape); text quads read the font's distance field, sharpened to one screen pixel.
 constexpr const char* ui_fragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_textured;
+in vec2 v_local;
+in vec2 v_half;
+in vec3 v_shape;
 uniform sampler2D u_font;
 out vec4 o_color;
+float rounded_box(vec2 p, vec2 half_size, float radius) {
+    radius = min(radius, min(half_size.x, half_size.y));
+    vec2 q = abs(p) - half_size + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
 void main() {
-    float coverage = mix(1.0, texture(u_font, v_uv).r, v_textured);
+    float coverage;
+    if (v_textured > 0.5) {
+        float field = texture(u_font, v_uv).r;
+        float w = max(fwidth(field), 0.0001) * 0.7;
+        coverage = smoothstep(0.5 - w, 0.5 + w, field);
+    } else {
+        float d = rounded_box(v_local, v_half, v_shape.x);
+        float edge = max(v_shape.z, 0.5);
+        coverage = 1.0 - smoothstep(-edge, edge, d);
+        if (v_shape.y > 0.0) coverage *= smoothstep(-v_shape.y - 0.5, -v_shape.y + 0.5, d);
+    }
     o_color = vec4(v_color.rgb, v_color.a * coverage);
 }
 )";
 
+/// Floats a UI vertex carries: position, uv, colour, textured, local position, half size, shape.
+constexpr int ui_vertex_floats = 16;
 /// Point and spot lights drawn at once; the ones nearest the camera are chosen.
 constexpr int max_lamps = 8;
 /// Blob shadows float this high over their object's foot, clear of the road's surface.
@@ -276,15 +307,14 @@ GlRenderer::GlRenderer() {
     glBindVertexArray(ui_vertex_array_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vertex_buffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_index_buffer_);
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    const GLsizei stride = ui_vertex_floats * sizeof(float);
+    const int sizes[] = {2, 2, 4, 1, 2, 2, 3};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[i]);
+    }
     glBindVertexArray(0);
 }
 
@@ -629,16 +659,24 @@ void GlRenderer::draw_ui(const UiDrawList& list, const FontAtlas& font) {
 
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
-    vertices.reserve(list.quads.size() * 36);
+    vertices.reserve(list.quads.size() * 4 * ui_vertex_floats);
     indices.reserve(list.quads.size() * 6);
     for (const UiQuad& q : list.quads) {
-        const auto first = static_cast<std::uint32_t>(vertices.size() / 9);
+        const auto first = static_cast<std::uint32_t>(vertices.size() / ui_vertex_floats);
         const float textured = q.texture == 1 ? 1.0f : 0.0f;
-        const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+        const glm::vec2 centre = (q.min + q.max) * 0.5f, half = (q.max - q.min) * 0.5f;
+        // A blurred edge needs room outside the box to fade out in.
+        const glm::vec2 reach = half + glm::vec2(q.texture == 1 ? 0.0f : q.softness + 1.0f);
+        const glm::vec2 locals[4] = {-reach, {reach.x, -reach.y}, reach, {-reach.x, reach.y}};
         const glm::vec2 uvs[4] = {q.uv_min, {q.uv_max.x, q.uv_min.y}, q.uv_max, {q.uv_min.x, q.uv_max.y}};
-        for (int i = 0; i < 4; ++i)
-            vertices.insert(vertices.end(), {corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, q.color.r, q.color.g,
-                                             q.color.b, q.color.a, textured});
+        const float c = std::cos(q.angle), s = std::sin(q.angle);
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec2 l = locals[i];
+            const glm::vec2 at = centre + glm::vec2(c * l.x - s * l.y, s * l.x + c * l.y);
+            // The uvs of text quads run over the glyph's box; plain quads have none to stretch.
+            vertices.insert(vertices.end(), {at.x, at.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a,
+                                             textured, l.x, l.y, half.x, half.y, q.radius, q.border, q.softness});
+        }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
 
