@@ -34,21 +34,14 @@ void build_spawn_points(GameObject& spawns, const LevelFile& file) {
         place(spawns.add_child("Spawn" + std::to_string(i)), file.spawn_points[i]);
 }
 
-/// One section a straight stretch: points where a road only meets another one do not split it,
-/// which keeps the scene's solid boxes few. What is drawn is the generated world's.
+/// One section a straight stretch, which keeps the scene's solid boxes few; the world builder
+/// draws each one's asphalt on it.
 void build_road_network(GameObject& network, const LevelFile& file) {
     for (const Road& road : file.roads) {
         auto& group = network.add_child(road.name);
         int sections = 0;
-        for (std::size_t first = 0, last = 1; last < road.points.size(); first = last++) {
-            const glm::vec2 a = road.points[first];
-            const glm::vec2 direction = glm::normalize(road.points[last] - a);
-            while (last + 1 < road.points.size()) {
-                const glm::vec2 next = glm::normalize(road.points[last + 1] - road.points[last]);
-                if (glm::dot(direction, next) < 0.9999f) break;
-                ++last;
-            }
-            const glm::vec2 b = road.points[last];
+        for (const world::Stretch& stretch : world::straight_stretches(road)) {
+            const glm::vec2 a = road.points[stretch.first], b = road.points[stretch.last];
             auto& section = group.add_child("Section" + std::to_string(++sections));
             place(section, {world::on_ground((a + b) * 0.5f), world::yaw_of(b - a)});
             road_section(section, road.width, glm::distance(a, b));

@@ -128,6 +128,21 @@ engine::MaterialRef surface_material(world::Surface surface, const WorldDressing
 
 void build_world(engine::Engine& engine, const LevelFile& file, const Level& level, const WorldDressing& dressing) {
     world::GeneratedWorld generated = world::generate_world(world_plan(file, level));
+    // Each road section carries its own asphalt, in its own frame.
+    if (engine::GameObject* network = engine.find("RoadNetwork"))
+        for (world::StretchSurface& surface : generated.stretches) {
+            const Road& road = file.roads[surface.road];
+            engine::GameObject* group = network->find_child(road.name);
+            engine::GameObject* section = group ? group->find_child("Section" + std::to_string(surface.stretch + 1)) : nullptr;
+            if (!section) continue;
+            const glm::mat4 to_section = glm::inverse(section->transform().local_to_world());
+            for (engine::Vertex& v : surface.mesh.vertices) {
+                v.position = glm::vec3(to_section * glm::vec4(v.position, 1.0f));
+                v.normal = glm::vec3(0, 1, 0);
+            }
+            add_mesh(section->add_child("RoadSurface"), std::make_shared<const engine::MeshData>(std::move(surface.mesh)),
+                     dressing.road);
+        }
     auto& root = engine.create_object("World");
     add_pieces(root, generated.pieces, dressing);
     GameObject* scenery = level.environment == zo_EName::Snow ? dressing.environment->SnowEnvirementEelemets.get()

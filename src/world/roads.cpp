@@ -55,14 +55,46 @@ std::vector<glm::vec2> offset_line(const std::vector<glm::vec2>& line, float off
 
 /// The band between `left` and `right` metres to the left of `line` (right < left), one quad a
 /// segment, each recorded in `record` when given.
-void band(WorldBuild& build, Surface surface, const std::vector<glm::vec2>& line, float right, float left, float y,
-          glm::vec4 colour, std::vector<FlatPolygon>* record) {
+template <class Target>
+void band_into(Target target, const std::vector<glm::vec2>& line, float right, float left, float y, glm::vec4 colour,
+               std::vector<FlatPolygon>* record) {
     const auto a = offset_line(line, left), b = offset_line(line, right);
     for (std::size_t i = 1; i < line.size(); ++i) {
         std::vector<glm::vec2> quad{a[i - 1], a[i], b[i], b[i - 1]};
-        flat_polygon(build.pieces.at(surface, (line[i - 1] + line[i]) * 0.5f), quad, y, colour);
+        flat_polygon(target(line[i - 1], line[i]), quad, y, colour);
         if (record) record->push_back({y, std::move(quad)});
     }
+}
+
+void band(WorldBuild& build, Surface surface, const std::vector<glm::vec2>& line, float right, float left, float y,
+          glm::vec4 colour, std::vector<FlatPolygon>* record) {
+    band_into([&](glm::vec2 a, glm::vec2 b) -> engine::MeshData& { return build.pieces.at(surface, (a + b) * 0.5f); },
+              line, right, left, y, colour, record);
+}
+
+/// A piece's asphalt, segment by segment in the mesh of the road's straight stretch it lies on.
+void asphalt_of(WorldBuild& build, const RoadPiece& piece) {
+    const Road& road = *piece.road;
+    const auto road_index = static_cast<std::size_t>(piece.road - build.plan.roads.data());
+    const std::vector<Stretch> stretches = straight_stretches(road);
+    auto target = [&](glm::vec2 a, glm::vec2 b) -> engine::MeshData& {
+        const glm::vec2 middle = (a + b) * 0.5f;
+        std::size_t segment = 0;
+        float best = INFINITY;
+        for (std::size_t i = 1; i < road.points.size(); ++i)
+            if (const float d = point_segment_distance(middle, road.points[i - 1], road.points[i]); d < best) {
+                best = d;
+                segment = i - 1;
+            }
+        std::size_t stretch = 0;
+        while (stretch + 1 < stretches.size() && stretches[stretch].last <= segment) ++stretch;
+        for (StretchSurface& surface : build.out.stretches)
+            if (surface.road == road_index && surface.stretch == stretch) return surface.mesh;
+        build.out.stretches.push_back({road_index, stretch, {}});
+        return build.out.stretches.back().mesh;
+    };
+    band_into(target, piece.points, -piece.half_width, piece.half_width, road_y, rgb(1.0f, 1.0f, 1.0f),
+              &build.out.road_polygons);
 }
 
 /// Dashes `on` metres long every `every` metres along `line`, `offset` to its left.
@@ -253,7 +285,7 @@ void build_roads(WorldBuild& build, const RoadGraph& graph) {
     const glm::vec4 verge = snow ? rgb(0.92f, 0.94f, 0.97f) : rgb(0.42f, 0.56f, 0.26f);
     for (const RoadPiece& piece : graph.pieces) {
         const float w = piece.half_width;
-        band(build, Surface::Road, piece.points, -w, w, road_y, asphalt, &build.out.road_polygons);
+        asphalt_of(build, piece);
         markings(build, piece);
         if (snow)
             for (float side : {-1.0f, 1.0f})

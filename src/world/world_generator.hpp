@@ -72,9 +72,19 @@ struct WorldPiece {
     engine::MeshData mesh;
 };
 
+/// The asphalt of one straight stretch of a road (`straight_stretches(roads[road])[stretch]`).
+struct StretchSurface {
+    std::size_t road = 0;
+    std::size_t stretch = 0;
+    engine::MeshData mesh;
+};
+
 struct GeneratedWorld {
-    /// Roads, town, fields: always drawn.
+    /// Junctions, town, fields: always drawn.
     std::vector<WorldPiece> pieces;
+    /// The roads' asphalt between the junctions, a mesh a straight stretch, drawn with the road
+    /// material (surface Road).
+    std::vector<StretchSurface> stretches;
     /// Trees and their like: drawn in the environment's scenery group (snowy or green).
     std::vector<WorldPiece> scenery;
     std::vector<Solid> solids;
