@@ -4,8 +4,8 @@
 // Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
-//   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
-//           [--hide-ui] [--time-of-day T]
+//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]
+//           [--size WxH] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <GLFW/glfw3.h>
@@ -36,13 +37,14 @@ using busline::app::Game;
 
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
-    "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
-    "               [--hide-ui] [--time-of-day T]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]\n"
+    "               [--size WxH] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
     "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
+    "  --wait S        game seconds played before the next --tap\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
@@ -64,7 +66,13 @@ struct Options {
     busline::scenes::Options scenes;
     std::string screenshot;
     std::string scene = "0";
-    std::vector<std::string> taps;
+    /// Taps in order, and the game seconds to play before each (`--wait`).
+    struct Tap {
+        std::string name;
+        double wait = 0.0;
+    };
+    std::vector<Tap> taps;
+    double wait = 0.0;
     double after = 1.0;
     bool hide_ui = false;
     int width = 1280, height = 720;
@@ -90,7 +98,8 @@ int screenshot(const Options& options) {
     game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     game.frame(renderer, frame_time, options.width, options.height);
-    for (const std::string& name : options.taps) {
+    for (const auto& [name, wait] : options.taps) {
+        for (double t = 0.0; t < wait; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
         auto* target = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
         for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
@@ -218,7 +227,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day")
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -226,7 +235,11 @@ int main(int argc, char** argv) {
         if (arg == "--screenshot") {
             options.screenshot = value;
         } else if (arg == "--tap") {
-            options.taps.push_back(value);
+            options.taps.push_back({value, std::exchange(options.wait, 0.0)});
+        } else if (arg == "--wait") {
+            options.wait = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)
+                return bad_argument("--wait takes game seconds from 0 to 600, not '" + value + "'");
         } else if (arg == "--scene") {
             options.scene = value;
         } else if (arg == "--level") {
