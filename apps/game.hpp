@@ -26,7 +26,7 @@ private:
     int id_;
 };
 
-/// The game's frame cap: 35 frames a second.
+/// Screenshots play frames of this length: the 35 frames a second the game asks for.
 inline constexpr double frame_time = 1.0 / 35.0;
 
 struct Game {

@@ -79,6 +79,21 @@ Inspection failed(sqlite3* db, int rc) {
     return {damaged ? Verdict::damaged : Verdict::unreachable, sqlite3_errmsg(db)};
 }
 
+/// The first problem an integrity check names, without the "*** in database main ***" heading
+/// it puts above its list: one line for the log.
+std::string first_problem(const std::string& report) {
+    std::size_t at = 0;
+    while (at < report.size()) {
+        std::size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        std::string line = report.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && !line.starts_with("***")) return line;
+        at = end + 1;
+    }
+    return "no problem named";
+}
+
 /// Runs a query expected to give one row and reads its first column as an integer.
 int query_int(sqlite3* db, const char* sql, sqlite3_int64& out) {
     Statement q;
@@ -141,7 +156,7 @@ Inspection inspect(sqlite3* db, CachedStore::Values& values) {
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return failed(db, rc);
         std::string result = column_string(check.stmt, 0);
-        if (result != "ok") return {Verdict::damaged, "integrity check failed: " + result};
+        if (result != "ok") return {Verdict::damaged, "integrity check failed: " + first_problem(result)};
     }
 
     sqlite3_int64 objects = 0, app = 0, version = 0;

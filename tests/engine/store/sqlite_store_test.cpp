@@ -73,8 +73,9 @@ protected:
     }
 
     /// Opens a store over a damaged file and checks the whole recovery: the file kept aside with
-    /// its bytes, one log line naming both paths, a fresh store that keeps what is set.
-    void expect_kept_aside_and_fresh_start() {
+    /// its bytes, one log line naming both paths, a fresh store that keeps what is set. The log
+    /// line goes to `line_out` when given.
+    void expect_kept_aside_and_fresh_start(std::string* line_out = nullptr) {
         const std::string before = read_bytes(file_);
         const auto aside_before = kept_aside();
         {
@@ -92,6 +93,7 @@ protected:
 
             ASSERT_EQ(log.lines().size(), 1u);
             const std::string& line = log.lines()[0];
+            if (line_out) *line_out = line;
             EXPECT_NE(line.find(file_.string() + "\""), std::string::npos) << line;
             EXPECT_NE(line.find(moved.string()), std::string::npos) << line;
 
@@ -245,6 +247,26 @@ TEST_F(SqliteStoreTest, GarbageFileIsKeptAsideAndAFreshStoreStarts) {
     auto aside = kept_aside();
     ASSERT_EQ(aside.size(), 2u);
     EXPECT_TRUE(read_bytes(aside[0]) == garbage || read_bytes(aside[1]) == garbage);
+}
+
+// A damaged page makes the integrity check list a problem for every cell on it: the log says
+// the first one, on one line.
+TEST_F(SqliteStoreTest, DamagedPagesAreReportedOnOneLineWithTheFirstProblem) {
+    SqliteStore::open(file_)->set("Levels", 1);
+    run_sql(file_,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+    std::string bytes = read_bytes(file_);
+    ASSERT_GT(bytes.size(), 8u * 4096u);
+    for (std::size_t at = 5 * 4096 + 100; at < 5 * 4096 + 4000; ++at) bytes[at] = static_cast<char>(at * 7);
+    write_bytes(file_, bytes);
+
+    std::string line;
+    expect_kept_aside_and_fresh_start(&line);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("integrity check failed: "), std::string::npos) << line;
+    EXPECT_EQ(line.find("***"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u) << line;
 }
 
 TEST_F(SqliteStoreTest, ForeignDatabaseIsKeptAside) {
