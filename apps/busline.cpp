@@ -58,7 +58,7 @@ void print_help() {
     std::cout << usage << "Files:\n"
               << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
               << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
-              << "              else ~/.local/share/busline/prefs.db)\n"
+              << "              else ~/.local/share/busline/prefs.db; a damaged one is kept beside it)\n"
               << "  window      " << busline::app::window_state_file().string() << "\n"
               << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
 }
@@ -82,6 +82,8 @@ struct Options {
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
 constexpr double max_tap_wait = 10.0;
 
+std::unique_ptr<engine::Store> open_store() { return engine::SqliteStore::open(engine::SqliteStore::default_file()); }
+
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
     return 2;
@@ -95,7 +97,7 @@ int screenshot(const Options& options) {
         return 1;
     }
     engine::GlRenderer renderer;
-    Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     auto frame = [&] {
@@ -154,7 +156,7 @@ int play(const Options& options) {
     placement.restore(window);
     {
         engine::GlRenderer renderer;
-        Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+        Game game(open_store, options.scenes);
         game.start("0");
         WindowUser user{game, placement};
         glfwSetWindowUserPointer(window, &user);

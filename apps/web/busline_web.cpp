@@ -193,7 +193,7 @@ int main() {
     glfwSetKeyCallback(page.window, on_key);
 
     page.renderer = std::make_unique<engine::GlRenderer>();
-    page.game = std::make_unique<Game>(engine::open_browser_store(), busline::scenes::Options{});
+    page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
     page.game->start("0");
 
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,6 +335,16 @@ TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(SqliteStore::default_file(),
                   fs::path("/home/driver/.local/share/busline/prefs.db"));
+    }
+    // Without a usable HOME, the home the password database gives; never the current folder.
+    passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(unusable ? unusable : "(unset)");
+        ScopedEnv data("BUSLINE_DATA_DIR", nullptr);
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv no_home("HOME", unusable);
+        EXPECT_EQ(SqliteStore::default_file(), fs::path(me->pw_dir) / ".local/share/busline/prefs.db");
     }
 }
 
