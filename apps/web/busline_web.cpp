@@ -209,6 +209,8 @@ int main() {
 
     page.renderer = std::make_unique<engine::GlRenderer>();
     page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    // The browser keeps the audio suspended until the page resumes it on the player's first touch.
+    page.game->engine.audio().open_output();
     page.game->start("0");
 
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);

@@ -5,6 +5,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/sky_light.hpp"
+#include "src/world/town_ambience.hpp"
 
 namespace busline::scenes {
 
@@ -72,6 +73,10 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowFall = engine.create_object("SnowFall");
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;
+
+    auto& ambience = engine.create_object("Ambience").add_component<TownAmbience>();
+    ambience.day = day;
+    ambience.environment = dressing;
     return world;
 }
 
