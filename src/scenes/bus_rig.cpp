@@ -19,6 +19,11 @@ void add_bus_body(engine::GameObject& bus) {
     auto& body = bus.add_component<engine::Collider>();
     body.center = {0.0f, 1.9f, 0.0f};
     body.size = {2.5f, 3.0f, 10.0f};
+    // Meeting a car, a barrier or a wall, the bus slides along it rather than sticking, and a
+    // head-on blow throws it back a little; swept, so that no thin wall lets it through.
+    body.friction = 0.1f;
+    body.bounciness = 0.3f;
+    bus.get_component<engine::Rigidbody>()->continuous_collision = true;
 
     auto& wheels = bus.add_component<engine::WheeledVehicle>();
     // Steered at the front, driven at the back: 6 m between the axles, as a city bus.
