@@ -23,6 +23,7 @@
 
 #include "apps/game.hpp"
 #include "apps/window_state.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -57,7 +58,7 @@ void print_help() {
     std::cout << usage << "Files:\n"
               << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
               << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
-              << "              else ~/.local/share/busline/prefs.db)\n"
+              << "              else ~/.local/share/busline/prefs.db; a damaged one is kept beside it)\n"
               << "  window      " << busline::app::window_state_file().string() << "\n"
               << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
 }
@@ -81,6 +82,8 @@ struct Options {
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
 constexpr double max_tap_wait = 10.0;
 
+std::unique_ptr<engine::Store> open_store() { return engine::SqliteStore::open(engine::SqliteStore::default_file()); }
+
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
     return 2;
@@ -94,25 +97,29 @@ int screenshot(const Options& options) {
         return 1;
     }
     engine::GlRenderer renderer;
-    Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
-    game.frame(renderer, frame_time, options.width, options.height);
+    auto frame = [&] {
+        game.frame(renderer, frame_time, options.width, options.height);
+        target->end_frame();
+    };
+    frame();
     for (const auto& [name, wait] : options.taps) {
-        for (double t = 0.0; t < wait; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
-        auto* target = game.engine.find(name);
+        for (double t = 0.0; t < wait; t += frame_time) frame();
+        auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
-        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+        for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
              waited += frame_time)
-            game.frame(renderer, frame_time, options.width, options.height);
-        if (!target || !game.pointer.tap(*target)) {
+            frame();
+        if (!control || !game.pointer.tap(*control)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
             return 1;
         }
-        game.frame(renderer, frame_time, options.width, options.height);
+        frame();
     }
-    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
+    for (double t = 0.0; t < options.after; t += frame_time) frame();
     if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
@@ -146,11 +153,10 @@ int play(const Options& options) {
         return 1;
     }
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
     placement.restore(window);
     {
         engine::GlRenderer renderer;
-        Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+        Game game(open_store, options.scenes);
         game.start("0");
         WindowUser user{game, placement};
         glfwSetWindowUserPointer(window, &user);
@@ -179,14 +185,23 @@ int play(const Options& options) {
             g.pointer.move(0, {static_cast<float>(x * fw / ww), static_cast<float>(y * fh / wh)});
         });
 
-        auto last = std::chrono::steady_clock::now();
+        // The pace is what the game set on the clock (the consent scene: no vertical sync, 35
+        // frames a second): the swap waits for the display when vertical sync is on, and the
+        // loop sleeps until the next frame is due when a target frame rate caps it.
+        engine::FramePacer pacer;
+        int swap_interval = -1;
+        const auto began = std::chrono::steady_clock::now();
+        auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
         while (!glfwWindowShouldClose(window) && !busline::quit_requested()) {
+            pacer.follow(game.engine.clock(), false);
+            if (const int vsync = engine::FramePace::of(game.engine.clock()).vsync_count; vsync != swap_interval)
+                glfwSwapInterval(swap_interval = vsync);
+            std::this_thread::sleep_for(std::chrono::duration<double>(pacer.until_due(now())));
+            double seconds = 0.0;
+            if (!pacer.take(now(), seconds)) continue;
             glfwPollEvents();
             int width = 0, height = 0;
             glfwGetFramebufferSize(window, &width, &height);
-            const auto now = std::chrono::steady_clock::now();
-            const double seconds = std::chrono::duration<double>(now - last).count();
-            last = now;
             // On the desktop the mouse stands in for tilting the phone while T is held: its
             // distance from the window's middle, with a dead zone there.
             busline::TiltInput::active = game.engine.input().key_held(engine::Key::t);
@@ -200,9 +215,6 @@ int play(const Options& options) {
             }
             if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
             glfwSwapBuffers(window);
-            // Hold the game's 35 frames a second however fast the display refreshes.
-            const auto spent = std::chrono::steady_clock::now() - now;
-            std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
         }
     }
     placement.remember(window);
