@@ -124,6 +124,22 @@ void add_bus_model(engine::GameObject& bus) {
     add_headlights(bus, model.headlight);
 }
 
+void add_showroom_bus(engine::GameObject& body, world::BusShape shape, engine::MaterialRef paint_job) {
+    // White where the livery goes, so the paint's own colour shows there.
+    world::BusModel model = world::bus_model(shape, glm::vec4(1.0f));
+    add_mesh(body, share(std::move(model.body)), std::move(paint_job));
+    static const engine::MaterialRef plain = paint("ShowroomBus", {1.0f, 1.0f, 1.0f, 1.0f});
+    static const engine::MaterialRef glass = paint("ShowroomGlass", {0.2f, 0.3f, 0.38f, 1.0f});
+    part(body, "Cabin", std::move(model.cabin), plain);
+    part(body, "Windows", world::bus_glass(shape, {world::GlassPart::pane}), glass);
+    const MeshRef wheel = share(std::move(model.wheel));
+    for (std::size_t i = 0; i < model.wheel_hubs.size(); ++i) {
+        auto& object = body.add_child("Wheel" + std::to_string(i + 1));
+        object.transform().local_position = model.wheel_hubs[i];
+        add_mesh(object, wheel, plain);
+    }
+}
+
 void add_headlights(engine::GameObject& vehicle, glm::vec3 front) {
     auto& beam = vehicle.add_child("Headlights");
     beam.transform().local_position = front;
