@@ -1,6 +1,7 @@
 #include "engine/ui/layout.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -83,6 +84,7 @@ struct LayoutPass {
 
     /// Lays `o` out at `rect`, then its children: by its container when it has one.
     void at(GameObject& o, const PixelRect& rect) {
+        if (const UiFold* fold = o.get_component<UiFold>(); fold && fold->enabled() && !fold->open()) return;
         layout.entries_.push_back({Ref<GameObject>(o), rect});
         const float s = layout.scale;
         if (const UiRow* row = o.get_component<UiRow>()) {
@@ -126,6 +128,38 @@ struct LayoutPass {
         }
     }
 };
+
+namespace {
+
+/// The numbers of `text` split at `separator`, each a whole number within 0..`high`.
+std::optional<std::vector<int>> numbers(std::string_view text, char separator, int high) {
+    std::vector<int> out;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        int value = 0;
+        const auto [ptr, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || ptr != part.data() + part.size() || value < 0 || value > high)
+            return std::nullopt;
+        out.push_back(value);
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<glm::ivec2> parse_screen_size(std::string_view text) {
+    const auto n = numbers(text, 'x', 8192);
+    if (!n || n->size() != 2 || (*n)[0] < 64 || (*n)[1] < 64) return std::nullopt;
+    return glm::ivec2((*n)[0], (*n)[1]);
+}
+
+std::optional<SafeArea> parse_safe_area(std::string_view text) {
+    const auto n = numbers(text, ',', 4096);
+    if (!n || n->size() != 4) return std::nullopt;
+    return SafeArea{float((*n)[0]), float((*n)[1]), float((*n)[2]), float((*n)[3])};
+}
 
 Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area) {
     Layout layout;

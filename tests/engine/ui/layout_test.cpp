@@ -249,4 +249,13 @@ TEST_F(Layouts, GridsNarrowToFitAndScrollByWholeRows) {
     }
 }
 
+TEST(LayoutArguments, ScreenSizesAndSafeAreasAreReadOrRefused) {
+    EXPECT_EQ(engine::parse_screen_size("1560x720"), glm::ivec2(1560, 720));
+    EXPECT_EQ(engine::parse_safe_area("132,0,132,63"), (engine::SafeArea{132, 0, 132, 63}));
+    for (const char* bad : {"", "1280", "1280x", "x720", "1280x720x2", "-1280x720", "12x720", "1280x 720", "9999x720"})
+        EXPECT_FALSE(engine::parse_screen_size(bad)) << bad;
+    for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,-2,3,4", "a,b,c,d", "1,2,3,", "5000,0,0,0"})
+        EXPECT_FALSE(engine::parse_safe_area(bad)) << bad;
+}
+
 }  // namespace
