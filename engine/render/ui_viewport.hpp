@@ -10,12 +10,15 @@
 
 namespace engine {
 
+class Engine;
+
 class UiViewport : public Component {
 public:
     Ref<Camera> camera;
 };
 
-/// Sets the view rect of each laid-out UiViewport's camera to the viewport's rect in `layout`.
-void fit_viewports(const Layout& layout);
+/// Sets the view rect of each laid-out UiViewport's camera to the viewport's rect in `layout`;
+/// the camera of a viewport not on screen (its panel hidden, its fold closed) draws nothing.
+void fit_viewports(Engine& engine, const Layout& layout);
 
 }  // namespace engine

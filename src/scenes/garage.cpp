@@ -185,10 +185,8 @@ void build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& chec
     pin(view, at::top_left, {320, 376}, {0, 0});
     view.add_component<engine::Image>().look = engine::Image::Look::outline;
     view.add_component<engine::UiViewport>().camera = camera;
-    camera.set_enabled(false);
-    open.add_listener([fold = engine::Ref<FoldOut>(folded), lens = engine::Ref<engine::Camera>(camera)] {
+    open.add_listener([fold = engine::Ref<FoldOut>(folded)] {
         if (fold) fold->opened = !fold->opened;
-        if (fold && lens) lens->set_enabled(fold->opened);
     });
     rail.horsePnl.push_back(bars);
     auto side = [&](const char* name, std::string caption, void (lerp_cam_main::*operation)(), float x) {
