@@ -5,6 +5,11 @@
 /// (each: fixed_update, then the physics step and its trigger contacts) → update → due delayed
 /// calls → timed sequences resume → late_update → on_gui → destroy what was marked → apply a
 /// plain scene load requested during the frame.
+///
+/// An object marked for destruction lives to the end of the frame, but from the moment it is
+/// marked nothing reaches it or its children: no frame hooks, starts, delayed calls, sequences or
+/// contacts. While a scene loads, changes a creation hook makes to objects the load has already
+/// created take effect at once; objects further on are created as they stand when it gets there.
 
 #include <functional>
 #include <memory>
@@ -12,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/delayed_calls.hpp"
 #include "engine/core/game_object.hpp"
@@ -46,9 +52,11 @@ public:
     Random& random() { return random_; }
     void set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
-    /// The global audio pause switch.
-    bool audio_paused() const { return audio_paused_; }
-    void set_audio_paused(bool paused) { audio_paused_ = paused; }
+    /// The sound: its device, listener and sources.
+    Audio& audio() { return audio_; }
+    /// The global audio pause switch: every playing source holds until it is lifted.
+    bool audio_paused() const { return audio_.paused(); }
+    void set_audio_paused(bool paused) { audio_.set_paused(paused); }
 
     /// A new active root object in the current scene.
     GameObject& create_object(std::string name);
@@ -66,6 +74,10 @@ public:
     std::size_t root_count() const { return roots_.size(); }
     GameObject& root(std::size_t index) const { return *roots_.at(index); }
 
+    /// Where the sound is heard from: the active, enabled camera that fills the screen, the one
+    /// drawn last when there are several; null when there is none.
+    const Transform* listener() const;
+
     /// Runs one frame that took `real_seconds`.
     void frame(double real_seconds = default_frame_time);
     void run_frames(int count, double real_seconds = default_frame_time);
@@ -82,6 +94,12 @@ public:
     }
     /// True while a scene builder runs: creation hooks wait until the whole scene exists.
     bool building() const { return building_; }
+    /// True from the start of a frame to its end, scene loads at either end included.
+    bool in_frame() const { return in_frame_; }
+    /// True while a scene replaces the last one: its teardown, its build and its creation.
+    bool loading() const { return loading_; }
+    /// True while the outgoing scene is torn down, its hooks running.
+    bool tearing_down() const { return tearing_down_; }
 
 private:
     friend class GameObject;
@@ -91,12 +109,14 @@ private:
     void queue_start(Component& component) { starts_.push_back(Ref<Component>(component)); }
     void run_starts();
     void flush_destroyed();
+    void flush_destroy_queue();
     template <class Hook>
     void each_running(Hook hook);
     void notify_activation(GameObject& object, bool active) {
         if (activation_observer_ && !building_) activation_observer_(object, active);
     }
 
+    Audio audio_;
     Clock clock_;
     Input input_;
     SceneManager scenes_;
@@ -111,8 +131,10 @@ private:
     RenderSettings render_settings_;
     Overlay overlay_;
     std::function<void(GameObject&, bool)> activation_observer_;
-    bool audio_paused_ = false;
     bool building_ = false;
+    bool in_frame_ = false;
+    bool loading_ = false;
+    bool tearing_down_ = false;
 };
 
 }  // namespace engine

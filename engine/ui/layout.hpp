@@ -39,7 +39,8 @@ public:
     glm::vec2 anchor_min{0, 0}, anchor_max{1, 1};
     glm::vec2 offset_min{0, 0}, offset_max{0, 0};
     /// Laid out over the whole screen, past the safe area, as a backdrop or a fade is; its
-    /// anchors and offsets are then taken against the screen.
+    /// anchors and offsets are then taken against the screen, and its children are laid out
+    /// within the safe part of it.
     bool bleed = false;
 
     /// Fills the parent, less `margin` reference pixels on each side.

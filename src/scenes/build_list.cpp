@@ -15,6 +15,7 @@
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/platform/dashboard.hpp"
+#include "src/platform/game_sounds.hpp"
 #include "src/platform/tilt_steering.hpp"
 
 namespace busline::scenes {
@@ -27,6 +28,7 @@ std::optional<float> parse_time_of_day(const std::string& text) {
 }
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
+    install_click_sound();
     return {
         // Each builder lays its screens out by hand as it builds them.
         {"Start", [](engine::Engine& e) { build_first_scene(e); }},

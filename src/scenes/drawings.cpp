@@ -66,12 +66,25 @@ void BusLogo::paint(UiCanvas& canvas, const PixelRect& r) const {
 void PictureIcon::paint(UiCanvas& canvas, const PixelRect& r) const {
     const auto* picture = game_object().get_component<PictureImage>();
     if (!picture) return;
-    char32_t icon = 0;
-    if (picture->sprite == "sound_on") icon = engine::icons::sound_on;
-    if (picture->sprite == "sound_off") icon = engine::icons::sound_off;
-    if (picture->sprite == "spinner") icon = engine::icons::spinner;
-    if (!icon) return;
-    canvas.text(r, engine::icons::icon_text(icon), size * canvas.scale(), canvas.theme().text);
+    struct Picture {
+        const char* name;
+        std::string text;
+        bool dim;
+    };
+    using engine::icons::icon_text;
+    const Picture pictures[] = {
+        {"sound_on", icon_text(engine::icons::sound_on), false},
+        {"sound_off", icon_text(engine::icons::sound_off), true},
+        {"spinner", icon_text(engine::icons::spinner), false},
+        {"engine_on", icon_text(engine::icons::power), false},
+        {"engine_off", icon_text(engine::icons::power), true},
+        // The gear in use, as a gear lever's gate shows it.
+        {"gear_forward", "D", false},
+        {"gear_reverse", "R", false},
+    };
+    for (const Picture& p : pictures)
+        if (picture->sprite == p.name)
+            canvas.text(r, p.text, size * canvas.scale(), p.dim ? canvas.theme().text_disabled : canvas.theme().text);
 }
 
 void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {

@@ -21,7 +21,7 @@ public:
     void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
 };
 
-/// The icon for the picture a PictureImage on the same object names ("sound_on", "spinner"…),
+/// The icon for the picture a PictureImage on the same object names ("sound_on", "engine_off"…),
 /// in the middle of the rect; nothing for a picture without an icon.
 class PictureIcon : public engine::UiDrawing {
 public:

@@ -205,10 +205,21 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     };
     auto& reverse = icon_button(driving, "ReverseButton", icon::reverse, call(gm, &GameManagerU::SetGearValuetoReverse));
     pin(reverse.game_object(), at::bottom_right, {120, thumb}, {margin + 136, margin + 144 + 16});
-    gm.engineButton = icon_button(driving, "EngineButton", icon::power, nullptr);
-    above_pedals(gm.engineButton->game_object(), 0);
-    gm.gareButton = icon_button(driving, "GearButton", icon::gear, nullptr);
-    above_pedals(gm.gareButton->game_object(), 1);
+    // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
+    gm.engineOnOff = {"engine_on", "engine_off"};
+    gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
+    auto pictured = [&](const char* name, const std::string& picture, float column) {
+        auto& b = button(driving, name, "", nullptr);
+        b.look = Button::Look::plain;
+        auto& image = b.game_object().add_component<PictureImage>();
+        image.sprite = picture;
+        image.look = engine::Image::Look::none;
+        b.game_object().add_component<PictureIcon>();
+        above_pedals(b.game_object(), column);
+        return &b;
+    };
+    gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
+    gm.gareButton = *pictured("GearButton", gm.GareChangeSprite[0], 1);
     // One horn a control mode, one shown at a time, all in one place above the steering.
     for (const char* name : {"HornButtonSteer", "HornButtonButtons", "HornButtonTilt"}) {
         auto& horn = icon_button(driving, name, icon::horn, nullptr);
@@ -224,6 +235,13 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& dash = build_dashboard(driving);
     for (auto& camera : gm.CameraButtons) dash.camera_buttons.push_back(camera->get_component<engine::Button>());
     for (auto& horn : gm.HornButtons) dash.horn_buttons.push_back(horn->get_component<engine::Button>());
+    // The engine and gear buttons are the vehicle's, as its pedals are.
+    dash.engine_button = gm.engineButton;
+    dash.gear_button = gm.gareButton;
+    gm.engineButton->add_listener(call(dash, &Dashboard::switch_engine));
+    gm.gareButton->add_listener(call(dash, &Dashboard::change_gear));
+    dash.engine_pictures = gm.engineOnOff;
+    dash.gear_pictures = gm.GareChangeSprite;
 }
 
 /// The one message area at the top middle, between the level's gauges and the minimap: hints

@@ -145,12 +145,16 @@ TEST_F(Layouts, TheShortSideSetsTheScaleSoPortraitAndLandscapeAgree) {
 TEST_F(Layouts, RootsKeepInsideTheSafeAreaAndBackdropsBleedPastIt) {
     const engine::SafeArea notch{132, 0, 132, 63};
     GameObject& canvas = *engine.find("Canvas");
-    auto& backdrop = canvas.add_child("Backdrop").add_component<UiRect>();
+    GameObject& sheet = canvas.add_child("Backdrop");
+    auto& backdrop = sheet.add_component<UiRect>();
     backdrop.bleed = true;
+    // What stands on the backdrop keeps to the safe area: a button in its bottom-left corner.
+    sheet.add_child("Back").add_component<UiRect>().pin({0, 1}, {200 / 1.625f, 100 / 1.625f});
     const engine::Layout layout = engine::compute_layout(engine, 2532, 1170, notch);
     EXPECT_EQ(layout.safe_rect, (PixelRect{132, 0, 2532 - 264, 1170 - 63}));
     EXPECT_EQ(rect(layout, "Canvas"), layout.safe_rect);
     EXPECT_EQ(rect(layout, "Canvas/Backdrop"), (PixelRect{0, 0, 2532, 1170}));
+    EXPECT_EQ(rect(layout, "Canvas/Backdrop/Back"), (PixelRect{132, 1170 - 63 - 100, 200, 100}));
     const PixelRect brake = rect(layout, "Canvas/Brake");
     EXPECT_FLOAT_EQ(brake.x + brake.width, 2532 - 132.0f);
     EXPECT_FLOAT_EQ(brake.y + brake.height, 1170 - 63.0f);
