@@ -225,6 +225,8 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     auto& body = car.add_component<engine::Collider>();
     body.center = {0.0f, 0.75f, 0.0f};
     body.size = {2.0f, 1.5f, 4.0f};
+    // What the bus bumps off: the car keeps to its path.
+    body.bounciness = 0.5f;
     auto& mover = car.add_component<PathMover>();
     mover.speed = speed;
     mover.set_path(path, true);
