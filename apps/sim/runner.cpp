@@ -1,8 +1,10 @@
 #include "apps/sim/runner.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
@@ -11,15 +13,19 @@
 #include <regex>
 
 #include "engine/anim/animator.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/wav_file.hpp"
 #include "engine/core/euler_angles.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "apps/sim/autopilot.hpp"
+#include "apps/sim/ui_dump.hpp"
 #include "apps/sim/measures.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
@@ -59,9 +65,16 @@ private:
 static_assert(max_step_seconds / engine::Engine::default_frame_time < double(max_step_frames),
               "the longest wait must fit into the frames a step may play");
 
-/// The screen the runner lays the user interface out on, in pixels: the reference resolution.
-constexpr int screen_width = 1280;
-constexpr int screen_height = 720;
+/// The font texts are measured with, read once for every run.
+const engine::Font& measuring_font() {
+    static const engine::Font font = [] {
+        engine::Font f;
+        f.load(engine::Font::default_path());
+        f.load_icons(engine::Font::default_icon_path());
+        return f;
+    }();
+    return font;
+}
 
 std::string number_text(double v) {
     std::ostringstream s;
@@ -107,6 +120,10 @@ struct Runner::Impl {
     int line = 0;
     int failures = 0;
     int expectations = 0;
+    /// The mix written with --audio-out: stereo at mix_rate, across restarts.
+    static constexpr int mix_rate = 44100;
+    std::vector<float> mix;
+    double mix_due = 0.0;
 
     Impl(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
         data_dir = options.data_dir;
@@ -137,6 +154,8 @@ struct Runner::Impl {
         record_platform_requests(true);
         if (options.ad_fill) set_ad_service_config({AdServiceConfig::from_environment().app_key, *options.ad_fill});
         engine = std::make_unique<engine::Engine>();
+        // Heard by nobody: the loopback device mixes only when the runner asks it to.
+        engine->audio().open_loopback(mix_rate);
         pointer = std::make_unique<engine::PointerInput>();
         engine->random().seed(options.seed);
         auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
@@ -203,6 +222,19 @@ struct Runner::Impl {
 
     void frame() {
         engine->frame();
+        if (options.audio_out.empty()) return;
+        // Each frame's share of the mix, carrying the fraction of a sample over.
+        mix_due += engine::Engine::default_frame_time * mix_rate;
+        const int frames = static_cast<int>(mix_due);
+        mix_due -= frames;
+        const auto part = engine->audio().render(frames);
+        mix.insert(mix.end(), part.begin(), part.end());
+    }
+
+    void write_mix() {
+        if (options.audio_out.empty()) return;
+        if (std::string error = engine::write_wav(options.audio_out.string(), mix, mix_rate); !error.empty())
+            fail(error);
     }
 
     // --- steps -----------------------------------------------------------------------------
@@ -247,9 +279,9 @@ struct Runner::Impl {
     /// window's and the page's fingers: whatever is on top there takes it, or nothing does.
     void tap(const Args& a) {
         if (!running()) return;
-        pointer->set_layout(engine::compute_layout(*engine, screen_width, screen_height));
+        pointer->set_layout(screen_layout());
         const float scale = pointer->layout().scale;
-        const double width = screen_width / scale, height = screen_height / scale;
+        const double width = options.screen_width / scale, height = options.screen_height / scale;
         if (number(a[0]) >= width || number(a[1]) > height)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
@@ -258,6 +290,18 @@ struct Runner::Impl {
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
         pointer->press(0, px);
         pointer->release(0, px);
+    }
+
+    engine::Layout screen_layout() {
+        return engine::compute_layout(*engine, options.screen_width, options.screen_height, options.safe_area);
+    }
+
+    /// Writes what this frame shows to a file, as JSON (apps/sim/ui_dump.hpp).
+    void dump_ui(const Args& a) {
+        if (!running()) return;
+        std::ofstream file(a[0], std::ios::trunc);
+        file << sim::dump_ui(*engine, screen_layout(), measuring_font()) << '\n';
+        if (!file) fail("cannot write the dump to " + a[0]);
     }
 
     void key_back(const Args&) {
@@ -549,6 +593,18 @@ struct Runner::Impl {
         if (running()) expect(!engine->audio_paused(), "expected the audio playing, but it is paused");
     }
 
+    void expect_audio_level(const Args& a, bool above) {
+        if (!running()) return;
+        const auto level = engine->audio().level_db(a[0]);
+        if (!level) return fail("no sound source named '" + a[0] + "'");
+        const double bound = std::stod(a[1]);
+        expect(above ? *level > bound : *level < bound,
+               "expected " + a[0] + " " + (above ? "above " : "below ") + a[1] + " dB, got " +
+                   (std::isinf(*level) ? std::string("silence") : number_text(*level) + " dB"));
+    }
+    void expect_audio_above(const Args& a) { expect_audio_level(a, true); }
+    void expect_audio_below(const Args& a) { expect_audio_level(a, false); }
+
     // --- expectations: the world -----------------------------------------------------------
 
     void expect_position(const Args& a) {
@@ -736,6 +792,7 @@ struct Runner::Impl {
             {"click <object>", &Impl::click},
             {"tap <x> <y>", &Impl::tap},
             {"key back", &Impl::key_back},
+            {"dump ui <file>", &Impl::dump_ui},
             {"wait <seconds>", &Impl::wait_game},
             {"wait real <seconds>", &Impl::wait_real},
             {"wait frames <frames>", &Impl::wait_frames},
@@ -769,6 +826,8 @@ struct Runner::Impl {
             {"expect vehicle useSteeringWheel|useAccelerometerForSteering on|off", &Impl::expect_vehicle},
             {"expect audio paused", &Impl::expect_audio_paused},
             {"expect audio playing", &Impl::expect_audio_playing},
+            {"expect audio level <object> above <number>", &Impl::expect_audio_above},
+            {"expect audio level <object> below <number>", &Impl::expect_audio_below},
             {"expect position <object> <metres> <metres> <metres> within <tolerance>", &Impl::expect_position},
             {"expect heading <object> <degrees> within <tolerance>", &Impl::expect_heading},
             {"expect rotation <object> <degrees> <degrees> <degrees> within <tolerance>", &Impl::expect_rotation},
@@ -815,6 +874,7 @@ int Runner::run(const Scenario& scenario) {
         r.line = step.line;
         (r.*Impl::commands().at(step.command).second)(step.args);
     }
+    r.write_mix();
     if (r.failures == 0)
         r.out << scenario.file << ": all " << r.expectations << " expectations met\n";
     else
