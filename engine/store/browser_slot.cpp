@@ -71,7 +71,6 @@ EM_JS(void, busline_durable_load, (), {
         readDurable();
     });
 });
-});
 
 /// Writes the durable copy of `key` in a transaction of strict durability; what it did goes to
 /// Module.buslineDurability (the transaction's durability) and Module.buslineDurableWrites.
