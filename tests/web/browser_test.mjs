@@ -284,6 +284,8 @@ async function main() {
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
       '--ignore-gpu-blocklist',
+      // Sound waits for the player's first touch, as on a phone.
+      '--autoplay-policy=document-user-activation-required',
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -373,7 +375,36 @@ async function main() {
     page.on('requestfailed', (req) => log(`page request failed: ${req.url()} (${req.failure()?.errorText})`));
     page.on('crash', () => log('page crashed'));
 
+    // The page logs each change of its audio contexts' state. They are read from the console,
+    // not by a script call, which the browser could count as the user's gesture.
+    const audioStates = [];
+    let audioChanged = () => {};
+    page.on('console', (msg) => {
+      const m = /^busline: audio (.*)$/.exec(msg.text());
+      if (!m) return;
+      audioStates.push(m[1]);
+      audioChanged();
+    });
+    const audioState = (wanted, what) =>
+      new Promise((resolve) => {
+        const timer = setTimeout(() => fail(`the audio did not become ${what}: ${audioStates.join(', ') || 'no context'}`),
+                                 LOAD_TIMEOUT);
+        const check = () => {
+          if (audioStates.length && wanted(audioStates.at(-1))) {
+            clearTimeout(timer);
+            resolve(audioStates.at(-1));
+          }
+        };
+        audioChanged = check;
+        check();
+      });
+
     await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    // Before anything else touches the page: the game's sound is made, and held.
+    const untouched = await audioState(() => true, 'made');
+    if (untouched.split(' ').some((state) => state !== 'suspended'))
+      fail(`the audio ran before the first touch: ${untouched}`);
+    step('the audio context waits for the first touch (suspended)');
     const gl = await page.evaluate(() => {
       const c = document.createElement('canvas').getContext('webgl2');
       if (!c) return null;
@@ -399,6 +430,8 @@ async function main() {
     await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
     step('consent accepted by touch; the menu came');
+    await audioState((state) => state.split(' ').every((s) => s === 'running'), 'running after the first touch');
+    step('the first touch started the sound (the audio context runs)');
 
     await tap(page, 'PlayButton');
     await tap(page, 'LevelButton1');
