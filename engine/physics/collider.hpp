@@ -41,6 +41,12 @@ public:
     /// A running collider is in the physics of every fixed step.
     void on_enable() override;
     void on_disable() override;
+
+private:
+    friend class PhysicsWorld;
+    /// Given when the collider first joins the physics and kept for its life, so that hiding and
+    /// showing it again between two steps leaves its contacts as they were.
+    std::uint64_t registration_ = 0;
 };
 
 /// The body that physics moves: the solid colliders of its own object, as one Bullet rigid body
