@@ -5,6 +5,7 @@
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
+//           [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -32,15 +33,19 @@ using busline::app::frame_time;
 using busline::app::Game;
 
 constexpr const char* usage =
-    "usage: busline [--level N]\n"
+    "usage: busline [--level N] [--time-of-day T]\n"
     "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
+    "               [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
-    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would;\n"
-    "                  repeat for several, tapped in order a frame apart\n"
+    "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
+    "                  once no loading cover lies over it; repeat for several, tapped in order\n"
     "  --after S       game seconds played before the shot (default 1)\n"
-    "  --size WxH      the shot's size in pixels (default 1280x720)\n";
+    "  --size WxH      the shot's size in pixels (default 1280x720)\n"
+    "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
+    "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
+    "                  0.5 noon, 0.75 sunset (default 0.3)\n";
 
 struct Options {
     busline::scenes::Options scenes;
@@ -48,8 +53,12 @@ struct Options {
     std::string scene = "0";
     std::vector<std::string> taps;
     double after = 1.0;
+    bool hide_ui = false;
     int width = 1280, height = 720;
 };
+
+/// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
+constexpr double max_tap_wait = 10.0;
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
@@ -65,12 +74,18 @@ int screenshot(const Options& options) {
     }
     engine::GlRenderer renderer;
     Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     game.frame(renderer, frame_time, options.width, options.height);
     for (const std::string& name : options.taps) {
         auto* target = game.engine.find(name);
+        // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
+        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+             waited += frame_time)
+            game.frame(renderer, frame_time, options.width, options.height);
         if (!target || !game.pointer.tap(*target)) {
-            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen)\n";
+            std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
+                      << max_tap_wait << " s)\n";
             return 1;
         }
         game.frame(renderer, frame_time, options.width, options.height);
@@ -168,8 +183,12 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
+        if (arg == "--hide-ui") {
+            options.hide_ui = true;
+            continue;
+        }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap")
+            arg != "--tap" && arg != "--time-of-day")
             return bad_argument("unknown argument " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -185,6 +204,10 @@ int main(int argc, char** argv) {
             if (value.empty() || *end != '\0' || level < 1 || level > 20)
                 return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
             options.scenes.level_without_menu = static_cast<int>(level);
+        } else if (arg == "--time-of-day") {
+            const std::optional<float> t = busline::scenes::parse_time_of_day(value);
+            if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
+            options.scenes.start_time_of_day = *t;
         } else if (arg == "--after") {
             options.after = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)

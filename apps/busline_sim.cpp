@@ -3,17 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/sim/runner.hpp"
 #include "apps/sim/tour.hpp"
+#include "src/scenes/build_list.hpp"
 #include "src/scenes/level_file.hpp"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] SCENARIO...\n"
+    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -21,6 +23,8 @@ constexpr const char* usage =
     "  --ad-fill serve|none   whether the advert service has adverts to show (default: serve,\n"
     "               or BUSLINE_AD_FILL)\n"
     "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n"
+    "  --time-of-day T  where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon\n"
+    "               (default 0.3)\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n";
 
@@ -53,6 +57,11 @@ int main(int argc, char** argv) {
             if (value.empty() || *end != '\0' || n < 1 || n > 20)
                 return bad_argument("--levels takes a number of levels from 1 to 20, not '" + value + "'");
             tour_levels = static_cast<int>(n);
+        } else if (arg == "--time-of-day") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            const std::optional<float> t = busline::scenes::parse_time_of_day(value);
+            if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
+            options.scenes.start_time_of_day = *t;
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];

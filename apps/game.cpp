@@ -64,7 +64,7 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
     engine.frame(seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height));
     renderer.render(engine, width, height);
-    renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
+    if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }
 
 void Game::key(int glfw_key, int action) {

@@ -36,6 +36,8 @@ struct Game {
     engine::Engine engine;
     engine::Font font;
     engine::PointerInput pointer;
+    /// Off: frames show the 3-D view alone, without the screen's panels and overlay boxes.
+    bool show_ui = true;
 
     /// The engine on `store`, the build list and the font; a missing font is reported, not fatal.
     Game(std::unique_ptr<engine::Store> store, const scenes::Options& options);

@@ -10,6 +10,7 @@
 #include "src/platform/physics_bus.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/scenes/route_plan.hpp"
+#include "src/world/road_geometry.hpp"
 
 namespace busline::sim {
 
@@ -52,14 +53,13 @@ void Autopilot::follow(glm::vec3 position) {
     const std::size_t last = std::min(segment_ + 4, points.size() - 2);
     for (std::size_t i = segment_; i <= last; ++i) {
         const glm::vec2 a = flat(points[i]), b = flat(points[i + 1]);
-        const float length = lengths_[i];
-        if (length <= 0.0f) continue;
-        const float t = std::clamp(glm::dot(p - a, b - a) / length, 0.0f, length);
-        const float off = glm::length(a + (b - a) * (t / length) - p);
+        if (lengths_[i] <= 0.0f) continue;
+        const glm::vec2 nearest = world::closest_on_segment(p, a, b);
+        const float off = glm::distance(nearest, p);
         if (off <= best) {
             best = off;
             segment_ = i;
-            along_ = t;
+            along_ = glm::distance(a, nearest);
         }
     }
     progress_ = reached_[segment_] + along_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/sim/scenario.hpp"
 #include "engine/core/engine.hpp"
@@ -19,6 +20,8 @@ namespace busline::sim {
 
 struct RunOptions {
     scenes::Options scenes;
+    /// The scenes to play instead of the game's build list (the runner's own tests play small ones).
+    std::vector<engine::SceneEntry> build_list;
     /// Folder of the settings store; a fresh temporary one when empty.
     std::filesystem::path data_dir;
     /// The advert service's fill behaviour; the environment's when unset.

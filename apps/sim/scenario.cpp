@@ -1,9 +1,12 @@
 #include "apps/sim/scenario.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
+#include <regex>
 #include <sstream>
 
 namespace busline::sim {
@@ -33,23 +36,83 @@ bool parse_int(const std::string& s, long long& out) {
     return errno == 0 && end == s.c_str() + s.size() && out >= INT32_MIN && out <= INT32_MAX;
 }
 
+std::string show(double v) {
+    std::ostringstream out;
+    out << std::setprecision(10) << v;
+    return out.str();
+}
+
+/// What a placeholder takes: whole numbers or numbers within [low, high], said as `what`.
+struct Range {
+    const char* name;
+    bool whole;
+    double low, high;
+    std::string what;
+};
+
+const std::vector<Range>& ranges() {
+    static const std::vector<Range> all = {
+        {"<int>", true, INT32_MIN, INT32_MAX, "a whole number"},
+        {"<n>", true, 0, INT32_MAX, "a whole number of 0 or more"},
+        {"<frames>", true, 1, double(max_step_frames), "a whole number of frames from 1 to " + show(max_step_frames)},
+        {"<seconds>", false, 0, max_step_seconds, "a number of seconds from 0 to " + show(max_step_seconds)},
+        {"<kmh>", false, 0, max_held_kmh, "a speed in km/h from 0 to " + show(max_held_kmh)},
+        {"<share>", false, 0, 1, "a number from 0 to 1"},
+        {"<tolerance>", false, 0, HUGE_VAL, "a number of 0 or more"},
+        {"<factor>", false, 0, HUGE_VAL, "a number of 0 or more"},
+        {"<intensity>", false, 0, HUGE_VAL, "a number of 0 or more"},
+        {"<number>", false, -HUGE_VAL, HUGE_VAL, "a number"},
+        {"<metres>", false, -max_coordinate, max_coordinate,
+         "a number of metres from " + show(-max_coordinate) + " to " + show(max_coordinate)},
+        {"<degrees>", false, -max_degrees, max_degrees,
+         "a number of degrees from " + show(-max_degrees) + " to " + show(max_degrees)},
+        {"<x>", false, 0, max_reference_width, "a number of reference pixels from 0 to " + show(max_reference_width)},
+        {"<y>", false, 0, engine::reference_short_side,
+         "a number of reference pixels from 0 to " + show(engine::reference_short_side)},
+    };
+    return all;
+}
+
 /// Empty when `value` suits `placeholder`, else what is wrong with it.
 std::string check_value(const std::string& placeholder, const std::string& value) {
-    double number = 0;
-    long long whole = 0;
-    if (placeholder == "<int>")
-        return parse_int(value, whole) ? "" : "'" + value + "' is not a whole number";
-    if (placeholder == "<count>")
-        return parse_int(value, whole) && whole > 0 ? "" : "'" + value + "' is not a positive count";
-    if (placeholder == "<number>")
-        return parse_number(value, number) ? "" : "'" + value + "' is not a number";
-    if (placeholder == "<seconds>" || placeholder == "<kmh>")
-        return parse_number(value, number) && number >= 0 ? "" : "'" + value + "' is not a number of 0 or more";
+    for (const Range& r : ranges()) {
+        if (placeholder != r.name) continue;
+        double number = 0;
+        long long whole = 0;
+        const bool read = r.whole ? parse_int(value, whole) : parse_number(value, number);
+        if (r.whole) number = double(whole);
+        return read && number >= r.low && number <= r.high ? "" : "'" + value + "' is not " + r.what;
+    }
+    if (placeholder == "<regex>") {
+        try {
+            std::regex check(value);
+        } catch (const std::regex_error& e) {
+            return "'" + value + "' is not a regular expression (" + e.what() + ")";
+        }
+        return "";
+    }
     if (placeholder == "<phase>")
         return value == "enter" || value == "stay" || value == "leave"
                    ? ""
                    : "'" + value + "' is not enter, stay or leave";
     return "";
+}
+
+/// The choices of a word like "on|off", or none for a plain word or a placeholder.
+std::vector<std::string> choices_of(const std::string& word) {
+    if (word.front() == '<' || word.find('|') == std::string::npos) return {};
+    std::vector<std::string> out;
+    std::istringstream in(word);
+    for (std::string c; std::getline(in, c, '|');) out.push_back(c);
+    return out;
+}
+
+/// "a, b or c".
+std::string either(const std::vector<std::string>& choices) {
+    std::string out;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return out;
 }
 
 }  // namespace
@@ -124,6 +187,14 @@ std::optional<Scenario> parse_scenario(const std::string& text, const std::strin
             for (std::size_t w = 1; w < pattern.size() && fits; ++w) {
                 const auto& p = pattern[w];
                 const auto& v = (*words)[w];
+                if (auto choices = choices_of(p); !choices.empty()) {
+                    if (std::find(choices.begin(), choices.end(), v) == choices.end()) {
+                        value_problem = "'" + v + "' is not " + either(choices);
+                        fits = false;
+                    }
+                    step.args.push_back(v);
+                    continue;
+                }
                 if (p.front() != '<') {
                     fits = p == v;
                     continue;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/layout.hpp"
+
 namespace busline::sim {
 
 struct Step {
@@ -29,9 +31,28 @@ struct ParseError {
 /// Everything after an unquoted `#` is a comment. Empty when the line is blank.
 std::optional<std::vector<std::string>> split_words(const std::string& line, std::string& error);
 
-/// The commands a scenario may use, one pattern each: literal words must match, placeholders
-/// (<int>, <count>, <number>, <seconds>, <kmh>, <phase>, or any other name for a plain word)
-/// check their value. For example "expect fill <object> <number>".
+/// The most frames one step plays: a little over four hours of play at 35 frames a second. Every
+/// step that plays frames ends within this bound, whatever the game does.
+inline constexpr long max_step_frames = 500000;
+/// The longest wait, in game or real seconds, and the longest autopilot drive: 14,000 s fit into
+/// `max_step_frames` at the game's 35 frames a second with the clock at factor 1.
+inline constexpr double max_step_seconds = 14000.0;
+/// The fastest speed a bus can be held at: well above its top speed of 110 km/h.
+inline constexpr double max_held_kmh = 250.0;
+/// The farthest a position may lie from the world's origin, in metres.
+inline constexpr double max_coordinate = 100000.0;
+/// Taps are given in reference pixels: a screen held sideways is `engine::reference_short_side` of
+/// them high and at most three times as wide, wider than any phone.
+inline constexpr double max_reference_width = 3.0 * engine::reference_short_side;
+/// The largest angle, in degrees, either way: ten turns.
+inline constexpr double max_degrees = 3600.0;
+
+/// The commands a scenario may use, one pattern each. Literal words must match; a word with `|`
+/// (`on|off`) takes one of its choices; a placeholder in angle brackets checks its value against
+/// the range its step can carry out: <int>, <n> (0 or more), <frames>, <seconds>, <kmh>, <share>
+/// (0..1), <tolerance>, <factor> and <intensity> (0 or more), <metres>, <degrees>, <x>, <y>
+/// (reference pixels), <regex>, <phase>; any other name takes a plain word. For example
+/// "expect fill <object> <share>".
 using Language = std::vector<std::string>;
 
 /// Parses scenario text; `file` names it in messages.

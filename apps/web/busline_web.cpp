@@ -139,15 +139,13 @@ EMSCRIPTEN_KEEPALIVE const char* busline_scene() {
 }
 
 /// Writes the on-screen rect (canvas pixels) of the control on the object `name` into `rect`
-/// (x, y, width, height) and returns 1, or returns 0 when no such control is shown and pressable.
+/// (x, y, width, height) and returns 1, or returns 0 when no such control is shown and pressable
+/// (a cover over it included).
 EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
     if (!page.game) return 0;
     engine::GameObject* object = page.game->engine.find(name);
-    if (!object) return 0;
+    if (!object || !page.game->pointer.reachable(*object)) return 0;
     const engine::PixelRect* at = page.game->pointer.layout().rect_of(*object);
-    if (!at) return 0;
-    const glm::vec2 centre{at->x + at->width / 2, at->y + at->height / 2};
-    if (page.game->pointer.hit(centre) != object) return 0;
     rect[0] = at->x;
     rect[1] = at->y;
     rect[2] = at->width;

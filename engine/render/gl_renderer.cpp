@@ -22,17 +22,20 @@ constexpr const char* lit_vertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_color;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = u_normal_matrix * a_normal;
     v_uv = a_uv;
+    v_color = a_color;
     gl_Position = u_view_projection * world;
 }
 )";
@@ -42,6 +45,7 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec4 v_color;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform vec3 u_light_direction;
@@ -52,7 +56,7 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color * texture(u_texture, v_uv);
+    vec4 base = u_color * v_color * texture(u_texture, v_uv);
     float diffuse = max(dot(normalize(v_normal), -u_light_direction), 0.0);
     vec3 lit = base.rgb * (u_ambient + u_light_color * diffuse);
     float fog = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
@@ -263,6 +267,8 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<const MeshDa
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     return meshes_.emplace(mesh.get(), gpu).first->second;
 }

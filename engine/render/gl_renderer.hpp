@@ -7,7 +7,7 @@
 /// horizon), then the opaque renderers, then the see-through ones (shader "Transparent/Diffuse" or
 /// colour alpha < 1) blended back to front without writing depth. Forward shading: the first
 /// active directional light plus the scene's ambient term, linear fog toward the horizon colour,
-/// material colour × texture. Then, optionally, `draw_ui` over the whole frame.
+/// material colour × vertex colour × texture. Then, optionally, `draw_ui` over the whole frame.
 ///
 /// Sections of the source: shaders · GL helpers · meshes and textures · scene pass · UI pass.
 

@@ -62,14 +62,14 @@ Bounds mesh_bounds(const MeshData& mesh) {
     return bounds;
 }
 
-void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement) {
+void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement, glm::vec4 tint) {
     const auto first = static_cast<std::uint32_t>(into.vertices.size());
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(placement)));
     // A mirroring placement turns every triangle inside out; swapping two corners turns it back.
     const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
     for (const Vertex& v : piece.vertices)
         into.vertices.push_back({glm::vec3(placement * glm::vec4(v.position, 1.0f)),
-                                 glm::normalize(normal_matrix * v.normal), v.uv});
+                                 glm::normalize(normal_matrix * v.normal), v.uv, v.color * tint});
     for (std::size_t i = 0; i + 2 < piece.indices.size(); i += 3) {
         const std::uint32_t a = piece.indices[i], b = piece.indices[i + 1], c = piece.indices[i + 2];
         into.indices.insert(into.indices.end(), {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});

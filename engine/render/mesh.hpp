@@ -17,6 +17,8 @@ struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
+    /// Multiplies the material's colour and texture: one merged mesh carries many colours.
+    glm::vec4 color{1.0f};
 };
 
 /// Indexed triangles; three indices per triangle.
@@ -39,8 +41,9 @@ struct Bounds {
 };
 Bounds mesh_bounds(const MeshData& mesh);
 
-/// Appends `piece` to `into`, moved by `placement` (normals follow the rotation and scale).
-void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement);
+/// Appends `piece` to `into`, moved by `placement` (normals follow the rotation and scale), its
+/// vertex colours multiplied by `tint`.
+void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement, glm::vec4 tint = glm::vec4(1.0f));
 
 MeshData make_box(glm::vec3 size, glm::vec3 center = {});
 /// Along +Y from y = 0 to `height`, with flat caps; at least 3 segments.

@@ -1,6 +1,7 @@
 #include "engine/ui/layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -20,6 +21,13 @@ void UiRect::place(glm::vec2 anchor, glm::vec2 size, glm::vec2 pivot) {
     offset_max = size * (glm::vec2(1.0f) - pivot);
 }
 
+void UiRect::pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 inset) {
+    place(anchor, size, anchor);
+    const glm::vec2 inwards{anchor.x > 0.5f ? -1.0f : 1.0f, anchor.y > 0.5f ? -1.0f : 1.0f};
+    offset_min += inset * inwards;
+    offset_max += inset * inwards;
+}
+
 const PixelRect* Layout::rect_of(const GameObject& object) const {
     auto it = index_.find(&object);
     if (it == index_.end() || entries_[it->second].object.get() != &object) return nullptr;
@@ -37,25 +45,100 @@ PixelRect place_in(const PixelRect& parent, const UiRect& r, float scale) {
     return {min.x, min.y, std::max(0.0f, max.x - min.x), std::max(0.0f, max.y - min.y)};
 }
 
-void lay_out(GameObject& object, const PixelRect& parent, float scale,
-             std::vector<Layout::Entry>& entries) {
-    if (!object.active_self() || object.being_destroyed()) return;
-    const UiRect* r = object.get_component<UiRect>();
-    const PixelRect rect = r ? place_in(parent, *r, scale) : parent;
-    entries.push_back({Ref<GameObject>(object), rect});
-    for (std::size_t i = 0; i < object.child_count(); ++i) lay_out(object.child(i), rect, scale, entries);
+bool laid_out(const GameObject& object) { return object.active_self() && !object.being_destroyed(); }
+
+/// The shown children of `object`, in order: the ones a container places.
+std::vector<GameObject*> shown_children(GameObject& object) {
+    std::vector<GameObject*> children;
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+        if (laid_out(object.child(i))) children.push_back(&object.child(i));
+    return children;
+}
+
+/// Cells of a run of `count` items along one axis of `length` pixels from `start`: each `item`
+/// long (equal shares when 0), `gap` apart, the run placed by `align`.
+std::vector<std::pair<float, float>> run(int count, float start, float length, float item, float gap, float align) {
+    std::vector<std::pair<float, float>> cells;
+    if (count <= 0) return cells;
+    const float gaps = gap * static_cast<float>(count - 1);
+    if (item <= 0.0f) item = std::max(0.0f, (length - gaps) / static_cast<float>(count));
+    const float used = item * static_cast<float>(count) + gaps;
+    float at = start + (length - used) * std::clamp(align, 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i, at += item + gap) cells.emplace_back(at, item);
+    return cells;
 }
 
 }  // namespace
 
-Layout compute_layout(Engine& engine, int width, int height) {
+struct LayoutPass {
+    Layout& layout;
+    PixelRect screen;
+
+    void object(GameObject& o, const PixelRect& parent) {
+        if (!laid_out(o)) return;
+        const UiRect* r = o.get_component<UiRect>();
+        const PixelRect rect = r ? place_in(r->bleed ? screen : parent, *r, layout.scale) : parent;
+        at(o, rect);
+    }
+
+    /// Lays `o` out at `rect`, then its children: by its container when it has one.
+    void at(GameObject& o, const PixelRect& rect) {
+        layout.entries_.push_back({Ref<GameObject>(o), rect});
+        const float s = layout.scale;
+        if (const UiRow* row = o.get_component<UiRow>()) {
+            const auto children = shown_children(o);
+            const auto cells = run(static_cast<int>(children.size()), rect.x, rect.width, row->item_width * s,
+                                   row->spacing * s, row->align);
+            for (std::size_t i = 0; i < children.size(); ++i)
+                at(*children[i], {cells[i].first, rect.y, cells[i].second, rect.height});
+        } else if (const UiColumn* column = o.get_component<UiColumn>()) {
+            const auto children = shown_children(o);
+            const auto cells = run(static_cast<int>(children.size()), rect.y, rect.height, column->item_height * s,
+                                   column->spacing * s, column->align);
+            for (std::size_t i = 0; i < children.size(); ++i)
+                at(*children[i], {rect.x, cells[i].first, rect.width, cells[i].second});
+        } else if (const UiGrid* grid = o.get_component<UiGrid>()) {
+            this->grid(o, *grid, rect);
+        } else {
+            for (std::size_t i = 0; i < o.child_count(); ++i) object(o.child(i), rect);
+        }
+    }
+
+    void grid(GameObject& o, const UiGrid& g, const PixelRect& rect) {
+        const auto children = shown_children(o);
+        const glm::vec2 cell = g.cell * layout.scale, gap = g.spacing * layout.scale;
+        const int fit_across = std::max(1, static_cast<int>(std::floor((rect.width + gap.x) / (cell.x + gap.x))));
+        const int fit_down = std::max(1, static_cast<int>(std::floor((rect.height + gap.y) / (cell.y + gap.y))));
+        const int columns = std::max(1, std::min(g.columns, fit_across));
+        const int count = static_cast<int>(children.size());
+        const int rows = (count + columns - 1) / columns;
+        const int shown_rows = std::min(rows, fit_down);
+        const int first_row =
+            static_cast<int>(std::lround(std::clamp(g.scroll, 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
+        const auto across = run(columns, rect.x, rect.width, cell.x, gap.x, 0.5f);
+        const auto down = run(shown_rows, rect.y, rect.height, cell.y, gap.y, 0.5f);
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns - first_row;
+            if (row < 0 || row >= shown_rows) continue;
+            const auto [x, w] = across[static_cast<std::size_t>(i % columns)];
+            const auto [y, h] = down[static_cast<std::size_t>(row)];
+            at(*children[static_cast<std::size_t>(i)], {x, y, w, h});
+        }
+    }
+};
+
+Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area) {
     Layout layout;
     layout.width = width;
     layout.height = height;
-    layout.scale = static_cast<float>(height) / reference_height;
+    layout.scale = static_cast<float>(std::min(width, height)) / reference_short_side;
+    layout.safe_area = safe_area;
     const PixelRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    for (std::size_t i = 0; i < engine.root_count(); ++i)
-        lay_out(engine.root(i), screen, layout.scale, layout.entries_);
+    layout.safe_rect = {safe_area.left, safe_area.top,
+                        std::max(0.0f, screen.width - safe_area.left - safe_area.right),
+                        std::max(0.0f, screen.height - safe_area.top - safe_area.bottom)};
+    LayoutPass pass{layout, screen};
+    for (std::size_t i = 0; i < engine.root_count(); ++i) pass.object(engine.root(i), layout.safe_rect);
     for (std::size_t i = 0; i < layout.entries_.size(); ++i)
         layout.index_[layout.entries_[i].object.get()] = i;
     return layout;

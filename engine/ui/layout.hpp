@@ -1,7 +1,10 @@
 #pragma once
 /// Screen rectangles for the user interface, placed by anchors as phone layouts are: a rect is a
-/// share of its parent's rect (anchors) plus fixed margins (offsets) in reference pixels, so the
-/// same panel fits every landscape screen from 4:3 to 21:9 and keeps its touch targets' size.
+/// share of its parent's rect (anchors) plus fixed margins (offsets) in reference pixels, scaled
+/// by the screen's short side, so the same screen fits every landscape shape from 4:3 to 21:9 and
+/// keeps its touch targets' size. Everything stays inside the screen's safe area (a phone's notch
+/// and rounded corners) unless it is a backdrop that bleeds to the edges. Rows, columns and grids
+/// are explicit containers that place their shown children.
 
 #include <unordered_map>
 #include <vector>
@@ -17,8 +20,15 @@ namespace engine {
 class Engine;
 class GameObject;
 
-/// Sizes are given for a screen of this height; a taller screen scales them up evenly.
-inline constexpr float reference_height = 720.0f;
+/// Sizes are given for a screen whose short side is this long; other screens scale them evenly.
+inline constexpr float reference_short_side = 720.0f;
+
+/// The screen's insets in pixels where nothing should be drawn that matters: a notch, rounded
+/// corners, a home bar.
+struct SafeArea {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const SafeArea&, const SafeArea&) = default;
+};
 
 /// Places its object within its parent's rect (origin top-left, y down). Anchors are shares of
 /// the parent's size; offsets are reference pixels added to the anchored corners.
@@ -26,11 +36,49 @@ class UiRect : public Component {
 public:
     glm::vec2 anchor_min{0, 0}, anchor_max{1, 1};
     glm::vec2 offset_min{0, 0}, offset_max{0, 0};
+    /// Laid out over the whole screen, past the safe area, as a backdrop or a fade is; its
+    /// anchors and offsets are then taken against the screen.
+    bool bleed = false;
 
     /// Fills the parent, less `margin` reference pixels on each side.
     void stretch(float margin = 0.0f);
     /// A fixed `size` (reference pixels) whose `pivot` share sits at the parent's `anchor` share.
     void place(glm::vec2 anchor, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
+    /// A fixed `size` at the parent's `anchor` (a corner, an edge's middle or the centre), moved
+    /// `inset` reference pixels inwards from there: "bottom-right, 24 px in" is
+    /// pin({1, 1}, size, {24, 24}). Along a centred axis the inset moves right or down.
+    void pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 inset = {0, 0});
+};
+
+/// Lays its shown children side by side, left to right, each `item_width` reference pixels wide
+/// (equal shares of the row when 0) and as high as the row, `spacing` apart; the children's own
+/// UiRect is not read. `align` places the run within the row: 0 left, 0.5 centred, 1 right.
+class UiRow : public Component {
+public:
+    float item_width = 0.0f;
+    float spacing = 16.0f;
+    float align = 0.5f;
+};
+
+/// The same as UiRow, top to bottom: `item_height` high (equal shares when 0), as wide as the
+/// column; `align` 0 top, 0.5 middle, 1 bottom.
+class UiColumn : public Component {
+public:
+    float item_height = 0.0f;
+    float spacing = 16.0f;
+    float align = 0.5f;
+};
+
+/// Lays its shown children in cells of `cell` reference pixels, row by row, at most `columns` to
+/// a row (fewer when the grid is too narrow for them), centred across. The rows that do not fit
+/// the grid's height scroll: `scroll` (0 the first rows, 1 the last) chooses which whole rows
+/// show, and children in rows out of view are not laid out, so they are neither drawn nor touched.
+class UiGrid : public Component {
+public:
+    int columns = 5;
+    glm::vec2 cell{200, 100};
+    glm::vec2 spacing{24, 24};
+    float scroll = 0.0f;
 };
 
 /// The screen rect of every object active in the scene, in hierarchy order (later is on top).
@@ -42,22 +90,28 @@ public:
     };
 
     int width = 0, height = 0;
-    /// Screen pixels per reference pixel: height / reference_height.
+    /// Screen pixels per reference pixel: the short side / reference_short_side.
     float scale = 1.0f;
+    SafeArea safe_area;
+    /// The screen less the safe area's insets: where the roots are laid out.
+    PixelRect safe_rect;
 
     const std::vector<Entry>& entries() const { return entries_; }
-    /// The rect of `object`, or null when it was not laid out (hidden, or after this layout).
+    /// The rect of `object`, or null when it was not laid out (hidden, scrolled out of view, or
+    /// created after this layout).
     const PixelRect* rect_of(const GameObject& object) const;
 
 private:
-    friend Layout compute_layout(Engine& engine, int width, int height);
+    friend Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area);
+    friend struct LayoutPass;
     std::vector<Entry> entries_;
     std::unordered_map<const GameObject*, std::size_t> index_;
 };
 
-/// Lays out every active object of the scene for a `width` × `height` pixel screen. An object
-/// without a UiRect takes its parent's rect; a root takes the whole screen.
-Layout compute_layout(Engine& engine, int width, int height);
+/// Lays out every active object of the scene for a `width` × `height` pixel screen with
+/// `safe_area` insets. An object without a UiRect takes its parent's rect; a root takes the
+/// safe part of the screen.
+Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area = {});
 
 /// Whether `point` lies within `rect` (edges included on the top-left, excluded on the bottom-right).
 inline bool contains(const PixelRect& rect, glm::vec2 point) {

@@ -16,20 +16,40 @@ bool takes_touches(const GameObject& object) {
     return d && d->is_active_and_enabled();
 }
 
+/// A modal panel, or one drawn on a background of its own, hides what lies beneath it (a loading
+/// cover, a dialog), so it keeps the touches over its rect from reaching that.
+bool covers(const GameObject& object) {
+    const Panel* panel = object.get_component<Panel>();
+    return panel && (panel->background || panel->modal) && panel->is_active_and_enabled();
+}
+
+glm::vec2 centre_of(const PixelRect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+
 }  // namespace
 
 PointerInput::~PointerInput() {
     for (auto& [finger, touch] : touches_) let_go(touch);
 }
 
-GameObject* PointerInput::hit(glm::vec2 px) const {
+GameObject* PointerInput::top_at(glm::vec2 px) const {
     const auto& entries = layout_.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         GameObject* object = it->object.get();
-        if (object && object->active_in_scene() && contains(it->rect, px) && takes_touches(*object))
+        if (object && object->active_in_scene() && contains(it->rect, px) &&
+            (takes_touches(*object) || covers(*object)))
             return object;
     }
     return nullptr;
+}
+
+GameObject* PointerInput::hit(glm::vec2 px) const {
+    GameObject* top = top_at(px);
+    return top && takes_touches(*top) ? top : nullptr;
+}
+
+bool PointerInput::reachable(const GameObject& object) const {
+    const PixelRect* rect = layout_.rect_of(object);
+    return rect && hit(centre_of(*rect)) == &object;
 }
 
 void PointerInput::press(int finger, glm::vec2 px) {
@@ -73,7 +93,7 @@ bool PointerInput::release(int finger, glm::vec2 px) {
 bool PointerInput::tap(const GameObject& object, int finger) {
     const PixelRect* rect = layout_.rect_of(object);
     if (!rect) return false;
-    const glm::vec2 centre{rect->x + rect->width / 2, rect->y + rect->height / 2};
+    const glm::vec2 centre = centre_of(*rect);
     press(finger, centre);
     return release(finger, centre);
 }

@@ -2,6 +2,8 @@
 /// Touches and mouse presses turned into the widgets' state, as a phone delivers them: several
 /// fingers at once, each pressing, moving and lifting. A press lands on the top-most control
 /// under it; lifting the finger on that same control clicks it, lifting it elsewhere does not.
+/// A shown cover or dialog (a modal panel, or one on a background of its own) takes the touches
+/// over its rect: nothing beneath it reacts, as a player who cannot see a button cannot press it.
 
 #include <map>
 
@@ -36,8 +38,13 @@ public:
     bool tap(const GameObject& object, int finger = 0);
 
     /// The top-most active object under `px` with an interactable button, a slider or a
-    /// draggable marker, or null.
+    /// draggable marker, or null, also when a cover lies over it there.
     GameObject* hit(glm::vec2 px) const;
+    /// What a finger at `px` lands on: the control `hit` finds, or the cover over it, or null.
+    GameObject* top_at(glm::vec2 px) const;
+    /// Whether a finger at the centre of `object`'s rect would land on it: it is laid out and
+    /// shown, takes touches, and no other control or cover lies over that point.
+    bool reachable(const GameObject& object) const;
 
 private:
     struct Touch {

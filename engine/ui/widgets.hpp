@@ -23,8 +23,12 @@ struct Color {
 class Panel : public Component {
 public:
     /// Whether the panel is drawn on a background of its own; a heads-up display over the 3-D
-    /// view is not.
+    /// view is not. A panel with a background covers what lies beneath it, so it also takes the
+    /// touches over its rect (pointer_input.hpp): a cover or a dialog, not a display.
     bool background = true;
+    /// A dialog or a full-screen cover (a fade, a loading screen): it takes every touch that lands
+    /// on it, and what lies beneath it counts as covered.
+    bool modal = false;
 };
 
 /// A text label; wrapped to its rect, or centred when it captions a button.

@@ -6,8 +6,9 @@
 namespace busline {
 
 void busselection::start() {
-    const int chosen = engine().store().get(keys::SelectedPlayer);
-    if (chosen < 0 || chosen >= static_cast<int>(Colors.size())) return;
+    if (Colors.empty()) return;
+    const auto chosen = static_cast<std::size_t>(
+        keys::saved_bus_index(engine().store(), keys::SelectedPlayer, static_cast<int>(Colors.size())));
     auto& materials = Body->materials;
     if (materials.empty())
         materials.push_back(Colors[chosen]);

@@ -16,7 +16,7 @@ public:
     /// The bus body that is painted.
     engine::Ref<engine::Renderer> Body;
 
-    /// Gives Body the paint of "SelectedPlayer"; an index without a paint leaves it as it is.
+    /// Gives Body the paint of "SelectedPlayer"; an index without a paint counts as bus 0.
     void start() override;
 };
 

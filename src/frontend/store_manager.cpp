@@ -165,11 +165,7 @@ void StoreManager::back() {}
 
 int StoreManager::bus_count() const { return static_cast<int>(StoreElements.size()); }
 
-int StoreManager::stored_index() const {
-    const int stored = engine().store().get(keys::Ind);
-    // An index the catalogue does not hold (a store from a longer catalogue) opens on bus 0.
-    return stored >= 0 && stored < bus_count() ? stored : 0;
-}
+int StoreManager::stored_index() const { return keys::saved_bus_index(engine().store(), keys::Ind, bus_count()); }
 
 void StoreManager::aim(int index) const {
     SmoothCamera2D* camera = SmoothCamera2D::instance.get();

@@ -84,7 +84,10 @@ void GameManagerU::showlevelComplete() {
         if (AdManager::instance) AdManager::instance->ShowInterstitial();
         return;
     }
-    // Every fifth level asks for a rating; its closing buttons lead on to the complete panel.
+    // Every fifth level asks for a rating first, its closing buttons leading on to the complete
+    // panel. Under it the level is complete already: the driving screen and its state go, so the
+    // back key does nothing and no pause can set the clock running again.
+    SetActivePanel(false, false, false, false, false, false, false);
     RateUSPanel->set_active(true);
 }
 

@@ -26,7 +26,8 @@ void GameManagerU::show_mission_text() {
 }
 
 void GameManagerU::enable_chosen_bus() {
-    BusesToEnable.at(engine().store().get(keys::SelectedPlayer))->set_active(true);
+    const int bus = keys::saved_bus_index(engine().store(), keys::SelectedPlayer, static_cast<int>(BusesToEnable.size()));
+    BusesToEnable.at(static_cast<std::size_t>(bus))->set_active(true);
     playerNew = engine().find_with_tag("Player");
 }
 

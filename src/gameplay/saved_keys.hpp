@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace engine {
+class Store;
+}
+
 namespace busline::keys {
 
 inline constexpr const char* PrivacyAccepted = "PrivacyAccepted";
@@ -26,5 +30,10 @@ inline constexpr const char* score = "score";
 inline std::string UnlockLevel(int n) { return "UnlockLevel" + std::to_string(n); }
 /// "PlayerLock" + i: bus i of the garage catalogue is owned.
 inline std::string PlayerLock(int i) { return "PlayerLock" + std::to_string(i); }
+
+/// The bus index stored under `key` ("SelectedPlayer", "Ind") for a list of `bus_count` buses.
+/// A value outside the list (a damaged store, or one from a longer catalogue) reads as the
+/// absent key does, bus 0, and says so in one log line.
+int saved_bus_index(const engine::Store& store, const char* key, int bus_count);
 
 }  // namespace busline::keys

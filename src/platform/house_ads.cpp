@@ -99,9 +99,13 @@ void HouseAdService::pump(double real_seconds) {
         if (next == pending_.end()) return;
         Event event = std::move(*next);
         pending_.erase(next);
-        if (event.kind != Kind::banner && event.code == ad_event::closed) full_screen_on_screen_ = false;
-        if (auto handler = handler_for(event.kind)) handler->on_ad_event(event.code, event.error);
+        deliver(event.kind, event.code, std::move(event.error));
     }
+}
+
+void HouseAdService::deliver(Kind kind, int code, AdError error) {
+    if (kind != Kind::banner && code == ad_event::closed) full_screen_on_screen_ = false;
+    if (auto handler = handler_for(kind)) handler->on_ad_event(code, error);
 }
 
 }  // namespace busline

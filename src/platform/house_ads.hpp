@@ -21,6 +21,8 @@ namespace busline {
 
 class HouseAdService final : public AdService {
 public:
+    enum class Kind { banner, interstitial, rewarded };
+
     static constexpr double interstitial_seconds = 2.0;
     static constexpr double video_seconds = 5.0;
 
@@ -41,8 +43,11 @@ public:
     int banner_alignment() const { return banner_alignment_; }
     bool full_screen_on_screen() const { return full_screen_on_screen_; }
 
+    /// Hands an event of `kind` to the handler of that kind at once, as `pump` hands out a due
+    /// one: for tools that try the game with codes the service never sends.
+    void deliver(Kind kind, int code, AdError error = {});
+
 private:
-    enum class Kind { banner, interstitial, rewarded };
     struct Event {
         Kind kind;
         int code;

@@ -1,12 +1,28 @@
 #include "src/platform/links.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#endif
 
 #include "engine/core/log.hpp"
+
+#ifdef __EMSCRIPTEN__
+// Opens `link` in a new tab and cuts the tab's way back to the game's page. (Asking for
+// "noopener" instead would make window.open return null every time, so a refusal could not be
+// told apart.) Returns 0 when the browser refused, as a pop-up blocker does outside a tap.
+EM_JS(int, open_in_new_tab, (const char* link), {
+    const opened = window.open(UTF8ToString(link), '_blank');
+    if (!opened) return 0;
+    opened.opener = null;
+    return 1;
+});
+#endif
 
 namespace busline {
 
@@ -24,6 +40,11 @@ Requests& requests() {
     return r;
 }
 
+#ifdef __EMSCRIPTEN__
+void start_opener(const std::string&, const std::string& link) {
+    if (!open_in_new_tab(link.c_str())) engine::log_line("The browser refused to open a new tab for " + link);
+}
+#else
 // Starts `program link` detached: the child starts the opener in a grandchild and ends at once,
 // so there is nothing to wait for later and no finished opener lingers as a zombie.
 void start_opener(const std::string& program, const std::string& link) {
@@ -46,6 +67,7 @@ void start_opener(const std::string& program, const std::string& link) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
+#endif
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 ///
 /// On the desktop a link is handed to the system's opener (`xdg-open`) as its one and only
 /// argument, started directly (fork and exec, no shell), so nothing in a link is ever read as a
-/// command. Opening returns at once; the opener is not waited for.
+/// command. Opening returns at once; the opener is not waited for. In the browser a link opens
+/// in a new tab (`window.open`) that cannot reach back into the game's page; a browser that
+/// refuses (a pop-up blocker) is reported in the log.
 ///
 /// Quitting is a request, never an exit from inside the game code: the frame loop (the window,
 /// the scenario runner) reads `quit_requested` after a frame and ends the program its own way.

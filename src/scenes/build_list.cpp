@@ -1,5 +1,7 @@
 #include "src/scenes/build_list.hpp"
 
+#include <cstdlib>
+
 #include "src/ads/ad_manager.hpp"
 #include "src/cameras/camera_manager.hpp"
 #include "src/frontend/lerp_cam_main.hpp"
@@ -17,6 +19,13 @@
 #include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
+
+std::optional<float> parse_time_of_day(const std::string& text) {
+    char* end = nullptr;
+    const double t = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(t >= 0.0 && t < 1.0)) return std::nullopt;
+    return static_cast<float>(t);
+}
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
     return {

@@ -2,6 +2,8 @@
 /// The game's three scenes in build order: 0 the first scene, 1 "Menu", 2 "GamePlay".
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_manager.hpp"
@@ -15,7 +17,12 @@ struct Options {
     int level_without_menu = 1;
     /// The levels the gameplay scene is built from; null: the default file, read once.
     std::shared_ptr<const LevelFile> levels;
+    /// Where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon.
+    float start_time_of_day = 0.3f;
 };
+
+/// A time of day as `--time-of-day` takes it, from 0 up to (not including) 1; nothing otherwise.
+std::optional<float> parse_time_of_day(const std::string& text);
 
 std::vector<engine::SceneEntry> build_list(const Options& options = {});
 

@@ -77,6 +77,9 @@ Dashboard& build_dashboard(GameObject& driving) {
     wheel.add_component<engine::Image>().color = {0.2f, 0.22f, 0.26f, 0.9f};
     wheel.add_component<engine::Text>().text = "< wheel >";
     dash.wheel = wheel.add_component<engine::Draggable>();
+    // Every level starts in button mode; the dashboard, which starts a frame after the driving
+    // screen is first shown, would otherwise leave the wheel up beside the buttons for that frame.
+    wheel.set_active(false);
     place(*driving.find_child("AcceleratorButton"), 1, 1, 1, 1, -150, -250, -30, -30);
     place(*driving.find_child("BrakeButton"), 1, 1, 1, 1, -290, -180, -170, -30);
     place(*driving.find_child("SteerLeftButton"), 0, 1, 0, 1, 30, -160, 170, -30);
@@ -356,7 +359,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& fade = panel(canvas, "FadeView", false);
     // Each fade flashes two advert icons for its first 3 s.
     add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
-    const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file));
+    const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, world.road, world.road_sides});
     const ZoneNotices notices = build_zone_notices(gm);
 

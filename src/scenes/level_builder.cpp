@@ -30,19 +30,19 @@ std::string numbered(const std::string& name, std::size_t index) {
 
 /// Where a volume `at` metres along the route stands, spanning the road under it.
 AcrossRoad across(const LevelFile& file, const Level& level, float at) {
-    const LineSpot spot = spot_along(level.route, at);
-    AcrossRoad site{{on_ground(spot.point), yaw_of(spot.direction)}};
-    if (const RoadSpot road = road_under(file, spot.point, spot.direction); road.road) {
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    AcrossRoad site{{world::on_ground(spot.point), world::yaw_of(spot.direction)}};
+    if (const world::RoadSpot road = world::road_under(file.roads, spot.point, spot.direction); road.road) {
         site.width = road.road->width;
-        site.middle = glm::dot(road.centre - spot.point, right_of(spot.direction));
+        site.middle = glm::dot(road.centre - spot.point, world::right_of(spot.direction));
     }
     return site;
 }
 
 /// A point beside the route, facing along it.
 Placement beside(const Level& level, float at, float offset) {
-    const LineSpot spot = spot_along(level.route, at);
-    return {on_ground(spot.point + right_of(spot.direction) * offset), yaw_of(spot.direction)};
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    return {world::on_ground(spot.point + world::right_of(spot.direction) * offset), world::yaw_of(spot.direction)};
 }
 
 void build_spawn_points(GameObject& spawns, const LevelFile& file) {
@@ -66,7 +66,7 @@ void build_road_network(GameObject& network, const LevelFile& file, const RoadWi
             }
             const glm::vec2 b = road.points[last];
             auto& section = group.add_child("Section" + std::to_string(++sections));
-            place(section, {on_ground((a + b) * 0.5f), yaw_of(b - a)});
+            place(section, {world::on_ground((a + b) * 0.5f), world::yaw_of(b - a)});
             road_section(section, road.width, glm::distance(a, b), wiring);
         }
     }
@@ -82,7 +82,7 @@ void build_ground(GameObject& ground, const LevelFile& file) {
     for (const Road& road : file.roads)
         for (glm::vec2 p : road.points) take(p);
     const glm::vec2 middle = (low + high) * 0.5f;
-    ground.transform().local_position = on_ground(middle);
+    ground.transform().local_position = world::on_ground(middle);
     auto& box = ground.add_component<engine::Collider>();
     box.center = {0.0f, -0.5f, 0.0f};
     box.size = {high.x - low.x + 2.0f * ground_margin, 1.0f, high.y - low.y + 2.0f * ground_margin};
@@ -94,14 +94,14 @@ std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
     std::vector<GameObject*> markers;
     auto marker = [&](std::string name, float at) {
         auto& object = route.add_child(std::move(name));
-        const LineSpot spot = spot_along(level.route, at);
-        place(object, {on_ground(spot.point) + glm::vec3(0.0f, marker_height, 0.0f), yaw_of(spot.direction)});
+        const world::LineSpot spot = world::spot_along(level.route, at);
+        place(object, {world::on_ground(spot.point) + glm::vec3(0.0f, marker_height, 0.0f), world::yaw_of(spot.direction)});
         object.set_active(markers.empty());
         markers.push_back(&object);
     };
     for (std::size_t i = 0; i < level.stations.size(); ++i)
         marker(numbered(level.prefix + "MarkerToStation", i), level.stations[i].at);
-    marker(level.prefix + "MarkerToStand", level.stand.value_or(polyline_length(level.route)));
+    marker(level.prefix + "MarkerToStand", level.stand.value_or(world::polyline_length(level.route)));
     return markers;
 }
 
@@ -165,8 +165,8 @@ std::vector<glm::vec3> loop_from(const std::vector<glm::vec2>& loop, float at) {
         from = to;
     }
     next = std::min(next, loop.size());
-    std::vector<glm::vec3> path{on_ground(spot_along(closed, at).point)};
-    for (std::size_t i = 0; i < loop.size(); ++i) path.push_back(on_ground(loop[(next + i) % loop.size()]));
+    std::vector<glm::vec3> path{world::on_ground(world::spot_along(closed, at).point)};
+    for (std::size_t i = 0; i < loop.size(); ++i) path.push_back(world::on_ground(loop[(next + i) % loop.size()]));
     return path;
 }
 
@@ -177,7 +177,7 @@ void build_traffic(GameObject& group, const Level& level) {
     for (const TrafficLoop& loop : level.traffic) {
         std::vector<glm::vec2> closed = loop.points;
         closed.push_back(loop.points.front());
-        const float lap = polyline_length(closed);
+        const float lap = world::polyline_length(closed);
         // Evenly spaced round the loop, the first car at its first point.
         for (int car = 0; car < loop.cars; ++car)
             traffic_car(traffic, level.prefix + "TrafficCar" + std::to_string(++number),
@@ -189,7 +189,7 @@ void build_traffic(GameObject& group, const Level& level) {
 TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& level, const RoadWiring& wiring) {
     auto& route = group.add_child("Route");
     auto& plan = route.add_component<RoutePlan>();
-    for (glm::vec2 p : level.route) plan.points.push_back(on_ground(p));
+    for (glm::vec2 p : level.route) plan.points.push_back(world::on_ground(p));
     plan.speed_kmh = level.speed_kmh;
     build_stations(group, file, level, build_markers(route, level), wiring);
     const TollBarriers barriers = build_zones(group, file, level);

@@ -8,8 +8,11 @@
 /// are points (x, z). A yaw is in degrees about +Y, 0 facing +Z and 90 facing +X. Distances are
 /// metres, speeds km/h.
 ///
-/// Sections: the data; loading; reading along a route; what each tag becomes in the scene.
+/// The geometry the file is measured with lives in src/world/road_geometry.hpp.
+///
+/// Sections: the data; loading; what each tag becomes in the scene.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@
 
 #include <glm/glm.hpp>
 
+#include "src/world/road_geometry.hpp"
 #include "src/world/zo_envirement_manager.hpp"
 
 namespace busline::scenes {
@@ -31,12 +35,7 @@ struct Placement {
     float yaw = 0.0f;
 };
 
-/// A road of the network: its centre line and its width; the bus keeps to its right-hand lane.
-struct Road {
-    std::string name;
-    float width = 0.0f;
-    std::vector<glm::vec2> points;
-};
+using world::Road;
 
 /// Something on the route, `at` metres along it: a station (tag "stand", or "newtrigger" for the
 /// level-19 stop with the talking passenger) or a road-rule zone ("speedLimit", "motorwayExit",
@@ -66,6 +65,8 @@ struct Level {
     /// Starts the names of the level's objects, which keeps them unique in the scene.
     std::string prefix;
     zo_EName environment = zo_EName::Forest;
+    /// What the world around the roads is generated from: the same seed, the same world.
+    std::uint32_t seed = 0;
     /// The lane centre the bus drives, in order, from where it starts in this level.
     std::vector<glm::vec2> route;
     /// The autopilot's target speed from route[i] to route[i + 1].
@@ -114,31 +115,6 @@ const LevelFileLoad& default_level_file();
 
 /// Where the bus starts in `level` (1..20), as the level table places it.
 Placement bus_start(const LevelFile& file, int level);
-
-// --- reading along a route -----------------------------------------------------------------
-
-/// A point of a polyline and the way the polyline runs there.
-struct LineSpot {
-    glm::vec2 point{0.0f};
-    glm::vec2 direction{0.0f, 1.0f};
-};
-
-float polyline_length(const std::vector<glm::vec2>& line);
-/// The point `at` metres along `line` (held to its ends).
-LineSpot spot_along(const std::vector<glm::vec2>& line, float at);
-/// The right-hand side of `direction` on the ground.
-glm::vec2 right_of(glm::vec2 direction);
-/// The heading of `direction` in degrees, 0..360.
-float yaw_of(glm::vec2 direction);
-glm::vec3 on_ground(glm::vec2 point);
-
-/// The road under `point` that runs most nearly along `direction`, and the point of its centre
-/// line beside `point`; null when `point` is on no road.
-struct RoadSpot {
-    const Road* road = nullptr;
-    glm::vec2 centre{0.0f};
-};
-RoadSpot road_under(const LevelFile& file, glm::vec2 point, glm::vec2 direction);
 
 // --- what each tag becomes in the scene ----------------------------------------------------
 

@@ -27,7 +27,7 @@ engine::MaterialRef sky(std::string name, const char* texture, engine::Color tin
 
 }  // namespace
 
-WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
+WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float time_of_day) {
     WorldDressing world;
 
     auto& sun = engine.create_object("Sun").add_component<engine::Light>();
@@ -45,7 +45,7 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment) {
     auto& day = engine.create_object("DayAndNight").add_component<DayAndNightControl>();
     day.StarDome = dome;
     day.directionalLight = sun;
-    day.currentTime = 0.3f;
+    day.currentTime = time_of_day;
     world.day_and_night = day;
 
     world.road = engine::make_material("Road");

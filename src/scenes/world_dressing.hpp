@@ -21,8 +21,8 @@ struct WorldDressing {
 };
 
 /// Places "Sun", "StarDome", "DayAndNight", "Environment" and the scenery groups "SnowScenery",
-/// "SnowFall" and "ForestScenery" as root objects; the day starts in the morning.
-WorldDressing dress_world(engine::Engine& engine, zo_EName environment);
+/// "SnowFall" and "ForestScenery" as root objects; the day clock starts at `time_of_day`.
+WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float time_of_day);
 
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);

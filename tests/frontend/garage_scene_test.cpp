@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/scene_view.hpp"
+#include "engine/core/log.hpp"
 #include "src/frontend/busselection.hpp"
 #include "src/frontend/lerp_cam_main.hpp"
 #include "src/frontend/onsuccess.hpp"
@@ -139,8 +140,9 @@ TEST_F(GarageSceneTest, TheChosenBusWearsThePaintOfTheSelectedBus) {
         << "the paints are shared with the bus models";
 }
 
-TEST_F(GarageSceneTest, APaintlessIndexLeavesTheBodyAsItIs) {
+TEST_F(GarageSceneTest, AnIndexWithoutAPaintWearsBusZerosPaintAndSaysSo) {
     engine.store().set("SelectedPlayer", 9);
+    engine::LogCapture log;
     engine.scenes().set_build_list({{"Menu", [](engine::Engine& e) {
                                          auto& bus = e.create_object("Bus");
                                          auto& painter = bus.add_component<busselection>();
@@ -151,7 +153,8 @@ TEST_F(GarageSceneTest, APaintlessIndexLeavesTheBodyAsItIs) {
                                      }}});
     engine.scenes().load_now("Menu");
     engine.frame();
-    EXPECT_EQ(find("Bus").get_component<engine::Renderer>()->material()->name, "Primer");
+    EXPECT_EQ(find("Bus").get_component<engine::Renderer>()->material()->name, "Red");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"stored SelectedPlayer 9 names no bus (0..0): bus 0 instead"}));
 }
 
 TEST_F(GarageSceneTest, TheCoinReadOutShowsTheStoredBalanceEachTimeItIsShown) {

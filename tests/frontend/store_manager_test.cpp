@@ -2,7 +2,10 @@
 // with wrap-around, buying and its refusal, the timed message box, the watch-video reward, and
 // choosing a bus to drive.
 
+#include <climits>
 #include <string>
+
+#include "engine/core/log.hpp"
 
 #include "src/frontend/store_manager.hpp"
 #include "src/gameplay/saved_keys.hpp"
@@ -314,12 +317,18 @@ TEST_F(StoreManagerTest, ChoosingWithoutAMenuControllerStillSelects) {
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
 }
 
-TEST_F(StoreManagerTest, AnIndexTheCatalogueDoesNotHoldOpensOnBusZero) {
-    open([](engine::Store& s) { s.set("Ind", 7); });
-    EXPECT_EQ(store().Index, 0);
-    expect_owned_state();
-    click("GarageNextButton");
-    EXPECT_EQ(store().Index, 1);
+TEST_F(StoreManagerTest, AnIndexTheCatalogueDoesNotHoldOpensOnBusZeroAndSaysSoOnce) {
+    for (int stored : {7, 4, -1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        engine::LogCapture log;
+        open([stored](engine::Store& s) { s.set("Ind", stored); });
+        EXPECT_EQ(store().Index, 0);
+        expect_owned_state();
+        EXPECT_EQ(log.count("stored Ind " + std::to_string(stored) + " names no bus (0..3): bus 0 instead"), 1);
+        EXPECT_EQ(key("Ind"), stored) << "reading leaves the stored value as it is";
+        click("GarageNextButton");
+        EXPECT_EQ(store().Index, 1);
+    }
 }
 
 TEST_F(StoreManagerTest, BackHasNoEffect) {

@@ -4,6 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
@@ -141,6 +143,31 @@ TEST_F(LevelEnd, CompletionShowsTheCompletePanelOrEveryFifthLevelTheRating) {
     EXPECT_FLOAT_EQ(engine.clock().time_scale(), 0.000001f);
 }
 
+TEST_F(LevelEnd, UnderTheRatingPanelTheLevelIsCompleteFrozenAndDeafToTheBackKey) {
+    for (int level : {5, 10, 15, 20}) {
+        SCOPED_TRACE(level);
+        GameManagerU& gm = drive(level, 30.0f);
+        engine.frame();
+        gm.showlevelComplete();
+        EXPECT_TRUE(shown("RateUSPanel"));
+        EXPECT_FALSE(shown("GamePlayPanel"));
+        EXPECT_FALSE(gm.driving());
+        const glm::vec3 parked = gm.playerNew->transform().position();
+        engine.input().press(engine::Key::escape);
+        engine.frame();
+        engine.input().release(engine::Key::escape);
+        EXPECT_FALSE(shown("PausePanel"));
+        EXPECT_TRUE(shown("RateUSPanel"));
+        EXPECT_FLOAT_EQ(engine.clock().time_scale(), 0.000001f);
+        engine.run_frames(35);
+        EXPECT_FLOAT_EQ(engine.clock().time_scale(), 0.000001f);
+        EXPECT_LT(glm::distance(gm.playerNew->transform().position(), parked), 0.01f);
+        gm.ThanksFtn();
+        EXPECT_TRUE(shown("LevelCompletePanel"));
+        scenes::reset_program_state();
+    }
+}
+
 TEST_F(LevelEnd, StarsAndRatingButtons) {
     GameManagerU& gm = play(5);
     engine::LogCapture log;
@@ -207,6 +234,26 @@ TEST_F(LevelEnd, WatchVideoUnlockMovesOnFourSecondsLater) {
         EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, c.level_after);
         scenes::reset_program_state();
     }
+}
+
+TEST_F(LevelEnd, ASecondTapOnSkipLevelLandsOnItsLoadingCover) {
+    engine.store().set("levels", 7);
+    GameManagerU& gm = drive(8, 0.0f);
+    gm.showLevelFailed();
+    engine::PointerInput finger;
+    auto tap_skip = [&] {
+        engine.frame();
+        finger.set_layout(engine::compute_layout(engine, 1280, 720));
+        return finger.tap(find("SkipLevelButton"));
+    };
+    EXPECT_TRUE(tap_skip());
+    EXPECT_TRUE(shown("DelayedLoading"));
+    EXPECT_FALSE(tap_skip()) << "the loading cover lies over the button";
+    EXPECT_EQ(engine.store().get("TotalCash"), 5000) << "paid once";
+    run_for(4.2);
+    for (int i = 0; i < 5; ++i) engine.frame();
+    EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, 9);
+    EXPECT_EQ(engine.store().get("levels"), 8);
 }
 
 }  // namespace

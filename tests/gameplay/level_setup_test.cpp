@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <climits>
 #include <optional>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
@@ -104,6 +106,19 @@ TEST_F(LevelSetupTest, TheChosenBusIsShownAndPicksItsCameraButton) {
             EXPECT_EQ(shown(name), std::string(name) == c.bus) << name;
         EXPECT_EQ(find("CameraButton1").active_self(), !c.button_for_bus);
         EXPECT_EQ(find("CameraButton2").active_self(), c.button_for_bus);
+    }
+}
+
+TEST_F(LevelSetupTest, AStoredBusOutsideTheListDrivesBusZeroAndSaysSoOnce) {
+    for (int stored : {7, 4, -1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        engine::LogCapture log;
+        play(3, stored);
+        engine->run_frames(35);
+        EXPECT_EQ(GameManagerU::instance->playerNew->name(), "BUS");
+        EXPECT_TRUE(shown("BUS"));
+        EXPECT_EQ(log.count("stored SelectedPlayer " + std::to_string(stored) + " names no bus (0..3): bus 0 instead"), 1);
+        EXPECT_EQ(engine->store().get("SelectedPlayer"), stored) << "reading leaves the stored value as it is";
     }
 }
 

@@ -57,6 +57,15 @@ TEST_F(DashboardTest, TheKeyboardDrivesAndAnUntouchedDashboardLeavesTheInputAlon
     EXPECT_EQ(bus.input().throttle, 0.7f);
 }
 
+TEST_F(DashboardTest, TheFirstDrivingFrameShowsTheButtonsWithoutTheWheel) {
+    GameManagerU& gm = play(3);
+    gm.OnClickOK();  // as the briefing's OK does, before the dashboard has run once
+    EXPECT_TRUE(shown("SteerLeftButton"));
+    EXPECT_FALSE(shown("SteeringWheel"));
+    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+    EXPECT_EQ(pointer.layout().rect_of(find("SteeringWheel")), nullptr) << "not laid out, so not drawn";
+}
+
 TEST_F(DashboardTest, TheScreenShowsTheSteeringOfTheChosenMode) {
     drive();
     EXPECT_TRUE(shown("SteerLeftButton"));

@@ -65,7 +65,7 @@ std::string numbered(const std::string& name, std::size_t index) {
 }
 
 glm::vec3 along(const scenes::Level& level, float at) {
-    return scenes::on_ground(scenes::spot_along(level.route, at).point);
+    return world::on_ground(world::spot_along(level.route, at).point);
 }
 
 TEST(LevelFile, TheShippedFileLoadsAndPassesItsChecks) {
@@ -77,6 +77,10 @@ TEST(LevelFile, TheShippedFileLoadsAndPassesItsChecks) {
     EXPECT_EQ(file.level(1)->stations.size(), 1u);
     EXPECT_FALSE(file.level(1)->stand);
     EXPECT_TRUE(file.level(4)->path7);
+    // Each level has a world of its own.
+    std::set<std::uint32_t> seeds;
+    for (const scenes::Level& level : file.levels) seeds.insert(level.seed);
+    EXPECT_EQ(seeds.size(), file.levels.size());
     // Well within a tank (280 s of driving) at the autopilot's target speeds.
     for (const scenes::Level& level : file.levels) {
         double seconds = 0.0;
@@ -106,6 +110,9 @@ TEST(LevelFile, ABrokenFileIsRefusedWithItsPlaceAndReason) {
         {"a wrong type", [](json& d) { d["levels"][5]["stations"][0]["at"] = "far"; },
          ": levels[5].stations[0].at: should be a number, not string"},
         {"19 levels", [](json& d) { d["levels"].erase(19); }, ": levels: has 19 levels, not 20"},
+        {"no seed", [](json& d) { d["levels"][8].erase("seed"); }, ": levels[8].seed: missing"},
+        {"a negative seed", [](json& d) { d["levels"][8]["seed"] = -4; },
+         ": levels[8].seed: -4 is not from 0 to 2147483647"},
         {"an unknown tag", [](json& d) { d["levels"][6]["zones"][0]["tag"] = "speedlimit"; },
          ": levels[6].zones[0].tag: \"speedlimit\" is not a zone's tag"},
         {"a station beyond the route", [](json& d) { d["levels"][3]["stations"][1]["at"] = 99999; },
@@ -161,7 +168,7 @@ TEST_F(LevelScene, EachLevelGroupHoldsWhatTheFileSays) {
         ASSERT_NE(plan, nullptr);
         EXPECT_TRUE(near(plan->points.front(), on_ground(GameManagerU::instance->playerNew->transform().position())));
         EXPECT_EQ(plan->speed_kmh, level.speed_kmh);
-        EXPECT_NEAR(plan->length(), scenes::polyline_length(level.route), 0.01f);
+        EXPECT_NEAR(plan->length(), world::polyline_length(level.route), 0.01f);
 
         // The stations, on the route, each with this level's waiting passengers.
         for (std::size_t i = 0; i < level.stations.size(); ++i) {
@@ -226,12 +233,12 @@ TEST_F(LevelScene, ABusKeepingToEachRouteMeetsItsStopsAndZonesInOrderAndNothingB
         // still far less than the 10 m of the bus plus the 3 m of the thinnest volume.
         auto& bus = *GameManagerU::instance->playerNew;
         auto& passed = bus.add_component<Passed>();
-        const float length = scenes::polyline_length(level.route);
+        const float length = world::polyline_length(level.route);
         for (float at = 0.0f; at <= length; at += 2.0f) {
-            const scenes::LineSpot spot = scenes::spot_along(level.route, at);
-            bus.transform().set_position(scenes::on_ground(spot.point));
+            const world::LineSpot spot = world::spot_along(level.route, at);
+            bus.transform().set_position(world::on_ground(spot.point));
             bus.transform().set_rotation(
-                glm::angleAxis(glm::radians(scenes::yaw_of(spot.direction)), glm::vec3(0, 1, 0)));
+                glm::angleAxis(glm::radians(world::yaw_of(spot.direction)), glm::vec3(0, 1, 0)));
             engine.frame();
         }
         std::vector<std::string> met;
@@ -291,7 +298,7 @@ TEST(LevelsDoc, EachDocumentedLengthIsTheFilesToTheNearestTenMetres) {
     ASSERT_TRUE(loaded.file) << loaded.error;
     ASSERT_EQ(documented.size(), 20u);
     for (const scenes::Level& level : loaded.file->levels)
-        EXPECT_EQ(documented[level.number], 10 * std::lround(scenes::polyline_length(level.route) / 10.0f))
+        EXPECT_EQ(documented[level.number], 10 * std::lround(world::polyline_length(level.route) / 10.0f))
             << "level " << level.number;
 }
 

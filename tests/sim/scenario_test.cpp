@@ -47,9 +47,9 @@ TEST(ScenarioParse, RefusesABadLineNamingItsPlace) {
     };
     for (const Case& c : {
              Case{"start GamePlay\nfly away\n", "b.scn:2: unknown command 'fly'"},
-             Case{"wait soon\n", "b.scn:1: 'soon' is not a number of 0 or more"},
-             Case{"wait -1\n", "b.scn:1: '-1' is not a number of 0 or more"},
-             Case{"wait frames 0\n", "b.scn:1: '0' is not a positive count"},
+             Case{"wait soon\n", "b.scn:1: 'soon' is not a number of seconds from 0 to 14000"},
+             Case{"wait -1\n", "b.scn:1: '-1' is not a number of seconds from 0 to 14000"},
+             Case{"wait frames 0\n", "b.scn:1: '0' is not a whole number of frames from 1 to 500000"},
              Case{"store levels 3.5\n", "b.scn:1: '3.5' is not a whole number"},
              Case{"store levels 99999999999\n", "b.scn:1: '99999999999' is not a whole number"},
              Case{"contact hit A B\n", "b.scn:1: 'hit' is not enter, stay or leave"},
@@ -61,6 +61,53 @@ TEST(ScenarioParse, RefusesABadLineNamingItsPlace) {
         EXPECT_FALSE(parse_scenario(c.text, "b.scn", Runner::language(), error)) << c.text;
         EXPECT_EQ(error.message.rfind(c.message_start, 0), 0u) << error.message;
     }
+}
+
+// Every number is held to what its step can carry out, so nothing the parser lets through can
+// crash the runner or keep it busy for ever.
+TEST(ScenarioParse, RefusesNumbersBeyondWhatTheirStepCanCarryOut) {
+    struct Case {
+        const char* text;
+        const char* message_start;
+    };
+    for (const Case& c : {
+             Case{"bus speed 1e300\n", "c.scn:1: '1e300' is not a speed in km/h from 0 to 250"},
+             Case{"bus speed 251\n", "c.scn:1: '251' is not a speed in km/h from 0 to 250"},
+             Case{"bus speed 1e-400\n", "c.scn:1: '1e-400' is not a speed in km/h from 0 to 250"},
+             Case{"wait real 1e300\n", "c.scn:1: '1e300' is not a number of seconds from 0 to 14000"},
+             Case{"wait 14000.5\n", "c.scn:1: '14000.5' is not a number of seconds from 0 to 14000"},
+             Case{"wait frames 2147483647\n", "c.scn:1: '2147483647' is not a whole number of frames from 1 to 500000"},
+             Case{"autopilot 1e300\n", "c.scn:1: '1e300' is not a number of seconds from 0 to 14000"},
+             Case{"wait nan\n", "c.scn:1: 'nan' is not a number of seconds"},
+             Case{"expect fill A inf\n", "c.scn:1: 'inf' is not a number from 0 to 1"},
+             Case{"expect tint A 2 0 0 0\n", "c.scn:1: '2' is not a number from 0 to 1"},
+             Case{"expect fill A 0.5 within -1\n", "c.scn:1: '-1' is not a number of 0 or more"},
+             Case{"expect saves -1\n", "c.scn:1: '-1' is not a whole number of 0 or more"},
+             Case{"expect position A 1e6 0 0 within 1\n", "c.scn:1: '1e6' is not a number of metres from -100000 to 100000"},
+             Case{"expect rotation A 0 1e300 0 within 1\n", "c.scn:1: '1e300' is not a number of degrees from -3600 to 3600"},
+             Case{"expect material A -1 Glass\n", "c.scn:1: '-1' is not a whole number of 0 or more"},
+             Case{"tap 10 721\n", "c.scn:1: '721' is not a number of reference pixels from 0 to 720"},
+             Case{"tap -1 10\n", "c.scn:1: '-1' is not a number of reference pixels from 0 to 2160"},
+             Case{"advert popup 1001\n", "c.scn:1: 'popup' is not banner, interstitial or rewarded"},
+             Case{"advert banner 1e3\n", "c.scn:1: '1e3' is not a whole number"},
+             Case{"expect vehicle useSteeringWheel maybe\n", "c.scn:1: 'maybe' is not on or off"},
+             Case{"expect parameter A onOff 1\n", "c.scn:1: '1' is not true or false"},
+             Case{"expect log matches \"(open\"\n", "c.scn:1: '(open' is not a regular expression"},
+             Case{"expect text A matches \"[z-a]\"\n", "c.scn:1: '[z-a]' is not a regular expression"},
+         }) {
+        ParseError error;
+        EXPECT_FALSE(parse_scenario(c.text, "c.scn", Runner::language(), error)) << c.text;
+        EXPECT_EQ(error.message.rfind(c.message_start, 0), 0u) << error.message;
+    }
+}
+
+TEST(ScenarioParse, TakesTheSmallestAndLargestNumbersEachStepCanCarryOut) {
+    ParseError error;
+    EXPECT_TRUE(parse_scenario("bus speed 1e-40\nbus speed 250\nwait 14000\nwait real 0\nwait frames 500000\n"
+                               "expect tint A 1e-40 0 0 0\ntap 0 720\nexpect heading A -3600 within 1e300\n"
+                               "advert rewarded -2147483648\nexpect text A matches \"Loading: [0-9]+%\"\n",
+                               "d.scn", Runner::language(), error))
+        << error.message;
 }
 
 TEST(ScenarioParse, AMissingFileIsAClearError) {

@@ -17,6 +17,11 @@ inline testing::AssertionResult near(glm::vec3 got, glm::vec3 want, float tolera
                                        << ", " << want.y << ", " << want.z << ")";
 }
 
+/// Points on the ground, each coordinate within `tolerance`.
+inline testing::AssertionResult near(glm::vec2 got, glm::vec2 want, float tolerance = 1e-3f) {
+    return near(glm::vec3(got, 0.0f), glm::vec3(want, 0.0f), tolerance);
+}
+
 /// The same rotation, whichever sign the quaternions carry: |dot| within `tolerance` of 1.
 inline testing::AssertionResult near(const glm::quat& got, const glm::quat& want, float tolerance = 1e-5f) {
     if (std::abs(glm::dot(got, want)) > 1.0f - tolerance) return testing::AssertionSuccess();

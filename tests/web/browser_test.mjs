@@ -1,6 +1,7 @@
 // Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
 // a level started by touch, two fingers on the pedal and the steering at once, Escape as the back
-// key, a second visit that must not ask for consent again, and a damaged store kept aside.
+// key, a second visit that must not ask for consent again, the menu's links in a new tab, and a
+// damaged store kept aside.
 //
 //   npm ci --prefix tests/web    (once: playwright-core, no browser download)
 //   node tests/web/browser_test.mjs web/dist
@@ -48,11 +49,15 @@ const MIME = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// The game's store page, which the menu's Rate us button opens.
+const STORE_PAGE = 'https://play.google.com/store/apps/details?id=com.buslinegames.busline';
+
 // Every widget the test may look for, so that a failure can say what the screen offered.
 const KNOWN_WIDGETS = [
   'AcceptButton', 'PlayButton', 'StoreButton', 'LevelButton1', 'LevelNextButton', 'LevelBackButton',
   'GarageChooseButton', 'OKButton', 'EngineOKButton', 'AcceleratorButton', 'BrakeButton',
-  'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'ResumeButton', 'WarningOKButton',
+  'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'ResumeButton', 'WarningOKButton', 'RateUsButton',
+  'MoreGamesButton',
 ];
 
 const log = (line) => console.log(line);
@@ -303,6 +308,8 @@ async function main() {
     await context.route('**/*', (route) => {
       const url = route.request().url();
       if (url.startsWith(origin + '/') || url.startsWith('data:') || url.startsWith('blob:')) return route.continue();
+      // The store page a menu link opens in a tab of its own, answered here.
+      if (url === STORE_PAGE) return route.fulfill({ status: 200, contentType: 'text/html', body: '<title>Store</title>' });
       log(`page asked for ${url}: refused`);
       return route.abort('blockedbyclient');
     });
@@ -418,6 +425,26 @@ async function main() {
     if (outcome === 'asked') fail('the consent panel was shown again after a reload: the consent was not stored');
     if (outcome !== 'menu') fail(`the menu did not come after the reload: ${await describe(page)}`);
     step('consent not asked again; the menu came by itself');
+
+    // The menu's links open in a new tab that cannot reach back into the game's page, and a
+    // browser that refuses (a pop-up blocker) is reported in the log.
+    const popupPromise = context.waitForEvent('page', { timeout: WIDGET_TIMEOUT });
+    await tap(page, 'RateUsButton');
+    const popup = await popupPromise.catch(() => fail('the Rate us button opened no new tab'));
+    await popup.waitForLoadState('load');
+    if (popup.url() !== STORE_PAGE) fail(`the Rate us button opened ${popup.url()}, not ${STORE_PAGE}`);
+    if (!(await popup.evaluate(() => window.opener === null))) fail('the store page\'s tab can reach the game through window.opener');
+    await popup.close();
+    await page.evaluate(() => {
+      window.open = () => null;
+    });
+    const refused = page.waitForEvent('console', {
+      predicate: (msg) => msg.text().includes('The browser refused to open a new tab for https://'),
+      timeout: WIDGET_TIMEOUT,
+    });
+    await tap(page, 'MoreGamesButton');
+    await refused.catch(() => fail('a refused new tab was not reported in the log'));
+    step('Rate us opened the store page in a new tab without a way back; a refused tab was logged');
 
     // A desktop player clicks.
     const play = await locate(page, 'PlayButton');

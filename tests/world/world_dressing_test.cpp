@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
+#include "src/scenes/build_list.hpp"
 #include "src/scenes/world_dressing.hpp"
 
 namespace busline::scenes {
@@ -22,11 +23,35 @@ TEST(EnvironmentForLevel, EachLevelHasTheEnvironmentOfItsLevelsFileEntryAndFores
     EXPECT_EQ(environment_for_level(21, file), zo_EName::Forest);
 }
 
+TEST(TimeOfDay, TheCommandLineTakesAFractionOfTheDayFromZeroUpToOne) {
+    struct Case {
+        const char* text;
+        std::optional<float> want;
+    };
+    for (const Case& c : {Case{"0", 0.0f}, Case{"0.5", 0.5f}, Case{"0.999", 0.999f}, Case{"1", std::nullopt},
+                          Case{"-0.1", std::nullopt}, Case{"", std::nullopt}, Case{"0.5x", std::nullopt},
+                          Case{"nan", std::nullopt}, Case{"noon", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_time_of_day(c.text), c.want);
+    }
+}
+
+TEST(TimeOfDay, TheDayClockStartsWhereTheSceneIsAskedTo) {
+    engine::Engine engine;
+    WorldDressing world;
+    engine.scenes().set_build_list(
+        {{"GamePlay", [&world](engine::Engine& e) { world = dress_world(e, zo_EName::Forest, 0.0f); }}});
+    engine.scenes().load_now(0);
+    engine.frame();
+    EXPECT_EQ(world.day_and_night->DayState, "Midnight");
+    EXPECT_EQ(engine.find("Sun")->get_component<engine::Light>()->intensity, 0.0f);
+}
+
 class WorldDressingTest : public ::testing::TestWithParam<zo_EName> {
 protected:
     void load(zo_EName environment) {
         engine.scenes().set_build_list(
-            {{"GamePlay", [this, environment](engine::Engine& e) { world = dress_world(e, environment); }}});
+            {{"GamePlay", [this, environment](engine::Engine& e) { world = dress_world(e, environment, 0.3f); }}});
         engine.scenes().load_now(0);
         engine.frame();
     }

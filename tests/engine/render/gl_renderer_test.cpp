@@ -99,6 +99,19 @@ TEST_F(GlRendererTest, ABoxInFrontIsDrawnLitAgainstTheSky) {
     EXPECT_GT(renderer->render_cpu_ms(), 0.0);
 }
 
+TEST_F(GlRendererTest, VertexColoursTintTheMaterial) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1});
+    engine::MeshData green = engine::make_box({2, 2, 2});
+    for (engine::Vertex& v : green.vertices) v.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    box.get_component<engine::MeshFilter>()->mesh = std::make_shared<engine::MeshData>(std::move(green));
+    const Rgb centre = at(draw(), width / 2, height / 2);
+    EXPECT_GT(centre.g, 100);
+    EXPECT_LT(centre.r, 10);
+    EXPECT_LT(centre.b, 10);
+}
+
 TEST_F(GlRendererTest, TheLightSideIsBrighterThanTheShadowSide) {
     add_camera({0, 0, 0});
     auto& sun = scene.create_object("Sun");

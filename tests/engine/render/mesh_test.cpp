@@ -112,4 +112,16 @@ TEST(Meshes, AMirroringPlacementKeepsTrianglesFacingOut) {
     expect_well_formed(mirrored, "mirrored box");
 }
 
+TEST(Meshes, AppendedPiecesCarryTheirTint) {
+    engine::MeshData merged;
+    engine::append_mesh(merged, engine::make_box({1, 1, 1}), glm::mat4(1.0f), {1.0f, 0.0f, 0.0f, 1.0f});
+    engine::MeshData half = engine::make_plane(1, 1);
+    for (engine::Vertex& v : half.vertices) v.color = {0.5f, 0.5f, 0.5f, 1.0f};
+    engine::append_mesh(merged, half, glm::mat4(1.0f), {0.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(merged.vertices.front().color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(merged.vertices.back().color, glm::vec4(0, 0.5f, 0.5f, 1));
+    // Made meshes are white, so a material's colour shows as it is.
+    EXPECT_EQ(engine::make_cone(1, 2, 6).vertices.front().color, glm::vec4(1.0f));
+}
+
 }  // namespace

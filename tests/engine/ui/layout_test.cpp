@@ -136,4 +136,117 @@ TEST_F(Layouts, StretchKeepsAMarginAndCrossedOffsetsGiveAnEmptyRect) {
     EXPECT_EQ(panel.width, 0.0f);
 }
 
+TEST_F(Layouts, TheShortSideSetsTheScaleSoPortraitAndLandscapeAgree) {
+    EXPECT_FLOAT_EQ(engine::compute_layout(engine, 1560, 720).scale, 1.0f);
+    EXPECT_FLOAT_EQ(engine::compute_layout(engine, 720, 1560).scale, 1.0f);
+    EXPECT_FLOAT_EQ(engine::compute_layout(engine, 2532, 1170).scale, 1170 / 720.0f);
+}
+
+TEST_F(Layouts, RootsKeepInsideTheSafeAreaAndBackdropsBleedPastIt) {
+    const engine::SafeArea notch{132, 0, 132, 63};
+    GameObject& canvas = *engine.find("Canvas");
+    auto& backdrop = canvas.add_child("Backdrop").add_component<UiRect>();
+    backdrop.bleed = true;
+    const engine::Layout layout = engine::compute_layout(engine, 2532, 1170, notch);
+    EXPECT_EQ(layout.safe_rect, (PixelRect{132, 0, 2532 - 264, 1170 - 63}));
+    EXPECT_EQ(rect(layout, "Canvas"), layout.safe_rect);
+    EXPECT_EQ(rect(layout, "Canvas/Backdrop"), (PixelRect{0, 0, 2532, 1170}));
+    const PixelRect brake = rect(layout, "Canvas/Brake");
+    EXPECT_FLOAT_EQ(brake.x + brake.width, 2532 - 132.0f);
+    EXPECT_FLOAT_EQ(brake.y + brake.height, 1170 - 63.0f);
+    EXPECT_FLOAT_EQ(rect(layout, "Canvas/Steering").x, 132.0f);
+}
+
+TEST_F(Layouts, PinnedRectsSitAnInsetInFromTheirCornerOrEdge) {
+    struct Case {
+        glm::vec2 anchor;
+        PixelRect expected;  // on a 1280 x 720 screen, a 100 x 50 rect, 24 px in
+    };
+    const Case cases[] = {
+        {{0, 0}, {24, 24, 100, 50}},
+        {{1, 0}, {1280 - 124, 24, 100, 50}},
+        {{1, 1}, {1280 - 124, 720 - 74, 100, 50}},
+        {{0, 1}, {24, 720 - 74, 100, 50}},
+        {{0.5f, 0}, {640 - 50 + 24, 24, 100, 50}},
+        {{0.5f, 0.5f}, {640 - 50 + 24, 360 - 25 + 24, 100, 50}},
+    };
+    auto& brake = *engine.find("Canvas/Brake")->get_component<UiRect>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.anchor.x) + "," + std::to_string(c.anchor.y));
+        brake.pin(c.anchor, {100, 50}, {24, 24});
+        EXPECT_EQ(rect(engine::compute_layout(engine, 1280, 720), "Canvas/Brake"), c.expected);
+    }
+}
+
+/// A container `name` at the top-left, 600 x 200 at 720 p, with `count` children.
+GameObject& container(engine::Engine& engine, const char* name, int count) {
+    GameObject& box = engine.find("Canvas")->add_child(name);
+    box.add_component<UiRect>().pin({0, 0}, {600, 200});
+    for (int i = 0; i < count; ++i) {
+        GameObject& child = box.add_child("Item" + std::to_string(i));
+        // Containers place their children: a child's own rect is not read.
+        child.add_component<UiRect>().pin({1, 1}, {5, 5});
+        child.add_child("Caption");
+    }
+    return box;
+}
+
+TEST_F(Layouts, RowsAndColumnsPlaceTheirShownChildrenInOrder) {
+    GameObject& row = container(engine, "Row", 3);
+    auto& r = row.add_component<engine::UiRow>();
+    r.item_width = 100;
+    r.spacing = 20;
+    r.align = 0.0f;
+    GameObject& column = container(engine, "Column", 3);
+    auto& c = column.add_component<engine::UiColumn>();
+    c.spacing = 10;
+    column.child(1).set_active(false);
+
+    engine::Layout layout = engine::compute_layout(engine, 2560, 1440);
+    EXPECT_EQ(rect(layout, "Canvas/Row/Item0"), (PixelRect{0, 0, 200, 400}));
+    EXPECT_EQ(rect(layout, "Canvas/Row/Item2"), (PixelRect{480, 0, 200, 400}));
+    EXPECT_EQ(rect(layout, "Canvas/Row/Item2/Caption"), (PixelRect{480, 0, 200, 400}));
+    // Equal shares of the column's height among the two children shown.
+    EXPECT_EQ(rect(layout, "Canvas/Column/Item0"), (PixelRect{0, 0, 1200, 190}));
+    EXPECT_EQ(rect(layout, "Canvas/Column/Item2"), (PixelRect{0, 210, 1200, 190}));
+
+    r.align = 0.5f;
+    layout = engine::compute_layout(engine, 1280, 720);
+    EXPECT_EQ(rect(layout, "Canvas/Row/Item0"), (PixelRect{130, 0, 100, 200}));
+}
+
+TEST_F(Layouts, GridsNarrowToFitAndScrollByWholeRows) {
+    struct Case {
+        const char* what;
+        float width, scroll;
+        int first_shown, last_shown;
+        PixelRect first_rect;
+    };
+    // Twenty 100 x 40 cells, 20 apart, in a grid 200 high: three rows fit.
+    const Case cases[] = {
+        {"five across, four rows, the first three shown", 600, 0.0f, 0, 14, {10, 20, 100, 40}},
+        {"scrolled to the end", 600, 1.0f, 5, 19, {10, 20, 100, 40}},
+        {"half-way rounds to a whole row", 600, 0.4f, 0, 14, {10, 20, 100, 40}},
+        {"too narrow for five: three across", 350, 0.0f, 0, 8, {5, 20, 100, 40}},
+        {"three across, scrolled to the end", 350, 1.0f, 12, 19, {5, 20, 100, 40}},
+    };
+    GameObject& box = container(engine, "Grid", 20);
+    auto& g = box.add_component<engine::UiGrid>();
+    g.columns = 5;
+    g.cell = {100, 40};
+    g.spacing = {20, 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.get_component<UiRect>()->pin({0, 0}, {c.width, 200});
+        g.scroll = c.scroll;
+        const engine::Layout layout = engine::compute_layout(engine, 1280, 720);
+        for (int i = 0; i < 20; ++i) {
+            const bool shown = i >= c.first_shown && i <= c.last_shown;
+            EXPECT_EQ(layout.rect_of(box.child(i)) != nullptr, shown) << i;
+            EXPECT_EQ(layout.rect_of(*box.child(i).find_child("Caption")) != nullptr, shown) << i;
+        }
+        EXPECT_EQ(rect(layout, ("Canvas/Grid/Item" + std::to_string(c.first_shown)).c_str()), c.first_rect);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// Touches on the laid-out widgets: clicks, drags off, top-most controls, several fingers,
-// sliders and the steering drag.
+// Touches on the laid-out widgets: clicks, drags off, top-most controls, covers and dialogs that
+// take the touches beneath them, several fingers, sliders and the steering drag.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,105 @@ TEST_F(Touches, ATapGoesThroughTheSameHitTestAsATouch) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Over"}));
     EXPECT_TRUE(pointer.tap(*engine.find("Canvas/Gas")));
     EXPECT_FALSE(pointer.tap(*engine.find("Canvas/Wheel")));
+}
+
+// A panel on a background of its own covers what lies beneath it; a heads-up display does not.
+// Over the fixture's buttons: a display over Gas, a dialog over Ok's left half with a button of
+// its own, a modal card drawn without a background over part of Brake, and a full-screen cover,
+// hidden until a case shows it.
+class Covers : public Touches {
+protected:
+    void SetUp() override {
+        Touches::SetUp();
+        GameObject& canvas = *engine.find("Canvas");
+        GameObject& display = canvas.add_child("Display");
+        display.add_component<engine::Panel>().background = false;
+        GameObject& dialog = canvas.add_child("Dialog");
+        dialog.add_component<engine::Panel>();
+        place(dialog, {50, 90}, {100, 100});
+        button(dialog, "DialogOk", {10, 10}, {20, 20});
+        GameObject& card = canvas.add_child("Card");
+        auto& modal = card.add_component<engine::Panel>();
+        modal.background = false;
+        modal.modal = true;
+        place(card, {960, 560}, {80, 80});
+        GameObject& cover = canvas.add_child("Cover");
+        cover.add_component<engine::Panel>();
+        cover.set_active(false);
+        relayout();
+    }
+    GameObject& object(const char* path) { return *engine.find(std::string("Canvas/") + path); }
+};
+
+TEST_F(Covers, ATouchOnACoverOrDialogReachesNothingBeneathIt) {
+    struct Case {
+        const char* what;
+        bool cover_shown;
+        glm::vec2 at;
+        const char* clicked;  // null: nothing
+        const char* lands_on;
+    } cases[] = {
+        {"a display over the pedal", false, {1150, 600}, "Gas", "Gas"},
+        {"the dialog over Ok's left half", false, {120, 140}, nullptr, "Dialog"},
+        {"Ok's right half, beside the dialog", false, {160, 140}, "Ok", "Ok"},
+        {"the dialog's own button", false, {65, 105}, "DialogOk", "DialogOk"},
+        {"the cover over the pedal", true, {1150, 600}, nullptr, "Cover"},
+        {"the cover over Ok", true, {160, 140}, nullptr, "Cover"},
+        {"the cover over the dialog's button", true, {65, 105}, nullptr, "Cover"},
+        {"the cover over empty screen", true, {700, 50}, nullptr, "Cover"},
+        {"a modal card without a background over the brake", false, {1000, 600}, nullptr, "Card"},
+        {"empty screen without the cover", false, {700, 50}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        object("Cover").set_active(c.cover_shown);
+        relayout();
+        GameObject* top = pointer.top_at(c.at);
+        EXPECT_EQ(top ? top->name() : "nothing", c.lands_on ? c.lands_on : "nothing");
+        pointer.press(0, c.at);
+        EXPECT_EQ(pointer.release(0, c.at), c.clicked != nullptr);
+        EXPECT_EQ(clicks, c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Covers, ACoverThatComesUpTakesTheSecondTapOfADoubleTap) {
+    // The first tap's listener shows the cover, as a skip-level button shows its loading cover.
+    get("Gas").add_listener([this] { object("Cover").set_active(true); });
+    EXPECT_TRUE(pointer.tap(object("Gas")));
+    engine.frame();
+    relayout();
+    EXPECT_FALSE(pointer.tap(object("Gas")));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Gas"}));
+    EXPECT_FALSE(get("Gas").held());
+    // Once the cover is gone, the button takes taps again.
+    object("Cover").set_active(false);
+    relayout();
+    EXPECT_TRUE(pointer.tap(object("Gas")));
+}
+
+TEST_F(Covers, AFingerHeldWhenACoverComesUpClicksNothingOnLifting) {
+    pointer.press(0, {1150, 600});
+    object("Cover").set_active(true);
+    relayout();
+    EXPECT_FALSE(pointer.release(0, {1150, 600}));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(get("Gas").held());
+}
+
+TEST_F(Covers, AControlIsReachableOnlyWhereNothingCoversItsCentre) {
+    EXPECT_TRUE(pointer.reachable(object("Gas")));
+    EXPECT_TRUE(pointer.reachable(object("Dialog/DialogOk")));
+    EXPECT_TRUE(pointer.reachable(object("Over")));
+    EXPECT_FALSE(pointer.reachable(object("Ok"))) << "Over lies on Ok's centre";
+    EXPECT_FALSE(pointer.reachable(object("Dialog"))) << "a dialog is no control";
+    object("Cover").set_active(true);
+    relayout();
+    EXPECT_FALSE(pointer.reachable(object("Gas")));
+    EXPECT_FALSE(pointer.reachable(object("Dialog/DialogOk")));
+    // A disabled panel component covers nothing.
+    object("Cover").get_component<engine::Panel>()->set_enabled(false);
+    EXPECT_TRUE(pointer.reachable(object("Gas")));
 }
 
 TEST_F(Touches, AButtonMadeNonInteractableWhileHeldIsNotClicked) {

@@ -1,0 +1,90 @@
+#include "src/world/road_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace busline::world {
+
+namespace {
+
+float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+}  // namespace
+
+float polyline_length(const std::vector<glm::vec2>& line) {
+    float total = 0.0f;
+    for (std::size_t i = 1; i < line.size(); ++i) total += glm::distance(line[i - 1], line[i]);
+    return total;
+}
+
+LineSpot spot_along(const std::vector<glm::vec2>& line, float at) {
+    if (line.size() < 2) return {line.empty() ? glm::vec2(0.0f) : line.front(), {0.0f, 1.0f}};
+    float from = 0.0f;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const float segment = glm::distance(line[i - 1], line[i]);
+        if (segment <= 0.0f) continue;
+        const glm::vec2 direction = (line[i] - line[i - 1]) / segment;
+        if (at <= from + segment || i + 1 == line.size()) {
+            const float t = std::clamp(at - from, 0.0f, segment);
+            return {line[i - 1] + direction * t, direction};
+        }
+        from += segment;
+    }
+    return {line.back(), {0.0f, 1.0f}};
+}
+
+glm::vec2 right_of(glm::vec2 direction) { return {direction.y, -direction.x}; }
+
+float yaw_of(glm::vec2 direction) {
+    const float degrees = glm::degrees(std::atan2(direction.x, direction.y));
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+glm::vec3 on_ground(glm::vec2 point) { return {point.x, 0.0f, point.y}; }
+
+glm::vec2 closest_on_segment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float squared = glm::dot(ab, ab);
+    const float t = squared > 0.0f ? std::clamp(glm::dot(p - a, ab) / squared, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+float point_segment_distance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    return glm::distance(p, closest_on_segment(p, a, b));
+}
+
+float segment_distance(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+    const float o1 = cross(b - a, c - a), o2 = cross(b - a, d - a);
+    const float o3 = cross(d - c, a - c), o4 = cross(d - c, b - c);
+    if (((o1 > 0.0f && o2 < 0.0f) || (o1 < 0.0f && o2 > 0.0f)) &&
+        ((o3 > 0.0f && o4 < 0.0f) || (o3 < 0.0f && o4 > 0.0f)))
+        return 0.0f;
+    return std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
+                     point_segment_distance(d, a, b)});
+}
+
+float distance_to_line(glm::vec2 p, const std::vector<glm::vec2>& line) {
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 1; i < line.size(); ++i)
+        best = std::min(best, point_segment_distance(p, line[i - 1], line[i]));
+    return best;
+}
+
+RoadSpot road_under(const std::vector<Road>& roads, glm::vec2 point, glm::vec2 direction) {
+    RoadSpot best;
+    float best_alignment = -1.0f;
+    for (const Road& road : roads)
+        for (std::size_t i = 1; i < road.points.size(); ++i) {
+            const glm::vec2 a = road.points[i - 1], b = road.points[i];
+            const glm::vec2 centre = closest_on_segment(point, a, b);
+            if (glm::distance(point, centre) > road.width * 0.5f + 0.01f) continue;
+            const float alignment = std::abs(glm::dot(glm::normalize(b - a), direction));
+            if (alignment <= best_alignment) continue;
+            best_alignment = alignment;
+            best = {&road, centre};
+        }
+    return best;
+}
+
+}  // namespace busline::world

@@ -1,0 +1,65 @@
+// Reading along polylines and finding the road under a point: the measures the level file is
+// checked with, the level builder places volumes by and the autopilot steers along.
+
+#include <gtest/gtest.h>
+
+#include "src/world/road_geometry.hpp"
+#include "tests/support/near.hpp"
+
+namespace busline::world {
+namespace {
+
+using test_support::near;
+
+const std::vector<glm::vec2> elbow = {{0, 0}, {0, 10}, {10, 10}};
+
+TEST(RoadGeometry, SpotsAlongAPolylineAreHeldToItsEnds) {
+    struct Case {
+        float at;
+        glm::vec2 point, direction;
+    };
+    const Case cases[] = {
+        {-5.0f, {0, 0}, {0, 1}}, {4.0f, {0, 4}, {0, 1}},   {10.0f, {0, 10}, {0, 1}},
+        {13.0f, {3, 10}, {1, 0}}, {20.0f, {10, 10}, {1, 0}}, {99.0f, {10, 10}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        const LineSpot spot = spot_along(elbow, c.at);
+        EXPECT_TRUE(near(spot.point, c.point)) << c.at;
+        EXPECT_TRUE(near(spot.direction, c.direction)) << c.at;
+    }
+    EXPECT_FLOAT_EQ(polyline_length(elbow), 20.0f);
+    EXPECT_TRUE(near(spot_along({{2, 3}}, 5.0f).point, glm::vec2(2, 3)));
+}
+
+TEST(RoadGeometry, HeadingsAndSides) {
+    EXPECT_FLOAT_EQ(yaw_of({0, 1}), 0.0f);
+    EXPECT_FLOAT_EQ(yaw_of({1, 0}), 90.0f);
+    EXPECT_FLOAT_EQ(yaw_of({-1, 0}), 270.0f);
+    EXPECT_TRUE(near(right_of({0, 1}), glm::vec2(1, 0)));
+    EXPECT_TRUE(near(on_ground({3, 4}), glm::vec3(3, 0, 4)));
+}
+
+TEST(RoadGeometry, DistancesToSegmentsAndLines) {
+    EXPECT_TRUE(near(closest_on_segment({5, 3}, {0, 0}, {10, 0}), glm::vec2(5, 0)));
+    EXPECT_TRUE(near(closest_on_segment({-4, 3}, {0, 0}, {10, 0}), glm::vec2(0, 0)));
+    EXPECT_TRUE(near(closest_on_segment({1, 1}, {2, 2}, {2, 2}), glm::vec2(2, 2)));
+    EXPECT_FLOAT_EQ(point_segment_distance({13, 4}, {0, 0}, {10, 0}), 5.0f);
+    EXPECT_FLOAT_EQ(segment_distance({0, -1}, {0, 1}, {-1, 0}, {1, 0}), 0.0f);
+    EXPECT_FLOAT_EQ(segment_distance({0, 0}, {0, 1}, {3, 0}, {3, 1}), 3.0f);
+    EXPECT_FLOAT_EQ(distance_to_line({5, 12}, elbow), 2.0f);
+}
+
+TEST(RoadGeometry, TheRoadUnderAPointIsTheOneRunningAlongIt) {
+    const std::vector<Road> roads = {{"Street", 8.0f, {{0, 0}, {100, 0}}}, {"Avenue", 8.0f, {{50, -50}, {50, 50}}}};
+    const RoadSpot along_street = road_under(roads, {50, 2}, {1, 0});
+    ASSERT_TRUE(along_street.road);
+    EXPECT_EQ(along_street.road->name, "Street");
+    EXPECT_TRUE(near(along_street.centre, glm::vec2(50, 0)));
+    const RoadSpot along_avenue = road_under(roads, {51, 2}, {0, -1});
+    ASSERT_TRUE(along_avenue.road);
+    EXPECT_EQ(along_avenue.road->name, "Avenue");
+    EXPECT_FALSE(road_under(roads, {20, 4.5f}, {1, 0}).road);
+}
+
+}  // namespace
+}  // namespace busline::world
