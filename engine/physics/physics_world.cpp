@@ -58,36 +58,44 @@ struct Pose {
     glm::vec3 scale;
 };
 
-Pose world_pose(const GameObject& object) {
-    const glm::mat4 m = object.transform().local_to_world();
+/// The pose of an object whose parent stands at `parent_world`, turned by `parent_rotation`.
+Pose world_pose(const GameObject& object, const glm::mat4& parent_world, const glm::quat& parent_rotation) {
+    const Transform& t = object.transform();
+    const glm::mat4 m = object.parent() ? parent_world * t.local_matrix() : t.local_matrix();
     const glm::vec3 scale{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+    const glm::quat rotation = object.parent() ? parent_rotation * t.local_rotation : t.local_rotation;
     // Bullet divides by the previous scaling when it rescales a shape: never hand it a zero.
-    return {glm::vec3(m[3]), object.transform().rotation(), glm::max(scale, glm::vec3(1e-4f))};
+    return {glm::vec3(m[3]), rotation, glm::max(scale, glm::vec3(1e-4f))};
 }
 
 btTransform bt(const Pose& pose) { return btTransform(bt(pose.rotation), bt(pose.position)); }
 
 /// An object's pose, measured again only when its transform or a parent's has changed: most
-/// colliders stand still, and the matrices would be most of the cost of a step.
+/// colliders stand still, and the matrices would be most of the cost of a step. The parent's
+/// place is kept apart, so that an object moving under still parents (a car in its traffic
+/// group) costs one matrix product.
 class PoseCache {
 public:
     const Pose& pose() const { return pose_; }
     /// Measures the pose if anything in the object's chain changed; true when it did.
     bool update(const GameObject& object) {
-        std::size_t depth = 0;
-        bool same = true;
-        for (const GameObject* o = &object; o && same; o = o->parent(), ++depth) {
-            const Transform& t = o->transform();
-            same = depth < levels_.size() && levels_[depth].position == t.local_position &&
-                   levels_[depth].rotation == t.local_rotation && levels_[depth].scale == t.local_scale;
+        const bool own_same = !levels_.empty() && levels_[0] == object.transform();
+        std::size_t depth = 1;
+        bool parents_same = !levels_.empty();
+        for (const GameObject* o = object.parent(); o && parents_same; o = o->parent(), ++depth)
+            parents_same = depth < levels_.size() && levels_[depth] == o->transform();
+        parents_same = parents_same && depth == levels_.size();
+        if (own_same && parents_same) return false;
+        if (!parents_same) {
+            levels_.resize(1);
+            for (const GameObject* o = object.parent(); o; o = o->parent()) levels_.push_back(Level::of(o->transform()));
+            if (const GameObject* parent = object.parent()) {
+                parent_world_ = parent->transform().local_to_world();
+                parent_rotation_ = parent->transform().rotation();
+            }
         }
-        if (same && depth == levels_.size()) return false;
-        levels_.clear();
-        for (const GameObject* o = &object; o; o = o->parent()) {
-            const Transform& t = o->transform();
-            levels_.push_back({t.local_position, t.local_rotation, t.local_scale});
-        }
-        pose_ = world_pose(object);
+        levels_[0] = Level::of(object.transform());
+        pose_ = world_pose(object, parent_world_, parent_rotation_);
         return true;
     }
 
@@ -96,8 +104,15 @@ private:
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
+        static Level of(const Transform& t) { return {t.local_position, t.local_rotation, t.local_scale}; }
+        bool operator==(const Transform& t) const {
+            return position == t.local_position && rotation == t.local_rotation && scale == t.local_scale;
+        }
     };
+    /// The object's own transform first, then each parent's, as last measured.
     std::vector<Level> levels_;
+    glm::mat4 parent_world_{1.0f};
+    glm::quat parent_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Pose pose_{};
 };
 
@@ -412,6 +427,7 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0.0f, gravity, 0.0f));
         // Bounds of sleeping (still) pieces stay as they are.
         world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(1.0f);
     }
     ~Impl() {
         for (auto& entry : entries) teardown(*entry);
