@@ -92,11 +92,13 @@ void build(engine::Engine& e) {
     }
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
+/// Loads the scene `build` makes, lets the bus settle and pull away, then times frames of one
+/// fixed step each.
+void measure_road_steps(benchmark::State& state, void (*build)(engine::Engine&)) {
     engine::Engine engine;
     engine.scenes().set_build_list({{"Road", build}});
     engine.scenes().load_now(0);
-    engine.run_frames(50, engine::Clock::fixed_step);  // settled and pulling away
+    engine.run_frames(50, engine::Clock::fixed_step);
 
     for (auto _ : state) engine.frame(engine::Clock::fixed_step);
 
@@ -105,7 +107,30 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(engine.physics().contact_count());
     if (!vehicle->wheel_on_ground(0)) state.SkipWithError("the bus left the road");
 }
+
+void BM_PhysicsStep(benchmark::State& state) { measure_road_steps(state, build); }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+/// The same road through a town: three thousand buildings, static boxes in rows on both sides
+/// from 12 m out, as the world generator lines its streets. They must cost next to nothing while
+/// nothing moves among them. Target: within 20 µs of BM_PhysicsStep.
+void build_town(engine::Engine& e) {
+    build(e);
+    for (int i = 0; i < 3000; ++i) {
+        auto& house = e.create_object("Building" + std::to_string(i));
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const int row = (i / 2) % 5, along = i / 10;
+        house.transform().local_position = {side * (12.0f + 12.0f * static_cast<float>(row)), 0.0f,
+                                            5.0f * static_cast<float>(along)};
+        auto& box = house.add_component<engine::Collider>();
+        box.is_static = true;
+        box.center = {0.0f, 4.0f, 0.0f};
+        box.size = {8.0f, 8.0f, 4.0f};
+    }
+}
+
+void BM_PhysicsStepInTown(benchmark::State& state) { measure_road_steps(state, build_town); }
+BENCHMARK(BM_PhysicsStepInTown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -120,7 +120,7 @@ private:
 
 /// What a collider's Bullet objects were built from; a change rebuilds them.
 struct ShapeParams {
-    bool is_trigger;
+    bool is_trigger, is_static;
     ColliderShape shape;
     glm::vec3 center, size;
     float radius, height;
@@ -129,11 +129,11 @@ struct ShapeParams {
 };
 
 ShapeParams params_of(const Collider& c) {
-    return {c.is_trigger, c.shape, c.center, c.size, c.radius, c.height, c.vertices, c.indices};
+    return {c.is_trigger, c.is_static, c.shape, c.center, c.size, c.radius, c.height, c.vertices, c.indices};
 }
 
 bool unchanged(const ShapeParams& p, const Collider& c) {
-    return p.is_trigger == c.is_trigger && p.shape == c.shape && p.center == c.center && p.size == c.size &&
+    return p.is_trigger == c.is_trigger && p.is_static == c.is_static && p.shape == c.shape && p.center == c.center && p.size == c.size &&
            p.radius == c.radius && p.height == c.height && p.vertices == c.vertices && p.indices == c.indices;
 }
 
@@ -250,6 +250,8 @@ struct Entry {
     /// The colliders' parameters at the last build, in the same order.
     std::vector<ShapeParams> built;
     bool dirty = true;
+    /// Static geometry only (Collider::is_static): left out of the steps until it is rebuilt.
+    bool settled = false;
     PoseCache pose;
     std::vector<std::unique_ptr<Piece>> pieces;
     std::unique_ptr<Body> body;
@@ -463,6 +465,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> entries;  // in the order objects first joined
     std::unordered_map<const GameObject*, Entry*> by_object;
     bool any_dirty = false;
+    /// The entries each step looks at, in entry order: all but the settled ones. Stale after an
+    /// entry was added, dropped (its object cleared) or settled.
+    std::vector<Entry*> live;
+    bool live_stale = true;
     bool stepping = false;
     /// The objects of the bodies that this step moved.
     std::vector<const GameObject*> carried;
@@ -474,6 +480,7 @@ struct PhysicsWorld::Impl {
 Entry& PhysicsWorld::Impl::entry_for(GameObject& object) {
     if (Entry* found = find(object)) return *found;
     entries.push_back(std::make_unique<Entry>());
+    live_stale = true;
     entries.back()->object = &object;
     by_object[&object] = entries.back().get();
     return *entries.back();
@@ -484,28 +491,46 @@ Entry* PhysicsWorld::Impl::find(const GameObject& object) {
     return it == by_object.end() ? nullptr : it->second;
 }
 
+// The entry goes at the next refresh, with every other dropped one: a scene of thousands of
+// colliders torn down one by one must not search the list for each.
 void PhysicsWorld::Impl::drop_if_empty(Entry& entry) {
     if (!entry.colliders.empty() || !entry.rigidbodies.empty()) return;
     teardown(entry);
     by_object.erase(entry.object);
-    entries.erase(std::find_if(entries.begin(), entries.end(),
-                               [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; }));
+    entry.object = nullptr;
+    live_stale = true;
 }
 
 void PhysicsWorld::Impl::refresh(bool look_for_changes) {
-    if (!any_dirty && !look_for_changes) return;
-    for (auto& entry : entries) {
-        if (look_for_changes && !entry->dirty)
-            for (std::size_t i = 0; i < entry->colliders.size() && !entry->dirty; ++i)
-                entry->dirty = !unchanged(entry->built[i], *entry->colliders[i]);
+    if (live_stale)
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return !e->object; }),
+                      entries.end());
+    if (any_dirty)
+        for (auto& entry : entries)
+            if (entry->dirty) build(*entry);
+    any_dirty = false;
+    if (live_stale) {
+        live.clear();
+        for (auto& entry : entries)
+            if (!entry->settled) live.push_back(entry.get());
+        live_stale = false;
+    }
+    if (!look_for_changes) return;
+    for (Entry* entry : live) {
+        for (std::size_t i = 0; i < entry->colliders.size() && !entry->dirty; ++i)
+            entry->dirty = !unchanged(entry->built[i], *entry->colliders[i]);
         if (entry->dirty) build(*entry);
     }
-    any_dirty = false;
 }
 
 void PhysicsWorld::Impl::build(Entry& entry) {
     teardown(entry);
     entry.dirty = false;
+    const bool was_settled = entry.settled;
+    entry.settled = entry.rigidbodies.empty() && !entry.colliders.empty() &&
+                    std::all_of(entry.colliders.begin(), entry.colliders.end(),
+                                [](const Collider* c) { return c->is_static && !c->is_trigger; });
+    live_stale = live_stale || entry.settled != was_settled;
     entry.built.clear();
     for (Collider* c : entry.colliders) entry.built.push_back(params_of(*c));
 
@@ -534,6 +559,8 @@ void PhysicsWorld::Impl::build(Entry& entry) {
             add_piece(entry, *c, pose);
         }
     }
+    if (entry.settled)
+        for (auto& piece : entry.pieces) piece->object->forceActivationState(ISLAND_SLEEPING);
     if (!rigidbody) return;
     const bool solid = !solids.empty();
     const std::vector<Collider*>& shaped = solid ? solids : convex_triggers;
@@ -806,13 +833,13 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float seconds) {
     Impl& w = *impl_;
     w.refresh(true);
-    for (auto& entry : w.entries) w.sync(*entry);
+    for (Entry* entry : w.live) w.sync(*entry);
     w.stepping = true;
     w.world.stepSimulation(seconds, 0);  // no sub-steps: exactly one Bullet step of `seconds`
     w.stepping = false;
     w.carried.clear();
-    for (auto& entry : w.entries) w.write_back(*entry);
-    for (auto& entry : w.entries) w.follow_bodies(*entry);
+    for (Entry* entry : w.live) w.write_back(*entry);
+    for (Entry* entry : w.live) w.follow_bodies(*entry);
     w.measure_triggers();
     w.contacts.hand_out();
 }
