@@ -4,22 +4,26 @@
 // Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
-//   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
-//           [--hide-ui] [--time-of-day T]
+//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]
+//           [--size WxH] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
+#include "apps/window_state.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -34,24 +38,42 @@ using busline::app::Game;
 
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
-    "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
-    "               [--hide-ui] [--time-of-day T]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]\n"
+    "               [--size WxH] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
     "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
+    "  --wait S        game seconds played before the next --tap\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
     "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
-    "                  0.5 noon, 0.75 sunset (default 0.3)\n";
+    "                  0.5 noon, 0.75 sunset (default 0.3)\n"
+    "In the window F11 switches full screen; its size, place and full screen are kept for the next run.\n";
+
+/// The usage, then where the program keeps its files on this machine.
+void print_help() {
+    std::cout << usage << "Files:\n"
+              << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
+              << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
+              << "              else ~/.local/share/busline/prefs.db; a damaged one is kept beside it)\n"
+              << "  window      " << busline::app::window_state_file().string() << "\n"
+              << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
+}
 
 struct Options {
     busline::scenes::Options scenes;
     std::string screenshot;
     std::string scene = "0";
-    std::vector<std::string> taps;
+    /// Taps in order, and the game seconds to play before each (`--wait`).
+    struct Tap {
+        std::string name;
+        double wait = 0.0;
+    };
+    std::vector<Tap> taps;
+    double wait = 0.0;
     double after = 1.0;
     bool hide_ui = false;
     int width = 1280, height = 720;
@@ -59,6 +81,8 @@ struct Options {
 
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
 constexpr double max_tap_wait = 10.0;
+
+std::unique_ptr<engine::Store> open_store() { return engine::SqliteStore::open(engine::SqliteStore::default_file()); }
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
@@ -73,30 +97,41 @@ int screenshot(const Options& options) {
         return 1;
     }
     engine::GlRenderer renderer;
-    Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
-    game.frame(renderer, frame_time, options.width, options.height);
-    for (const std::string& name : options.taps) {
-        auto* target = game.engine.find(name);
+    auto frame = [&] {
+        game.frame(renderer, frame_time, options.width, options.height);
+        target->end_frame();
+    };
+    frame();
+    for (const auto& [name, wait] : options.taps) {
+        for (double t = 0.0; t < wait; t += frame_time) frame();
+        auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
-        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+        for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
              waited += frame_time)
-            game.frame(renderer, frame_time, options.width, options.height);
-        if (!target || !game.pointer.tap(*target)) {
+            frame();
+        if (!control || !game.pointer.tap(*control)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
             return 1;
         }
-        game.frame(renderer, frame_time, options.width, options.height);
+        frame();
     }
-    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
+    for (double t = 0.0; t < options.after; t += frame_time) frame();
     if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
     }
     return 0;
 }
+
+/// What the window's callbacks reach: the game, and the window's own state (F11).
+struct WindowUser {
+    Game& game;
+    busline::app::WindowPlacement& placement;
+};
 
 int play(const Options& options) {
     if (!glfwInit()) {
@@ -106,25 +141,33 @@ int play(const Options& options) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Busline", nullptr, nullptr);
+    const std::filesystem::path window_file = busline::app::window_state_file();
+    std::string window_problem;
+    busline::app::WindowPlacement placement(busline::app::read_window_state(window_file, window_problem));
+    if (!window_problem.empty()) std::cerr << "busline: " << window_problem << '\n';
+    GLFWwindow* window =
+        glfwCreateWindow(placement.state().width, placement.state().height, "Busline", nullptr, nullptr);
     if (!window) {
         glfwTerminate();
         std::cerr << "busline: no OpenGL ES 3.0 window could be opened; for a headless run use busline-sim\n";
         return 1;
     }
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
+    placement.restore(window);
     {
         engine::GlRenderer renderer;
-        Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+        Game game(open_store, options.scenes);
         game.start("0");
-        glfwSetWindowUserPointer(window, &game);
+        WindowUser user{game, placement};
+        glfwSetWindowUserPointer(window, &user);
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-            static_cast<Game*>(glfwGetWindowUserPointer(w))->key(key, action);
+            auto& u = *static_cast<WindowUser*>(glfwGetWindowUserPointer(w));
+            if (key == GLFW_KEY_F11 && action == GLFW_PRESS) return u.placement.toggle_fullscreen(w);
+            u.game.key(key, action);
         });
         glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
             if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             double x = 0, y = 0;
             glfwGetCursorPos(w, &x, &y);
             int ww = 1, wh = 1, fw = 1, fh = 1;
@@ -135,21 +178,30 @@ int play(const Options& options) {
             else g.pointer.release(0, at);
         });
         glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-            auto& g = *static_cast<Game*>(glfwGetWindowUserPointer(w));
+            auto& g = static_cast<WindowUser*>(glfwGetWindowUserPointer(w))->game;
             int ww = 1, wh = 1, fw = 1, fh = 1;
             glfwGetWindowSize(w, &ww, &wh);
             glfwGetFramebufferSize(w, &fw, &fh);
             g.pointer.move(0, {static_cast<float>(x * fw / ww), static_cast<float>(y * fh / wh)});
         });
 
-        auto last = std::chrono::steady_clock::now();
+        // The pace is what the game set on the clock (the consent scene: no vertical sync, 35
+        // frames a second): the swap waits for the display when vertical sync is on, and the
+        // loop sleeps until the next frame is due when a target frame rate caps it.
+        engine::FramePacer pacer;
+        int swap_interval = -1;
+        const auto began = std::chrono::steady_clock::now();
+        auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
         while (!glfwWindowShouldClose(window) && !busline::quit_requested()) {
+            pacer.follow(game.engine.clock(), false);
+            if (const int vsync = engine::FramePace::of(game.engine.clock()).vsync_count; vsync != swap_interval)
+                glfwSwapInterval(swap_interval = vsync);
+            std::this_thread::sleep_for(std::chrono::duration<double>(pacer.until_due(now())));
+            double seconds = 0.0;
+            if (!pacer.take(now(), seconds)) continue;
             glfwPollEvents();
             int width = 0, height = 0;
             glfwGetFramebufferSize(window, &width, &height);
-            const auto now = std::chrono::steady_clock::now();
-            const double seconds = std::chrono::duration<double>(now - last).count();
-            last = now;
             // On the desktop the mouse stands in for tilting the phone while T is held: its
             // distance from the window's middle, with a dead zone there.
             busline::TiltInput::active = game.engine.input().key_held(engine::Key::t);
@@ -163,11 +215,10 @@ int play(const Options& options) {
             }
             if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
             glfwSwapBuffers(window);
-            // Hold the game's 35 frames a second however fast the display refreshes.
-            const auto spent = std::chrono::steady_clock::now() - now;
-            std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
         }
     }
+    placement.remember(window);
+    busline::app::write_window_state(window_file, placement.state());
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;
@@ -180,7 +231,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            print_help();
             return 0;
         }
         if (arg == "--hide-ui") {
@@ -188,15 +239,19 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day")
-            return bad_argument("unknown argument " + arg);
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait")
+            return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
         char* end = nullptr;
         if (arg == "--screenshot") {
             options.screenshot = value;
         } else if (arg == "--tap") {
-            options.taps.push_back(value);
+            options.taps.push_back({value, std::exchange(options.wait, 0.0)});
+        } else if (arg == "--wait") {
+            options.wait = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)
+                return bad_argument("--wait takes game seconds from 0 to 600, not '" + value + "'");
         } else if (arg == "--scene") {
             options.scene = value;
         } else if (arg == "--level") {

@@ -26,7 +26,9 @@ constexpr const char* usage =
     "  --time-of-day T  where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon\n"
     "               (default 0.3)\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
-    "               at the wheel, one report line a level\n";
+    "               at the wheel, one report line a level\n"
+    "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
+    "store in a temporary folder, removed afterwards. The game's own store is never touched.\n";
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline-sim: " << why << "\n" << usage;

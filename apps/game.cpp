@@ -1,13 +1,16 @@
 #include "apps/game.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
 
 #include "engine/core/input.hpp"
+#include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/ui_painter.hpp"
+#include "src/scenes/level_file.hpp"
 
 namespace busline::app {
 
@@ -44,11 +47,17 @@ LogToConsole::LogToConsole()
 
 LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 
-Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
-    engine.set_store(std::move(store));
+Game::Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, const scenes::Options& options) {
+    engine.set_store(open_store());
     engine.scenes().set_build_list(scenes::build_list(options));
-    if (std::string error = font.load(engine::Font::default_path()); !error.empty())
+    const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
+    const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
+    if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
         std::cerr << "busline: " << error << " (texts will not show)\n";
+    const std::string installed_icons =
+        installed.empty() ? "" : (installed / "fonts" / "fontawesome-webfont.ttf").string();
+    if (std::string error = font.load_icons(engine::Font::default_icon_path(installed_icons)); !error.empty())
+        std::cerr << "busline: " << error << " (icons will not show)\n";
 }
 
 bool Game::start(const std::string& scene) {
@@ -62,7 +71,7 @@ bool Game::start(const std::string& scene) {
 
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
     engine.frame(seconds);
-    pointer.set_layout(engine::compute_layout(engine, width, height));
+    pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     renderer.render(engine, width, height);
     if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }

@@ -349,7 +349,7 @@ struct Runner::Impl {
         for (long n = 0; outcome.empty(); ++n) {
             const double remaining = limit - (engine->clock().time() - began);
             const double per_frame = engine->clock().time_scale() * engine::Engine::default_frame_time;
-            if (remaining > 0.0 && (per_frame <= 0.0 || remaining / per_frame > double(max_step_frames - n))) {
+            if (per_frame <= 0.0 || remaining / per_frame > double(max_step_frames - n)) {
                 outcome = "timed out (the game clock stands at factor " + number_text(engine->clock().time_scale()) +
                           ")";
                 break;

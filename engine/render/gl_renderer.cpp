@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/engine.hpp"
@@ -51,16 +53,63 @@ uniform sampler2D u_texture;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+uniform vec3 u_emission;
+uniform float u_ground_occlusion;
 uniform vec3 u_camera_position;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
+uniform int u_lamp_count;
+// Per lamp: position and range; colour times intensity and the cosine where its cone ends;
+// direction and the cosine where the cone's full light begins (a point light's cone is all round).
+uniform vec4 u_lamp_position[MAX_LAMPS];
+uniform vec4 u_lamp_color[MAX_LAMPS];
+uniform vec4 u_lamp_direction[MAX_LAMPS];
 out vec4 o_color;
 void main() {
     vec4 base = u_color * v_color * texture(u_texture, v_uv);
-    float diffuse = max(dot(normalize(v_normal), -u_light_direction), 0.0);
-    vec3 lit = base.rgb * (u_ambient + u_light_color * diffuse);
+    vec3 n = normalize(v_normal);
+    // Sky light comes from above more than from below; walls darken where they meet the ground
+    // at y = 0, as less light reaches into the corner.
+    float contact = 1.0 - u_ground_occlusion * (1.0 - smoothstep(0.0, 1.4, v_world.y)) * (1.0 - max(n.y, 0.0));
+    vec3 light = u_ambient * (1.0 + 0.15 * n.y) * contact;
+    light += u_light_color * max(dot(n, -u_light_direction), 0.0);
+    for (int i = 0; i < MAX_LAMPS; ++i) {
+        if (i >= u_lamp_count) break;
+        vec3 to_lamp = u_lamp_position[i].xyz - v_world;
+        float d = length(to_lamp);
+        vec3 l = to_lamp / max(d, 0.001);
+        float fall = clamp(1.0 - d / u_lamp_position[i].w, 0.0, 1.0);
+        float cone = smoothstep(u_lamp_color[i].w, u_lamp_direction[i].w, dot(-l, u_lamp_direction[i].xyz));
+        // Mostly on what faces the lamp; a little all round, so a pool of light reads as one.
+        light += u_lamp_color[i].rgb * (fall * fall * cone * (0.25 + 0.75 * max(dot(n, l), 0.0)));
+    }
+    vec3 lit = base.rgb * light + u_emission;
     float fog = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     o_color = vec4(mix(lit, u_fog_color, fog), base.a);
+}
+)";
+
+// Drawn as it is, neither lit nor fogged: the sky's own things and the shadows on the ground.
+constexpr const char* plain_vertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_projection;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_view_projection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+constexpr const char* plain_fragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = u_color * texture(u_texture, v_uv);
 }
 )";
 
@@ -81,10 +130,16 @@ precision highp float;
 in vec3 v_direction;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
 out vec4 o_color;
 void main() {
-    float up = smoothstep(0.0, 0.35, normalize(v_direction).y);
-    o_color = vec4(mix(u_horizon, u_sky, up), 1.0);
+    vec3 d = normalize(v_direction);
+    float up = smoothstep(0.0, 0.35, d.y);
+    // The sun's disc and the glow round it, where the sun is above the horizon.
+    float toward = max(dot(d, -u_sun_direction), 0.0);
+    vec3 sun = u_sun_color * (pow(toward, 12.0) * 0.25 + smoothstep(0.9993, 0.9996, toward) * 2.0);
+    o_color = vec4(mix(u_horizon, u_sky, up) + sun, 1.0);
 }
 )";
 
@@ -93,30 +148,66 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_textured;
+layout(location = 4) in vec2 a_local;
+layout(location = 5) in vec2 a_half;
+layout(location = 6) in vec3 a_shape;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 out float v_textured;
+out vec2 v_local;
+out vec2 v_half;
+out vec3 v_shape;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_textured = a_textured;
+    v_local = a_local;
+    v_half = a_half;
+    v_shape = a_shape;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// Plain quads are rounded boxes measured by their signed distance in pixels (radius, outline
+// width, blur in v_shape); text quads read the font's distance field, sharpened to one screen pixel.
 constexpr const char* ui_fragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_textured;
+in vec2 v_local;
+in vec2 v_half;
+in vec3 v_shape;
 uniform sampler2D u_font;
 out vec4 o_color;
+float rounded_box(vec2 p, vec2 half_size, float radius) {
+    radius = min(radius, min(half_size.x, half_size.y));
+    vec2 q = abs(p) - half_size + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
 void main() {
-    float coverage = mix(1.0, texture(u_font, v_uv).r, v_textured);
+    float coverage;
+    if (v_textured > 0.5) {
+        float field = texture(u_font, v_uv).r;
+        float w = max(fwidth(field), 0.0001) * 0.7;
+        coverage = smoothstep(0.5 - w, 0.5 + w, field);
+    } else {
+        float d = rounded_box(v_local, v_half, v_shape.x);
+        float edge = max(v_shape.z, 0.5);
+        coverage = 1.0 - smoothstep(-edge, edge, d);
+        if (v_shape.y > 0.0) coverage *= smoothstep(-v_shape.y - 0.5, -v_shape.y + 0.5, d);
+    }
     o_color = vec4(v_color.rgb, v_color.a * coverage);
 }
 )";
+
+/// Floats a UI vertex carries: position, uv, colour, textured, local position, half size, shape.
+constexpr int ui_vertex_floats = 16;
+/// Point and spot lights drawn at once; the ones nearest the camera are chosen.
+constexpr int max_lamps = 8;
+/// Blob shadows float this high over their object's foot, clear of the road's surface.
+constexpr float blob_lift = 0.04f;
 
 /// Fog starts and ends this far from the camera, in metres.
 constexpr float fog_start = 80.0f;
@@ -128,7 +219,12 @@ constexpr glm::vec3 default_sky{0.45f, 0.65f, 0.9f};
 
 unsigned compile(GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Every shader's first line is its #version; the array sizes it shares with this file follow.
+    const std::string text(source);
+    const std::size_t line = text.find('\n') + 1;
+    const std::string full = text.substr(0, line) + "#define MAX_LAMPS " + std::to_string(max_lamps) + "\n" + text.substr(line);
+    const char* full_source = full.c_str();
+    glShaderSource(shader, 1, &full_source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -197,6 +293,8 @@ GlRenderer::GlRenderer() {
     lit_program_ = link(lit_vertex, lit_fragment);
     sky_program_ = link(sky_vertex, sky_fragment);
     ui_program_ = link(ui_vertex, ui_fragment);
+    plain_program_ = link(plain_vertex, plain_fragment);
+    blob_mesh_ = std::make_shared<const MeshData>(make_plane(1.0f, 1.0f));
     glGenVertexArrays(1, &empty_vertex_array_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_texture_ = make_texture(GL_RGBA, 1, 1, white, false);
@@ -209,15 +307,14 @@ GlRenderer::GlRenderer() {
     glBindVertexArray(ui_vertex_array_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vertex_buffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_index_buffer_);
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    const GLsizei stride = ui_vertex_floats * sizeof(float);
+    const int sizes[] = {2, 2, 4, 1, 2, 2, 3};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[i]);
+    }
     glBindVertexArray(0);
 }
 
@@ -233,6 +330,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(lit_program_);
     glDeleteProgram(sky_program_);
     glDeleteProgram(ui_program_);
+    glDeleteProgram(plain_program_);
 }
 
 // ---- meshes and textures ---------------------------------------------------------------------
@@ -295,23 +393,61 @@ unsigned GlRenderer::texture_for(const std::string& name) {
 void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& light_found) {
     if (!object.active_self()) return;
     if (auto* camera = object.get_component<Camera>(); camera && camera->enabled()) cameras_.push_back(camera);
-    if (auto* light = object.get_component<Light>(); light && light->enabled() && !light_found) {
-        light_found = true;
-        lighting.light_direction = glm::normalize(light->direction());
-        lighting.light_color = rgb(light->color) * light->intensity;
+    if (auto* light = object.get_component<Light>(); light && light->enabled()) {
+        const float strength = light->intensity * (light->night_only ? lighting.night_lights : 1.0f);
+        if (light->kind == LightKind::directional) {
+            if (!light_found) {
+                light_found = true;
+                lighting.light_direction = glm::normalize(light->direction());
+                lighting.light_color = rgb(light->color) * strength;
+            }
+        } else if (strength > 0.0f && light->range > 0.0f) {
+            const float half = glm::radians(std::clamp(light->spot_angle, 1.0f, 179.0f)) * 0.5f;
+            const bool spot = light->kind == LightKind::spot;
+            lamps_.push_back({glm::vec4(object.transform().position(), light->range),
+                              glm::vec4(rgb(light->color) * strength, spot ? std::cos(half) : -2.0f),
+                              glm::vec4(glm::normalize(light->direction()), spot ? std::cos(half * 0.6f) : -1.0f)});
+        }
+    }
+    if (auto* blob = object.get_component<BlobShadow>(); blob && blob->enabled()) {
+        const glm::vec3 forward = object.transform().forward();
+        const float yaw = std::atan2(forward.x, forward.z);
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), object.transform().position() + glm::vec3(0.0f, blob_lift, 0.0f)) *
+                                glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(blob->size.x, 1.0f, blob->size.y));
+        blobs_.push_back({model, std::clamp(blob->strength, 0.0f, 1.0f)});
     }
     auto* filter = object.get_component<MeshFilter>();
     auto* renderer = object.get_component<Renderer>();
     if (filter && filter->mesh && !filter->mesh->indices.empty() && renderer && renderer->enabled()) {
-        const Material* material = renderer->material();
-        const Color color = material ? material->color : Color{};
-        const unsigned tex = material && material->main_texture ? texture_for(material->main_texture->name) : white_texture_;
-        const bool see_through = color.a < 1.0f || (material && material->shader && material->shader->see_through);
-        DrawItem item{&upload(filter->mesh), object.transform().local_to_world(), {color.r, color.g, color.b, color.a}, tex};
-        item.world_centre = glm::vec3(item.model * glm::vec4(item.mesh->centre, 1.0f));
-        const glm::mat3 m(item.model);
-        item.world_radius = item.mesh->radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
-        (see_through ? see_through_ : opaque_).push_back(item);
+        const MeshData& data = *filter->mesh;
+        const GpuMesh& gpu = upload(filter->mesh);
+        const glm::mat4 model = object.transform().local_to_world();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu.centre, 1.0f));
+        const glm::mat3 m(model);
+        const float radius = gpu.radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+        const std::size_t parts = std::max<std::size_t>(data.parts.size(), 1);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::size_t begin = data.parts.empty() ? 0 : std::min<std::size_t>(data.parts[part], data.indices.size());
+            const std::size_t end = part + 1 < data.parts.size() ? std::min<std::size_t>(data.parts[part + 1], data.indices.size())
+                                                                  : data.indices.size();
+            if (end <= begin) continue;
+            const Material* material = renderer->materials.empty()
+                                           ? nullptr
+                                           : renderer->materials[std::min(part, renderer->materials.size() - 1)].get();
+            const Color color = material ? material->color : Color{};
+            const unsigned tex =
+                material && material->main_texture ? texture_for(material->main_texture->name) : white_texture_;
+            const bool see_through = color.a < 1.0f || (material && material->shader && material->shader->see_through);
+            DrawItem item{&gpu, model, {color.r, color.g, color.b, color.a}, tex};
+            if (material)
+                item.emission = rgb(material->emission) * (material->glows_at_night ? lighting.night_lights : 1.0f);
+            item.first_index = static_cast<int>(begin);
+            item.index_count = static_cast<int>(end - begin);
+            item.world_centre = centre;
+            item.world_radius = radius;
+            (renderer->sky ? sky_items_ : see_through ? see_through_ : opaque_).push_back(item);
+        }
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) collect(object.child(i), lighting, light_found);
 }
@@ -323,13 +459,18 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     frame_height_ = height;
     opaque_.clear();
     see_through_.clear();
+    sky_items_.clear();
+    lamps_.clear();
+    blobs_.clear();
     cameras_.clear();
 
+    const RenderSettings& settings = engine.render_settings();
     SceneLighting lighting;
-    lighting.ambient = rgb(engine.render_settings().ambient);
-    const MaterialRef& sky = engine.render_settings().skybox;
-    lighting.sky = sky ? rgb(sky->color) : default_sky;
-    lighting.horizon = glm::mix(lighting.sky, glm::vec3(1.0f), 0.55f);
+    lighting.ambient = rgb(settings.ambient);
+    lighting.sky = (settings.skybox ? rgb(settings.skybox->color) : default_sky) * rgb(settings.sky_tint);
+    lighting.horizon = glm::mix(lighting.sky, rgb(settings.horizon_glow), 0.55f);
+    lighting.night_lights = std::clamp(settings.night_lights, 0.0f, 1.0f);
+    lighting.ground_occlusion = std::clamp(settings.ground_occlusion, 0.0f, 1.0f);
     bool light_found = false;
     for (std::size_t i = 0; i < engine.root_count(); ++i) collect(engine.root(i), lighting, light_found);
 
@@ -381,20 +522,25 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glUniformMatrix4fv(at(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(turn_only)));
     glUniform3fv(at(sky_program_, "u_sky"), 1, glm::value_ptr(lighting.sky));
     glUniform3fv(at(sky_program_, "u_horizon"), 1, glm::value_ptr(lighting.horizon));
+    glUniform3fv(at(sky_program_, "u_sun_direction"), 1, glm::value_ptr(lighting.light_direction));
+    glUniform3fv(at(sky_program_, "u_sun_color"), 1, glm::value_ptr(lighting.light_color));
     glBindVertexArray(empty_vertex_array_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draw_calls_;
+    draw_sky_items(view_projection, eye, camera.far_plane);
 
     glUseProgram(lit_program_);
     glUniform3fv(at(lit_program_, "u_light_direction"), 1, glm::value_ptr(lighting.light_direction));
     glUniform3fv(at(lit_program_, "u_light_color"), 1, glm::value_ptr(lighting.light_color));
     glUniform3fv(at(lit_program_, "u_ambient"), 1, glm::value_ptr(lighting.ambient));
+    glUniform1f(at(lit_program_, "u_ground_occlusion"), lighting.ground_occlusion);
     glUniform3fv(at(lit_program_, "u_camera_position"), 1, glm::value_ptr(eye));
     // Far things fade into the horizon, where they stand against the sky.
     glUniform3fv(at(lit_program_, "u_fog_color"), 1, glm::value_ptr(lighting.horizon));
     glUniform2f(at(lit_program_, "u_fog_range"), fog_start, fog_end);
     glUniform1i(at(lit_program_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    use_lamps(eye);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -404,6 +550,8 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     // mirrors Z into GL's right-handed view space, so on screen their fronts turn clockwise.
     glFrontFace(GL_CW);
     draw_items(opaque_, view_projection);
+    draw_blobs(view_projection);
+    glUseProgram(lit_program_);
 
     for (DrawItem& item : see_through_) item.distance = glm::distance(eye, item.world_centre);
     std::stable_sort(see_through_.begin(), see_through_.end(),
@@ -424,17 +572,88 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4&
     const GLint model_at = at(lit_program_, "u_model");
     const GLint normal_at = at(lit_program_, "u_normal_matrix");
     const GLint color_at = at(lit_program_, "u_color");
+    const GLint emission_at = at(lit_program_, "u_emission");
     for (const DrawItem& item : items) {
         if (outside(planes, item.world_centre, item.world_radius)) continue;
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normal_at, 1, GL_FALSE, glm::value_ptr(normal_matrix));
         glUniform4fv(color_at, 1, glm::value_ptr(item.color));
+        glUniform3fv(emission_at, 1, glm::value_ptr(item.emission));
         glBindTexture(GL_TEXTURE_2D, item.texture);
         glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
         ++draw_calls_;
     }
+}
+
+void GlRenderer::use_lamps(glm::vec3 eye) {
+    // The nearest first, measured to the edge of their reach: a far lamp of long reach still counts.
+    for (Lamp& lamp : lamps_) lamp.distance = glm::distance(eye, glm::vec3(lamp.position_range)) - lamp.position_range.w;
+    const std::size_t count = std::min<std::size_t>(lamps_.size(), max_lamps);
+    std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(count), lamps_.end(),
+                      [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+    std::array<glm::vec4, max_lamps> position{}, color{}, direction{};
+    for (std::size_t i = 0; i < count; ++i) {
+        position[i] = lamps_[i].position_range;
+        color[i] = lamps_[i].color_cone;
+        direction[i] = lamps_[i].direction_inner;
+    }
+    glUniform1i(at(lit_program_, "u_lamp_count"), static_cast<GLint>(count));
+    glUniform4fv(at(lit_program_, "u_lamp_position"), max_lamps, glm::value_ptr(position[0]));
+    glUniform4fv(at(lit_program_, "u_lamp_color"), max_lamps, glm::value_ptr(color[0]));
+    glUniform4fv(at(lit_program_, "u_lamp_direction"), max_lamps, glm::value_ptr(direction[0]));
+}
+
+void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane) {
+    if (sky_items_.empty()) return;
+    glUseProgram(plain_program_);
+    glUniformMatrix4fv(at(plain_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform1i(at(plain_program_, "u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Well inside the far plane, wherever the camera stands.
+    const float radius = far_plane * 0.8f;
+    for (const DrawItem& item : sky_items_) {
+        glm::mat3 turn(item.model);
+        for (int i = 0; i < 3; ++i) turn[i] = glm::normalize(turn[i]) * radius;
+        glm::mat4 model(turn);
+        model[3] = glm::vec4(eye, 1.0f);
+        glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniform4fv(at(plain_program_, "u_color"), 1, glm::value_ptr(item.color));
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        glBindVertexArray(item.mesh->vertex_array);
+        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
+        ++draw_calls_;
+    }
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
+    if (blobs_.empty()) return;
+    const GpuMesh& quad = upload(blob_mesh_);
+    const std::array<glm::vec4, 6> planes = view_planes(view_projection);
+    glUseProgram(plain_program_);
+    glUniformMatrix4fv(at(plain_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform1i(at(plain_program_, "u_texture"), 0);
+    glBindTexture(GL_TEXTURE_2D, texture_for("soft_spot"));
+    glBindVertexArray(quad.vertex_array);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Blob& blob : blobs_) {
+        const glm::vec3 centre(blob.model[3]);
+        if (outside(planes, centre, glm::length(glm::vec3(blob.model[0])) + glm::length(glm::vec3(blob.model[2])))) continue;
+        glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(blob.model));
+        glUniform4f(at(plain_program_, "u_color"), 0.0f, 0.0f, 0.0f, blob.strength);
+        glDrawElements(GL_TRIANGLES, quad.index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 // ---- UI pass ---------------------------------------------------------------------------------
@@ -459,16 +678,24 @@ void GlRenderer::draw_ui(const UiDrawList& list, const FontAtlas& font) {
 
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
-    vertices.reserve(list.quads.size() * 36);
+    vertices.reserve(list.quads.size() * 4 * ui_vertex_floats);
     indices.reserve(list.quads.size() * 6);
     for (const UiQuad& q : list.quads) {
-        const auto first = static_cast<std::uint32_t>(vertices.size() / 9);
+        const auto first = static_cast<std::uint32_t>(vertices.size() / ui_vertex_floats);
         const float textured = q.texture == 1 ? 1.0f : 0.0f;
-        const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+        const glm::vec2 centre = (q.min + q.max) * 0.5f, half = (q.max - q.min) * 0.5f;
+        // A blurred edge needs room outside the box to fade out in.
+        const glm::vec2 reach = half + glm::vec2(q.texture == 1 ? 0.0f : q.softness + 1.0f);
+        const glm::vec2 locals[4] = {-reach, {reach.x, -reach.y}, reach, {-reach.x, reach.y}};
         const glm::vec2 uvs[4] = {q.uv_min, {q.uv_max.x, q.uv_min.y}, q.uv_max, {q.uv_min.x, q.uv_max.y}};
-        for (int i = 0; i < 4; ++i)
-            vertices.insert(vertices.end(), {corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, q.color.r, q.color.g,
-                                             q.color.b, q.color.a, textured});
+        const float c = std::cos(q.angle), s = std::sin(q.angle);
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec2 l = locals[i];
+            const glm::vec2 at = centre + glm::vec2(c * l.x - s * l.y, s * l.x + c * l.y);
+            // The uvs of text quads run over the glyph's box; plain quads have none to stretch.
+            vertices.insert(vertices.end(), {at.x, at.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a,
+                                             textured, l.x, l.y, half.x, half.y, q.radius, q.border, q.softness});
+        }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
 

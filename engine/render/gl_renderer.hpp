@@ -64,10 +64,27 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         unsigned texture;
+        glm::vec3 emission{0.0f};
+        /// The part of the mesh's indices this item draws.
+        int first_index = 0;
+        int index_count = 0;
         /// The mesh's bounding sphere in the world.
         glm::vec3 world_centre{0.0f};
         float world_radius = 0.0f;
         float distance = 0.0f;
+    };
+    /// A point or spot light as the shader takes it.
+    struct Lamp {
+        glm::vec4 position_range;
+        /// Colour × intensity, and the cosine of half the cone (−2 all round).
+        glm::vec4 color_cone;
+        /// Where it shines, and the cosine inside which its light is full.
+        glm::vec4 direction_inner;
+        float distance = 0.0f;
+    };
+    struct Blob {
+        glm::mat4 model;
+        float strength;
     };
     struct SceneLighting {
         glm::vec3 light_direction{0.0f, -1.0f, 0.0f};
@@ -75,6 +92,8 @@ private:
         glm::vec3 ambient{0.0f};
         glm::vec3 sky{0.0f};
         glm::vec3 horizon{0.0f};
+        float night_lights = 0.0f;
+        float ground_occlusion = 0.0f;
     };
 
     const GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
@@ -83,8 +102,11 @@ private:
     void collect(GameObject& object, SceneLighting& lighting, bool& light_found);
     void draw_camera(Camera& camera, const SceneLighting& lighting, int width, int height);
     void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
+    void draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane);
+    void draw_blobs(const glm::mat4& view_projection);
+    void use_lamps(glm::vec3 eye);
 
-    unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0;
+    unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0, plain_program_ = 0;
     unsigned empty_vertex_array_ = 0;
     unsigned white_texture_ = 0;
     unsigned font_texture_ = 0;
@@ -93,7 +115,11 @@ private:
 
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
-    std::vector<DrawItem> opaque_, see_through_;
+    std::vector<DrawItem> opaque_, see_through_, sky_items_;
+    std::vector<Lamp> lamps_;
+    std::vector<Blob> blobs_;
+    /// A 1 m square lying flat, for the blob shadows.
+    std::shared_ptr<const MeshData> blob_mesh_;
     std::vector<Camera*> cameras_;
 
     int frame_width_ = 0, frame_height_ = 0;

@@ -40,6 +40,11 @@ public:
     const Shader* shader;
     Color color;
     std::shared_ptr<Texture> main_texture;
+    /// Light the surface gives off itself, added whatever lights it: lamps, lit windows, brake
+    /// lights. Alpha unused.
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    /// The emission shows only as much as the scene's night lights are on.
+    bool glows_at_night = false;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

@@ -1,5 +1,6 @@
 #include "engine/render/mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -74,6 +75,32 @@ void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placeme
         const std::uint32_t a = piece.indices[i], b = piece.indices[i + 1], c = piece.indices[i + 2];
         into.indices.insert(into.indices.end(), {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});
     }
+}
+
+MeshData make_sphere(int segments, int rings) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    MeshData mesh;
+    const float pi = std::numbers::pi_v<float>;
+    for (int r = 0; r <= rings; ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rings);
+        const float polar = pi * (1.0f - v);
+        for (int s = 0; s <= segments; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(segments);
+            const float around = 2.0f * pi * u;
+            const glm::vec3 p{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+            mesh.vertices.push_back({p, p, {u, v}});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            const std::uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
+            const glm::vec3 out = mesh.vertices[a].position + mesh.vertices[d].position;
+            if (r > 0) add_triangle(mesh, a, b, d, out);
+            if (r + 1 < static_cast<std::uint32_t>(rings)) add_triangle(mesh, a, d, c, out);
+        }
+    return mesh;
 }
 
 MeshData make_box(glm::vec3 size, glm::vec3 center) {

@@ -25,10 +25,14 @@ struct Vertex {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    /// For a mesh of several materials: where each part's indices begin, in order. Part i runs to
+    /// the next part's start (the last to the end) and is drawn with the renderer's material i (or
+    /// its last one, when it has fewer). Empty: one part, the whole mesh.
+    std::vector<std::uint32_t> parts;
 };
 
 /// Puts a mesh on its object. An object with a MeshFilter and a Renderer is drawn with the
-/// renderer's first material over the whole mesh.
+/// renderer's materials, one a part of the mesh (a plain mesh is one part).
 class MeshFilter : public Component {
 public:
     std::shared_ptr<const MeshData> mesh;
@@ -50,6 +54,8 @@ MeshData make_box(glm::vec3 size, glm::vec3 center = {});
 MeshData make_cylinder(float radius, float height, int segments);
 /// A cone along +Y from its base at y = 0 to its tip at `height`, with a flat base.
 MeshData make_cone(float radius, float height, int segments);
+/// A sphere of radius 1 round the origin; uv.u runs once round it, uv.v from the bottom pole up.
+MeshData make_sphere(int segments, int rings);
 /// At y = 0 facing +Y, centred on the origin.
 MeshData make_plane(float width, float depth);
 /// A flat road ribbon along a polyline, facing +Y. uv.u runs 0..1 from the left edge to the right

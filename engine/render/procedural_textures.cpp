@@ -76,6 +76,39 @@ glm::vec3 forest_ground(float u, float v) {
                     glm::vec3(0.2f, 0.32f, 0.12f), std::clamp((moss - 0.55f) * 3.0f, 0.0f, 1.0f));
 }
 
+using ShadeRgba = std::function<glm::vec4(float u, float v, int x, int y)>;
+
+/// Like paint, with the alpha channel shaded too and the texel's own coordinates at hand.
+RgbaImage paint_rgba(int width, int height, const ShadeRgba& shade) {
+    RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            const glm::vec4 c = glm::clamp(shade(u, v, x, y), 0.0f, 1.0f);
+            std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(std::lround(c[i] * 255.0f));
+        }
+    return image;
+}
+
+/// Scattered points of white light, a few bright, most faint; clear between them.
+glm::vec4 stars(float, float, int x, int y) {
+    const float chance = hash(x, y, 53);
+    if (chance < 0.994f) return glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    const float brightness = 0.35f + 0.65f * hash(x, y, 59);
+    // A little warm or cold, as real stars are.
+    const float hue = hash(x, y, 61) - 0.5f;
+    return {1.0f + 0.2f * hue, 1.0f, 1.0f - 0.2f * hue, brightness};
+}
+
+/// White, opaque in the middle and clear at the rim, softly: blob shadows, pools of light.
+glm::vec4 soft_spot(float u, float v, int, int) {
+    const float r = glm::length(glm::vec2(u, v) - 0.5f) * 2.0f;
+    const float a = 1.0f - glm::smoothstep(0.2f, 1.0f, r);
+    return {1.0f, 1.0f, 1.0f, a};
+}
+
 }  // namespace
 
 std::optional<RgbaImage> procedural_texture(std::string_view name, int width, int height) {
@@ -85,6 +118,8 @@ std::optional<RgbaImage> procedural_texture(std::string_view name, int width, in
     if (name == "snow") return paint(width, height, snow);
     if (name == "grass") return paint(width, height, grass);
     if (name == "forest_ground") return paint(width, height, forest_ground);
+    if (name == "stars") return paint_rgba(width, height, stars);
+    if (name == "soft_spot") return paint_rgba(width, height, soft_spot);
     return std::nullopt;
 }
 

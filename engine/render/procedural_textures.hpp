@@ -1,8 +1,9 @@
 #pragma once
 /// Textures made in code, by name, so that the game needs no image files: "asphalt" (grey noise
 /// with a white dashed centre line and solid edge lines, laid out for make_strip's uv: u across
-/// the road, v along it, one repeat per 8 m), "snow", "grass" and "forest_ground". The same name
-/// and size always give the same pixels.
+/// the road, v along it, one repeat per 8 m), "snow", "grass" and "forest_ground"; with alpha,
+/// "stars" (points of light on clear) and "soft_spot" (a white disc fading out to its rim). The
+/// same name and size always give the same pixels.
 
 #include <cstdint>
 #include <optional>

@@ -36,18 +36,49 @@ public:
     glm::vec3 viewport_to_world_point(const glm::vec3& viewport) const;
 };
 
-/// A directional light: it shines along its object's forward axis.
+enum class LightKind {
+    /// The sun: parallel rays along its object's forward axis, everywhere. The first active one
+    /// lights the scene.
+    directional,
+    /// A bulb at its object's position, fading out to nothing at `range`.
+    point,
+    /// A lamp at its object's position shining along its forward axis in a cone of `spot_angle`.
+    spot,
+};
+
+/// A light shining along its object's forward axis (see LightKind). Point and spot lights nearest
+/// the camera light the scene, a few at a time.
 class Light : public Component {
 public:
+    LightKind kind = LightKind::directional;
     float intensity = 1.0f;
     Color color;
+    /// Metres within which a point or spot light reaches.
+    float range = 10.0f;
+    /// The whole cone of a spot light, in degrees; its edge is soft.
+    float spot_angle = 60.0f;
+    /// Shines only as much as the scene's `night_lights` says: street lamps, headlights.
+    bool night_only = false;
     glm::vec3 direction() const;
+};
+
+/// A soft dark patch drawn on the ground under its object when the renderer has no shadow map:
+/// `size` across (X) and along (Z) the object, turning with it.
+class BlobShadow : public Component {
+public:
+    glm::vec2 size{2.0f, 2.0f};
+    /// How dark its middle is, 0..1.
+    float strength = 0.55f;
 };
 
 /// Draws its object's mesh with a list of materials, one per part of the mesh.
 class Renderer : public Component {
 public:
     std::vector<MaterialRef> materials;
+    /// Drawn as part of the sky: around the camera wherever it is (its object's rotation turns
+    /// it, its position and scale are ignored), behind everything, neither lit nor fogged. For a
+    /// unit sphere of stars.
+    bool sky = false;
     /// The first material, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };
@@ -55,7 +86,18 @@ public:
 /// Settings of the scene as a whole.
 struct RenderSettings {
     MaterialRef skybox;
+    /// The light that comes from the sky onto everything, from above more than from below.
     Color ambient{0.35f, 0.35f, 0.4f, 1.0f};
+    /// Multiplies the sky material's colour overhead: dark at night, warm at dusk.
+    Color sky_tint{1.0f, 1.0f, 1.0f, 1.0f};
+    /// The haze the sky turns to toward the horizon, which distant things fade into.
+    Color horizon_glow{1.0f, 1.0f, 1.0f, 1.0f};
+    /// How far the lamps are on, 0 (day) .. 1 (night): lights and glowing materials marked
+    /// night-only shine by this much.
+    float night_lights = 0.0f;
+    /// How much darker walls turn where they meet the ground at y = 0, 0..1: the light that
+    /// does not reach into the corner, for scenes whose ground lies there.
+    float ground_occlusion = 0.0f;
 };
 
 }  // namespace engine

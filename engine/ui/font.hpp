@@ -1,7 +1,9 @@
 #pragma once
-/// Text for the user interface: one TrueType font baked once into an alpha atlas at a single
-/// pixel size and scaled when drawn. Covers ASCII and the Latin-1 letters; other characters
-/// show as '?'. Without a font file every text measures and draws as nothing.
+/// Text for the user interface: one TrueType font baked once into a distance-field atlas, so its
+/// letters stay crisp at every drawn size and pixel density, with the icons of engine/ui/icons.hpp
+/// from a second font beside them. Covers ASCII and the Latin-1 letters; other characters show
+/// as '?'. Without a font file every text measures and draws as nothing; without the icon font
+/// the icons alone draw as nothing.
 
 #include <string>
 #include <string_view>
@@ -16,18 +18,31 @@ namespace engine {
 class Font {
 public:
     /// The pixel height the atlas is baked at; drawing at other sizes scales its glyphs.
-    static constexpr float bake_size = 32.0f;
+    static constexpr float bake_size = 40.0f;
+    /// How far, in baked pixels, the distance field reaches beyond each glyph's outline.
+    static constexpr int field_reach = 6;
     /// DejaVu Sans as Debian installs it (fonts-dejavu-core).
     static constexpr const char* system_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    /// $BUSLINE_FONT when set, else system_path.
-    static std::string default_path();
+    /// $BUSLINE_FONT when set, else `installed_copy` when that file exists (the copy an installed
+    /// program brings along), else system_path.
+    static std::string default_path(const std::string& installed_copy = {});
+    /// Font Awesome as Debian installs it (fonts-font-awesome).
+    static constexpr const char* icon_system_path = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+    /// $BUSLINE_ICON_FONT when set, else `installed_copy` when that file exists, else
+    /// icon_system_path.
+    static std::string default_icon_path(const std::string& installed_copy = {});
 
     /// Reads the font at `path` and bakes its atlas. Returns what went wrong, naming the file,
     /// or an empty string when the font is ready; the same text stays readable as error().
     std::string load(const std::string& path);
+    /// Reads the icon font at `path` and bakes its icons beside the letters; what went wrong, or
+    /// an empty string. The letters stay as they were either way.
+    std::string load_icons(const std::string& path);
     bool loaded() const { return !glyphs_.empty(); }
+    bool icons_loaded() const { return !icon_glyphs_.empty(); }
     const std::string& error() const { return error_; }
-    /// The baked glyphs; its revision grows with each successful load.
+    /// The baked distance field (128 on a glyph's outline, more inside); its revision grows
+    /// with each successful load.
     const FontAtlas& atlas() const { return atlas_; }
 
     /// The distance between baselines of text drawn at `size` pixels.
@@ -47,10 +62,12 @@ private:
         glm::vec2 uv_min, uv_max;
         float advance = 0;
     };
-    const Glyph& glyph(char32_t codepoint) const;
+    const Glyph* glyph(char32_t codepoint) const;
     float line_width(std::string_view line, float size) const;
+    std::string bake();
 
-    std::vector<Glyph> glyphs_;
+    std::vector<unsigned char> text_data_, icon_data_;
+    std::vector<Glyph> glyphs_, icon_glyphs_;
     FontAtlas atlas_;
     float ascent_ = 0, line_height_ = 0;
     std::string error_;

@@ -12,34 +12,10 @@ namespace {
 /// Size of overlay text in reference pixels; boxes too low for it get smaller text.
 constexpr float overlay_text_size = 24.0f;
 
-struct Painter {
-    const Font& font;
-    const UiPalette& palette;
-    UiDrawList list;
-
-    void quad(const PixelRect& r, Color color) {
-        if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-        list.quads.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}, color});
-    }
-
-    void bar(const PixelRect& r, float share, Color fill) {
-        quad(r, palette.track);
-        quad({r.x, r.y, r.width * std::clamp(share, 0.0f, 1.0f), r.height}, fill);
-    }
-
-    /// Lines wrapped to the rect; centred both ways, or from the top-left corner.
-    void text(const PixelRect& r, const std::string& text, float size, Color color, bool centred) {
-        if (text.empty() || !font.loaded()) return;
-        const auto lines = font.wrap(text, size, r.width);
-        const float line_height = font.line_height(size);
-        float y = centred ? r.y + (r.height - line_height * lines.size()) / 2 : r.y;
-        for (const auto& line : lines) {
-            const float x = centred ? r.x + (r.width - font.measure(line, size).x) / 2 : r.x;
-            font.append_line(line, {x, y}, size, color, list.quads);
-            y += line_height;
-        }
-    }
-};
+PixelRect moved(PixelRect r, float dy) {
+    r.y += dy;
+    return r;
+}
 
 template <class T>
 const T* shown(const GameObject& object) {
@@ -47,38 +23,129 @@ const T* shown(const GameObject& object) {
     return c && c->enabled() ? c : nullptr;
 }
 
-Color button_color(const Button& b, const UiPalette& palette) {
-    if (!b.interactable) return palette.button_disabled;
-    return b.held() ? palette.button_pressed : palette.button;
+struct Face {
+    Color body, caption;
+};
+
+Face face_of(const Button& b, const UiTheme& theme) {
+    if (!b.interactable) return {theme.disabled, theme.text_disabled};
+    const bool down = b.held();
+    if (b.look == Button::Look::accent) return {down ? theme.accent_pressed : theme.accent, theme.text_on_accent};
+    return {down ? theme.raised_pressed : theme.raised, theme.text};
 }
 
 }  // namespace
 
-UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiPalette& palette) {
-    Painter p{font, palette, {}};
+void UiCanvas::box(const PixelRect& r, Color color, float radius, float angle) {
+    if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
+    UiQuad q{{r.x, r.y}, {r.x + r.width, r.y + r.height}, color};
+    q.radius = radius;
+    q.angle = angle;
+    list_.quads.push_back(q);
+}
+
+void UiCanvas::outline(const PixelRect& r, Color color, float radius, float width) {
+    if (r.width <= 0 || r.height <= 0 || color.a <= 0 || width <= 0) return;
+    UiQuad q{{r.x, r.y}, {r.x + r.width, r.y + r.height}, color};
+    q.radius = radius;
+    q.border = width;
+    list_.quads.push_back(q);
+}
+
+void UiCanvas::shadow(const PixelRect& r, float radius) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const PixelRect fallen = moved(r, theme_.shadow_drop * scale_);
+    UiQuad q{{fallen.x, fallen.y}, {fallen.x + fallen.width, fallen.y + fallen.height}, theme_.shadow};
+    q.radius = radius;
+    q.softness = theme_.shadow_blur * scale_;
+    list_.quads.push_back(q);
+}
+
+void UiCanvas::circle(glm::vec2 centre, float radius, Color color) {
+    box({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, radius);
+}
+
+void UiCanvas::text(const PixelRect& r, const std::string& text, float size, Color color, Text::Align align,
+                    bool middle) {
+    if (text.empty() || !font_.loaded()) return;
+    const auto lines = font_.wrap(text, size, r.width);
+    const float line_height = font_.line_height(size);
+    float y = middle ? r.y + (r.height - line_height * static_cast<float>(lines.size())) / 2 : r.y;
+    for (const auto& line : lines) {
+        const float spare = r.width - font_.measure(line, size).x;
+        const float x = align == Text::Align::left ? r.x : align == Text::Align::centre ? r.x + spare / 2 : r.x + spare;
+        font_.append_line(line, {x, y}, size, color, list_.quads);
+        y += line_height;
+    }
+}
+
+void UiCanvas::bar(const PixelRect& r, float share, Color fill) {
+    const float radius = std::min(r.height / 2, theme_.button_radius * scale_);
+    box(r, theme_.track, radius);
+    const float w = r.width * std::clamp(share, 0.0f, 1.0f);
+    // A sliver narrower than the rounding would draw as a blob: it grows from a circle's width.
+    if (w > 0) box({r.x, r.y, std::max(w, std::min(2 * radius, r.width)), r.height}, fill, radius);
+}
+
+UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
+    const float s = layout.scale;
+    UiCanvas canvas(font, theme, s);
     for (const Layout::Entry& entry : layout.entries()) {
         const GameObject* object = entry.object.get();
         if (!object || !object->active_in_scene()) continue;
         const PixelRect& r = entry.rect;
-        if (auto* panel = shown<Panel>(*object); panel && panel->background) p.quad(r, palette.panel);
-        if (const Image* image = shown<Image>(*object)) p.bar(r, image->fill_amount(), image->color);
-        if (const Slider* s = shown<Slider>(*object)) {
-            const float range = s->max_value - s->min_value;
-            p.bar(r, range > 0 ? (s->value() - s->min_value) / range : 0.0f, palette.slider_fill);
+        if (const Panel* panel = shown<Panel>(*object); panel && panel->background) {
+            switch (panel->look) {
+                case Panel::Look::card:
+                    canvas.shadow(r, theme.panel_radius * s);
+                    canvas.box(r, theme.panel, theme.panel_radius * s);
+                    break;
+                case Panel::Look::sheet: canvas.box(r, theme.background); break;
+                case Panel::Look::backdrop: canvas.box(r, theme.backdrop); break;
+            }
+        }
+        if (const Image* image = shown<Image>(*object)) {
+            const float radius = std::min({r.width, r.height}) / 2;
+            switch (image->look) {
+                case Image::Look::bar: canvas.bar(r, image->fill_amount(), image->color); break;
+                case Image::Look::solid: canvas.box(r, image->color, std::min(radius, theme.button_radius * s)); break;
+                case Image::Look::outline:
+                    canvas.outline(r, image->color, std::min(radius, theme.button_radius * s), 4 * s);
+                    break;
+                case Image::Look::none: break;
+            }
+        }
+        if (const Slider* slider = shown<Slider>(*object)) {
+            const float range = slider->max_value - slider->min_value;
+            canvas.bar(r, range > 0 ? (slider->value() - slider->min_value) / range : 0.0f, theme.accent);
         }
         const Button* button = shown<Button>(*object);
-        if (button) p.quad(r, button_color(*button, palette));
+        float sink = 0.0f;
+        if (button && button->look != Button::Look::clear) {
+            const Face face = face_of(*button, theme);
+            const float radius = std::min(theme.button_radius * s, std::min(r.width, r.height) / 2);
+            sink = button->held() ? theme.press_depth * s : 0.0f;
+            if (!button->held() && button->interactable) canvas.shadow(r, radius);
+            canvas.box(moved(r, sink), face.body, radius);
+        }
+        for (std::size_t i = 0; i < object->component_count(); ++i)
+            if (auto* d = dynamic_cast<const UiDrawing*>(&object->component(i)); d && d->enabled()) d->paint(canvas, r);
         if (const Text* t = shown<Text>(*object)) {
-            const bool caption = button || (object->parent() && shown<Button>(*object->parent()));
-            p.text(r, t->text, t->font_size * layout.scale, t->color, caption);
+            const Button* owner = button ? button : object->parent() ? shown<Button>(*object->parent()) : nullptr;
+            Color color = t->color;
+            // Captions take the face's colour unless they were given one of their own.
+            if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
+            if (owner && !button && owner->held()) sink = theme.press_depth * s;
+            if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
+            else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
         }
     }
     for (const Overlay::Box& box : engine.overlay().boxes()) {
-        p.quad(box.rect, palette.overlay_box);
-        const float size = std::min(overlay_text_size * layout.scale, box.rect.height);
-        p.text(box.rect, box.text, size, palette.overlay_text, true);
+        canvas.box(box.rect, theme.overlay_box);
+        const float size = std::min(overlay_text_size * s, box.rect.height);
+        canvas.text(box.rect, box.text, size, theme.overlay_text);
     }
-    return std::move(p.list);
+    return canvas.take();
 }
 
 }  // namespace engine

@@ -1,33 +1,66 @@
 #pragma once
 /// Turns the laid-out widgets and the overlay boxes into the quads the renderer draws, walking
-/// the hierarchy in order so later siblings (and children) lie on top.
+/// the hierarchy in order so later siblings (and children) lie on top, in the look of one theme.
+/// Components that draw something of their own (a steering wheel, a speedometer, a logo) derive
+/// from UiDrawing and paint on the same canvas.
+
+#include <string>
 
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/theme.hpp"
 
 namespace engine {
 
 class Engine;
 
-/// The few colours the whole interface is drawn in.
-struct UiPalette {
-    Color panel{0.05f, 0.08f, 0.18f, 0.82f};
-    Color button{0.98f, 0.60f, 0.10f, 1.0f};
-    Color button_pressed{1.0f, 0.78f, 0.42f, 1.0f};
-    Color button_disabled{0.45f, 0.47f, 0.52f, 0.9f};
-    /// Gauges and sliders where they are not filled.
-    Color track{0.0f, 0.0f, 0.0f, 0.45f};
-    Color slider_fill{0.98f, 0.60f, 0.10f, 1.0f};
-    Color overlay_box{0.0f, 0.0f, 0.0f, 0.6f};
-    Color overlay_text{1.0f, 1.0f, 1.0f, 1.0f};
+/// Drawing in screen pixels, in the theme's shapes; what a UiDrawing paints with.
+class UiCanvas {
+public:
+    UiCanvas(const Font& font, const UiTheme& theme, float scale) : font_(font), theme_(theme), scale_(scale) {}
+
+    const UiTheme& theme() const { return theme_; }
+    /// Screen pixels per reference pixel.
+    float scale() const { return scale_; }
+
+    /// A filled rounded box (radius in pixels), turned by `angle` radians about its centre.
+    void box(const PixelRect& r, Color color, float radius = 0.0f, float angle = 0.0f);
+    /// The outline of a rounded box, `width` pixels wide; a circle's is a ring.
+    void outline(const PixelRect& r, Color color, float radius, float width);
+    /// A box's soft shadow, fallen below it.
+    void shadow(const PixelRect& r, float radius);
+    /// A filled circle about `centre`.
+    void circle(glm::vec2 centre, float radius, Color color);
+    /// Lines of `text` at `size` pixels wrapped to the rect, aligned across by `align`, from the
+    /// rect's top or in its middle.
+    void text(const PixelRect& r, const std::string& text, float size, Color color,
+              Text::Align align = Text::Align::centre, bool middle = true);
+    /// A gauge: the track, filled from the left to `share` in `fill`.
+    void bar(const PixelRect& r, float share, Color fill);
+
+    UiDrawList take() { return std::move(list_); }
+
+private:
+    const Font& font_;
+    const UiTheme& theme_;
+    float scale_;
+    UiDrawList list_;
 };
 
-/// Draws, for each object of `layout` still active in the scene: a panel's background; a
-/// gauge's track and its fill (fill amount × width, in the image's tint); a slider's track and
-/// fill by value; a button (lighter while held, grey when not interactable); texts, centred when
+/// A component that draws a picture of its own in its object's rect, after the object's widgets
+/// and before its children.
+class UiDrawing : public Component {
+public:
+    virtual void paint(UiCanvas& canvas, const PixelRect& rect) const = 0;
+};
+
+/// Draws, for each object of `layout` still active in the scene: a panel's card, sheet or
+/// backdrop; an image as its look says (a gauge's track and fill, fill amount × width, in the
+/// image's tint); a slider's track and fill by value; a button's face with its shadow (sunk and
+/// darker while held, grey when not interactable); a UiDrawing's picture; texts, centred when
 /// they caption a button (on the button's object or a child of it), else wrapped to their rect.
 /// The overlay boxes come last, on top. With no font loaded, texts draw as nothing.
-UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiPalette& palette = {});
+UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
 
 }  // namespace engine

@@ -26,23 +26,40 @@ public:
     /// view is not. A panel with a background covers what lies beneath it, so it also takes the
     /// touches over its rect (pointer_input.hpp): a cover or a dialog, not a display.
     bool background = true;
+    /// How the background is drawn: a rounded card with a shadow, a sheet of the theme's
+    /// background colour over the whole rect, or a see-through dimming backdrop.
+    enum class Look { card, sheet, backdrop };
+    Look look = Look::card;
     /// A dialog or a full-screen cover (a fade, a loading screen): it takes every touch that lands
     /// on it, and what lies beneath it counts as covered.
     bool modal = false;
 };
 
-/// A text label; wrapped to its rect, or centred when it captions a button.
+/// The theme's three text sizes, in reference pixels: notes, body text and captions, titles.
+inline constexpr float text_small = 20.0f;
+inline constexpr float text_body = 26.0f;
+inline constexpr float text_title = 44.0f;
+
+/// A text label; wrapped to its rect, or centred both ways when it captions a button.
 class Text : public Component {
 public:
+    enum class Align { left, centre, right };
     std::string text;
     /// Letter height in reference pixels (scaled with the screen like every UI size).
-    float font_size = 28.0f;
+    float font_size = text_body;
     Color color;
+    Align align = Align::left;
+    /// Whether the lines stand in the middle of the rect's height rather than at its top.
+    bool middle = false;
 };
 
 /// An image; its fill amount (how much of it is drawn, as in a gauge) stays within 0..1.
 class Image : public Component {
 public:
+    /// Drawn as a gauge (a track filled from the left in the tint), as a solid rounded shape in
+    /// the tint, as the shape's outline, or not at all (what it shows is drawn by a UiDrawing).
+    enum class Look { bar, solid, outline, none };
+    Look look = Look::bar;
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float amount);
     Color color;
@@ -54,7 +71,11 @@ private:
 /// A button. A click reaches its operations only while it is interactable, enabled and shown.
 class Button : public Component {
 public:
+    /// The theme's accent for the main actions, a quieter raised face for the others, or no face
+    /// of its own (a card or a drawing gives it its look).
+    enum class Look { accent, plain, clear };
     bool interactable = true;
+    Look look = Look::accent;
 
     void add_listener(std::function<void()> operation) { listeners_.push_back(std::move(operation)); }
     /// Delivers a click as a completed press on the button would; false when it was refused.

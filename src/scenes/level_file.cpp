@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/install_paths.hpp"
 #include "src/gameplay/level_table.hpp"
 
 #ifndef BUSLINE_ASSETS_DIR
@@ -639,7 +640,10 @@ LevelFileLoad load_level_file(const std::filesystem::path& path) {
 
 std::filesystem::path default_level_file_path() {
     const char* dir = std::getenv("BUSLINE_ASSETS_DIR");
-    return std::filesystem::path(dir && *dir ? dir : BUSLINE_ASSETS_DIR) / "levels.json";
+    if (dir && *dir) return std::filesystem::path(dir) / "levels.json";
+    if (const auto installed = engine::installed_data_dir(data_folder); !installed.empty())
+        return installed / "levels.json";
+    return std::filesystem::path(BUSLINE_ASSETS_DIR) / "levels.json";
 }
 
 const LevelFileLoad& default_level_file() {

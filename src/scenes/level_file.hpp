@@ -106,8 +106,11 @@ struct LevelFileLoad {
 /// Reads and checks `path`. Never throws: every fault comes back in `error`.
 LevelFileLoad load_level_file(const std::filesystem::path& path);
 
-/// `$BUSLINE_ASSETS_DIR/levels.json` when the variable is set, else the source tree's
-/// `assets/levels.json`.
+/// The folder under PREFIX/share an installed game keeps its data in: the levels file, the fonts.
+inline constexpr const char* data_folder = "busline";
+
+/// `$BUSLINE_ASSETS_DIR/levels.json` when the variable is set, else an installed game's own
+/// copy (`PREFIX/share/busline/levels.json`), else the source tree's `assets/levels.json`.
 std::filesystem::path default_level_file_path();
 
 /// The default file, read once per path so that rebuilding a scene does not read it again.

@@ -39,6 +39,11 @@ const MeshRef& tree_mesh() {
     return mesh;
 }
 
+const MeshRef& sphere_mesh() {
+    static const MeshRef mesh = share(engine::make_sphere(24, 12));
+    return mesh;
+}
+
 void add_mesh(engine::GameObject& object, const MeshRef& mesh, engine::MaterialRef material) {
     object.add_component<engine::MeshFilter>().mesh = mesh;
     auto* renderer = object.get_component<engine::Renderer>();

@@ -20,6 +20,8 @@ const MeshRef& shelter_mesh();
 const MeshRef& barrier_mesh();
 const MeshRef& person_mesh();
 const MeshRef& tree_mesh();
+/// A sphere of radius 1, for the sky's dome.
+const MeshRef& sphere_mesh();
 
 /// Draws `object` as `mesh` in `material`.
 void add_mesh(engine::GameObject& object, const MeshRef& mesh, engine::MaterialRef material);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/render/scene_view.hpp"
+#include "src/scenes/props.hpp"
+#include "src/world/sky_light.hpp"
 
 namespace busline::scenes {
 
@@ -37,12 +39,22 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     auto& dome = engine.create_object("StarDome");
     dome.transform().local_scale = glm::vec3(900.0f);
     auto stars = engine::make_material("Stars", engine::find_shader("Transparent/Diffuse"));
-    stars->main_texture = engine::texture("stars");
-    // The day starts in the morning: no stars until night.
+    auto star_points = engine::texture("stars");
+    // Fine enough that a star is a point, not a smudge, across the whole sky.
+    star_points->width = 2048;
+    star_points->height = 1024;
+    stars->main_texture = star_points;
+    // Clear until the day clock's first frame says how far into the night it is.
     stars->color = {1.0f, 1.0f, 1.0f, 0.0f};
-    dome.add_component<engine::Renderer>().materials = {stars};
+    add_mesh(dome, sphere_mesh(), stars);
+    dome.get_component<engine::Renderer>()->sky = true;
 
-    auto& day = engine.create_object("DayAndNight").add_component<DayAndNightControl>();
+    // The whole world stands on the ground at y = 0.
+    engine.render_settings().ground_occlusion = 0.45f;
+
+    auto& day_object = engine.create_object("DayAndNight");
+    auto& day = day_object.add_component<DayAndNightControl>();
+    day_object.add_component<SkyLight>().day = day;
     day.StarDome = dome;
     day.directionalLight = sun;
     day.currentTime = time_of_day;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,24 @@ struct Shot {
     Rgb at(int x, int y) const {
         const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2]};
+    }
+    /// The mean brightness (0..255, the channels' mean) of the pixels in [x0, x1) × [y0, y1).
+    double brightness(int x0, int y0, int x1, int y1) const {
+        double sum = 0.0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = at(x, y);
+                sum += (c[0] + c[1] + c[2]) / 3.0;
+            }
+        return sum / ((x1 - x0) * (y1 - y0));
+    }
+    /// The share of the pixels in [x0, x1) × [y0, y1) for which `test` holds.
+    template <class Test>
+    double share(int x0, int y0, int x1, int y1, Test test) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) count += test(at(x, y)) ? 1 : 0;
+        return static_cast<double>(count) / ((x1 - x0) * (y1 - y0));
     }
     /// How many different colours the shot holds, roughly: blank frames hold one or two.
     std::size_t colours() const {
@@ -82,6 +101,12 @@ protected:
         return shot;
     }
 
+    /// What the shot `name` wrote to its console.
+    std::string said(const std::string& name) const {
+        std::ifstream in(dir / (name + ".txt"));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     std::filesystem::path dir;
 };
 
@@ -93,6 +118,17 @@ bool near(Rgb got, Rgb want, int tolerance) {
 
 // The panels' translucent navy over whatever lies behind: dark, more blue than red.
 bool panel_coloured(Rgb c) { return c[2] > c[0] && c[0] < 110 && c[2] < 150; }
+
+// What opening the store says reaches the player's console: the log goes there before the
+// store is opened.
+TEST_F(Screenshots, ADamagedStoreIsReportedOnTheConsole) {
+    std::filesystem::create_directories(dir / "damaged");
+    std::ofstream(dir / "damaged" / "prefs.db") << "junk\n";
+    if (!take("damaged", "--scene Menu")) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+    const std::string console = said("damaged");
+    EXPECT_NE(console.find("is unreadable"), std::string::npos) << console;
+    EXPECT_NE(console.find("started a fresh store"), std::string::npos) << console;
+}
 
 TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {
     struct Case {
@@ -125,6 +161,53 @@ TEST_F(Screenshots, ADrivingFrameShowsTheControlsAndTheGroundOfItsEnvironment) {
     // the environment component sets it whichever environment it dresses.)
     const Rgb forest_verge = forest->at(470, 200), snow_verge = snow->at(470, 200);
     EXPECT_GT(snow_verge[0] + snow_verge[1] + snow_verge[2], forest_verge[0] + forest_verge[1] + forest_verge[2] + 60);
+}
+
+// The world shots below are 640 × 360 without the controls, from the chase camera behind the bus
+// at the start of level 3 (the motorway, straight ahead) or 11 (snow). The chase camera looks 13
+// degrees down with a 60-degree field: the horizon lies 30% of the way down the frame, where the
+// road meets it in the middle. The minimap takes the top-right corner (from x = 470, y < 110).
+constexpr int horizon_row = 108;
+
+TEST_F(Screenshots, AtTheDarkestOfTheNightTheRoadAheadIsLitUnderADarkSky) {
+    const auto night = take("night", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --after 1 "
+                                     "--hide-ui --time-of-day 0");
+    if (!night) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+    // About 20 to 45 m ahead of the bus, in its lane, where the headlights fall.
+    const double road = night->brightness(295, 125, 345, 150);
+    const double sky = night->brightness(0, 0, 460, horizon_row - 20);
+    const double verges = (night->brightness(20, 160, 200, 250) + night->brightness(440, 160, 620, 250)) / 2.0;
+    // About as bright as the same road by day (the forest's grey-tinted asphalt reads near 45).
+    EXPECT_GT(road, 35.0) << "the road ahead is too dark to read";
+    EXPECT_LT(sky, verges) << "a night sky brighter than the ground under it";
+    EXPECT_LT(sky, 60.0) << "a day sky at midnight";
+}
+
+TEST_F(Screenshots, ASnowLevelsGroundIsMostlyWhite) {
+    const auto snow = take("snow_ground", "--scene GamePlay --level 11 --tap OKButton --tap EngineOKButton --after 1 "
+                                          "--hide-ui --time-of-day 0.4");
+    if (!snow) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+    // The lower third, road and bus included: white is bright and hardly tinted.
+    const double white = snow->share(0, 240, 640, 360, [](Rgb c) {
+        const int low = std::min({c[0], c[1], c[2]}), high = std::max({c[0], c[1], c[2]});
+        return low > 170 && high - low < 45;
+    });
+    EXPECT_GT(white, 0.5);
+}
+
+TEST_F(Screenshots, TheBusSeenFromTheChaseCameraLeavesTheRoadsVanishingPointInView) {
+    for (const char* level : {"3", "11"}) {
+        SCOPED_TRACE(level);
+        const auto shot = take(std::string("vanishing") + level,
+                               std::string("--scene GamePlay --level ") + level +
+                                   " --tap OKButton --tap EngineOKButton --after 1 --hide-ui");
+        if (!shot) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+        // Just under the horizon in the middle the road runs on, grey: no part of the bus there.
+        const double grey = shot->share(308, horizon_row + 6, 322, horizon_row + 16, [](Rgb c) {
+            return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 40;
+        });
+        EXPECT_GT(grey, 0.9);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -348,6 +349,50 @@ TEST(RunnerSteps, EndWithinTheirBounds) {
                   {"t.scn:5: level 3: timed out (the game clock stands at factor 1e-06) after 0.0 s"}},
          })
         check(c, game, "start GamePlay");
+}
+
+/// A scenario with every command of the language once, each number at `end` of its range.
+std::string every_command_at(bool largest) {
+    const std::map<std::string, std::pair<std::string, std::string>> numbers = {
+        {"<int>", {"-2147483648", "2147483647"}}, {"<n>", {"0", "2147483647"}},
+        {"<frames>", {"1", "500000"}},            {"<seconds>", {"0", "14000"}},
+        {"<kmh>", {"1e-300", "250"}},             {"<share>", {"1e-40", "1"}},
+        {"<tolerance>", {"0", "1e308"}},          {"<factor>", {"0", "1e308"}},
+        {"<intensity>", {"0", "1e308"}},          {"<number>", {"-1e308", "1e308"}},
+        {"<metres>", {"-100000", "100000"}},      {"<degrees>", {"-3600", "3600"}},
+        {"<x>", {"0", "2160"}},                   {"<y>", {"0", "720"}},
+    };
+    std::string text;
+    for (const std::string& pattern : Runner::language()) {
+        // Played first and last, so every other command runs in a started program.
+        if (pattern.rfind("start ", 0) == 0 || pattern == "restart") continue;
+        std::istringstream words(pattern);
+        std::string line;
+        for (std::string w; words >> w;) {
+            if (auto n = numbers.find(w); n != numbers.end()) w = largest ? n->second.second : n->second.first;
+            else if (w == "<object>") w = "Crate";
+            else if (w == "<scene>") w = "Fixture";
+            else if (w == "<text>" || w == "<regex>") w = "\".*\"";
+            else if (w == "<phase>") w = "enter";
+            else if (w.front() == '<') w = "x";
+            else if (auto bar = w.find('|'); bar != std::string::npos) w = w.substr(0, bar);
+            line += (line.empty() ? "" : " ") + w;
+        }
+        text += line + "\n";
+    }
+    return text + "restart\nstart Fixture\n";
+}
+
+// Every command, with the smallest and the largest numbers the parser lets through: each one is
+// carried out or reported, and the run ends.
+TEST(RunnerSteps, CarryOutEveryCommandAtTheEndsOfItsRanges) {
+    for (bool largest : {false, true}) {
+        SCOPED_TRACE(largest ? "largest" : "smallest");
+        const std::string text = "start Fixture\n" + every_command_at(largest);
+        const Played played = play(text, fixture());
+        EXPECT_NE(played.out.find("t.scn: "), std::string::npos) << played.out;
+        EXPECT_EQ(played.out.find("no scene has been started"), std::string::npos) << played.out;
+    }
 }
 
 TEST(RunnerMeasures, HeadingsAndRotationsCompareAsTurns) {

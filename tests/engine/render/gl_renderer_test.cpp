@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.hpp"
@@ -308,6 +310,100 @@ TEST(Offscreen, WithoutADisplayItSaysSoInsteadOfCrashing) {
             std::exit(made ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "no display");
+}
+
+/// Resident memory of this process, in megabytes.
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Offscreen nothing swaps buffers: unless each frame is handed over, a driver may queue frame
+// after frame of drawing (Mesa grew by a megabyte a frame, half a gigabyte for a long shot).
+TEST_F(GlRendererTest, FramesEndedOneAfterAnotherDoNotPileUpInTheDriver) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so resident memory tells nothing here";
+#endif
+    add_camera({0, 0, -30});
+    add_light();
+    for (int i = 0; i < 200; ++i)
+        add_box({(i % 20) - 10.0f, (i / 20) - 5.0f, 10.0f + i % 7}, {0.8f, 0.8f, 0.8f}, {1, 0, 0, 1});
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            renderer->render(scene, width, height);
+            target->end_frame();
+        }
+    };
+    frames(50);  // shaders, uploads and the driver's own pools settle
+    const double settled = resident_mb();
+    frames(400);
+    EXPECT_LT(resident_mb() - settled, 30.0) << resident_mb() - settled;
+}
+
+TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSays) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, 0, 8}, {3, 3, 1}, {1, 1, 1, 1});
+    const int dark = at(draw(), width / 2, height / 2).r;
+    auto& bulb = scene.create_object("Bulb");
+    bulb.transform().local_position = {0, 0, 5};
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 6.0f;
+    light.intensity = 2.0f;
+    EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
+    // A spot turned away lights nothing there.
+    light.kind = engine::LightKind::spot;
+    bulb.transform().local_rotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    EXPECT_LT(at(draw(), width / 2, height / 2).r, dark + 10);
+    bulb.transform().local_rotation = glm::quat(1, 0, 0, 0);
+    light.night_only = true;
+    EXPECT_LT(at(draw(), width / 2, height / 2).r, dark + 10);
+    scene.render_settings().night_lights = 1.0f;
+    EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
+}
+
+TEST_F(GlRendererTest, AGlowingMaterialShinesInTheDarkAndANightGlowOnlyAtNight) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0, 0, 0, 1};
+    auto& material = *add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1}).get_component<engine::Renderer>()->material();
+    material.emission = {0.0f, 0.8f, 0.0f, 1.0f};
+    EXPECT_NEAR(at(draw(), width / 2, height / 2).g, 204, 6);
+    material.glows_at_night = true;
+    EXPECT_LT(at(draw(), width / 2, height / 2).g, 6);
+    scene.render_settings().night_lights = 0.5f;
+    EXPECT_NEAR(at(draw(), width / 2, height / 2).g, 102, 6);
+}
+
+TEST_F(GlRendererTest, SkyRenderersSurroundTheCameraWhereverItIsAndBlobShadowsDarkenTheGround) {
+    // A red dome seen from far outside where it stands still fills the view, behind a green box.
+    add_camera({5000, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    auto& dome = scene.create_object("Dome");
+    dome.add_component<engine::MeshFilter>().mesh = std::make_shared<engine::MeshData>(engine::make_sphere(16, 8));
+    auto red = engine::make_material("Dome");
+    red->color = {1, 0, 0, 1};
+    dome.add_component<engine::Renderer>().materials = {red};
+    dome.get_component<engine::Renderer>()->sky = true;
+    add_box({5000, 0, 6}, {1, 1, 1}, {0, 1, 0, 1});
+    const auto pixels = draw();
+    EXPECT_TRUE(reddish(at(pixels, 10, height / 2)));
+    EXPECT_GT(at(pixels, width / 2, height / 2).g, 200);
+
+    // A white floor seen from above, with a blob shadow on it in the middle.
+    auto& top = *scene.find("Camera");
+    top.transform().local_position = {0, 10, 0};
+    top.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    dome.set_active(false);
+    scene.find("Box")->set_active(false);
+    add_box({0, -0.5f, 0}, {40, 1, 40}, {1, 1, 1, 1});
+    auto& shade = scene.create_object("Shaded");
+    shade.add_component<engine::BlobShadow>().size = {4.0f, 4.0f};
+    const auto shaded = draw();
+    EXPECT_LT(at(shaded, width / 2, height / 2).r, 160);
+    EXPECT_GT(at(shaded, 10, 10).r, 240);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/ui/font.hpp"
+#include "engine/ui/icons.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(Fonts, BakesAnAlphaAtlasWithInk) {
+TEST_F(Fonts, BakesADistanceFieldWithInkInsideTheOutlines) {
     const engine::FontAtlas& atlas = font().atlas();
     EXPECT_GT(atlas.width, 0);
     EXPECT_EQ(atlas.alpha.size(), std::size_t(atlas.width) * atlas.height);
@@ -66,8 +67,10 @@ TEST_F(Fonts, GlyphQuadsSampleTheAtlasFromThePen) {
         EXPECT_LT(q.uv_min.x, q.uv_max.x);
         EXPECT_GE(q.uv_min.x, 0.0f);
         EXPECT_LE(q.uv_max.y, 1.0f);
-        EXPECT_GE(q.min.y, 50.0f - 1);
-        EXPECT_LE(q.max.y, 50.0f + font().line_height(32));
+        // The distance field reaches a little past each outline.
+        const float reach = Font::field_reach * 32 / Font::bake_size;
+        EXPECT_GE(q.min.y, 50.0f - reach - 1);
+        EXPECT_LE(q.max.y, 50.0f + font().line_height(32) + reach);
     }
     EXPECT_LT(quads[0].max.x, quads[2].min.x);
 }
@@ -104,10 +107,37 @@ TEST(FontFile, AFileThatIsNoFontIsRefused) {
     EXPECT_FALSE(font.loaded());
 }
 
-TEST(FontFile, TheEnvironmentChoosesTheFont) {
+TEST(FontFile, IconsDrawBesideLettersAndWithoutTheirFontAsNothing) {
+    const std::string lock = engine::icons::icon_text(engine::icons::lock);
+    Font font;
+    ASSERT_EQ(font.load(Font::system_path), "");
+    std::vector<engine::UiQuad> quads;
+    font.append_line(lock, {0, 0}, 32, engine::Color{}, quads);
+    EXPECT_TRUE(quads.empty());
+    EXPECT_EQ(font.measure(lock, 32).x, 0.0f);
+    EXPECT_NE(font.load_icons("/nonexistent/Icons.ttf"), "");
+    EXPECT_FALSE(font.icons_loaded());
+    ASSERT_EQ(font.load_icons(Font::icon_system_path), "") << "fonts-font-awesome";
+    EXPECT_TRUE(font.icons_loaded());
+    font.append_line(lock + " 12", {0, 0}, 32, engine::Color{}, quads);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_GT(quads[0].max.x - quads[0].min.x, 10.0f);
+    EXPECT_LT(quads[0].max.x, quads[1].min.x);
+    // The letters are as they were before the icons came.
+    std::vector<engine::UiQuad> twelve;
+    font.append_line("12", {0, 0}, 32, engine::Color{}, twelve);
+    EXPECT_EQ(twelve[0].uv_max.x - twelve[0].uv_min.x, quads[1].uv_max.x - quads[1].uv_min.x);
+}
+
+TEST(FontFile, TheEnvironmentThenAnInstalledCopyThenTheSystemChooseTheFont) {
+    const std::string copy = ::testing::TempDir() + "Installed.ttf";
+    std::ofstream(copy) << "a font";
     ::setenv("BUSLINE_FONT", "/elsewhere/Other.ttf", 1);
     EXPECT_EQ(Font::default_path(), "/elsewhere/Other.ttf");
+    EXPECT_EQ(Font::default_path(copy), "/elsewhere/Other.ttf");
     ::unsetenv("BUSLINE_FONT");
+    EXPECT_EQ(Font::default_path(copy), copy);
+    EXPECT_EQ(Font::default_path(::testing::TempDir() + "Missing.ttf"), Font::system_path);
     EXPECT_EQ(Font::default_path(), Font::system_path);
 }
 

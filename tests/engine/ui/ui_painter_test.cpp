@@ -18,12 +18,28 @@ bool same(const UiQuad& q, engine::PixelRect r) {
     return q.min == glm::vec2(r.x, r.y) && q.max == glm::vec2(r.x + r.width, r.y + r.height);
 }
 
+/// The plain quads, shadows left out.
 std::vector<UiQuad> plain(const engine::UiDrawList& list) {
     std::vector<UiQuad> out;
     for (auto& q : list.quads)
-        if (q.texture == 0) out.push_back(q);
+        if (q.texture == 0 && q.softness == 0) out.push_back(q);
     return out;
 }
+
+std::vector<UiQuad> shadows(const engine::UiDrawList& list) {
+    std::vector<UiQuad> out;
+    for (auto& q : list.quads)
+        if (q.texture == 0 && q.softness > 0) out.push_back(q);
+    return out;
+}
+
+/// Draws a ring of its rect's size, so the tests can see where a drawing lands in the order.
+class Ring : public engine::UiDrawing {
+public:
+    void paint(engine::UiCanvas& canvas, const engine::PixelRect& r) const override {
+        canvas.outline(r, {1, 0, 1, 1}, r.height / 2, 3);
+    }
+};
 
 std::size_t glyphs(const engine::UiDrawList& list) {
     std::size_t n = 0;
@@ -35,7 +51,7 @@ class Painting : public ::testing::Test {
 protected:
     engine::Engine engine;
     engine::Font font;
-    engine::UiPalette palette;
+    engine::UiTheme theme;
 
     // At 1280×720: a panel 100..500 × 100..400 holding a gauge, a button with a caption on a
     // child and a wrapped label; a slider beside it.
@@ -80,19 +96,44 @@ TEST_F(Painting, EachWidgetBecomesItsQuadsInHierarchyOrder) {
     const auto list = paint();
     const auto quads = plain(list);
     ASSERT_EQ(quads.size(), 6u);
-    EXPECT_TRUE(same(quads[0], {100, 100, 400, 300}));
-    EXPECT_EQ(quads[0].color, palette.panel);
+    EXPECT_TRUE(same(quads[0], {100, 100, 400, 300}));  // the panel's card, rounded
+    EXPECT_EQ(quads[0].color, theme.panel);
+    EXPECT_FLOAT_EQ(quads[0].radius, theme.panel_radius);
     EXPECT_TRUE(same(quads[1], {110, 110, 200, 20}));  // the gauge's track…
-    EXPECT_EQ(quads[1].color, palette.track);
+    EXPECT_EQ(quads[1].color, theme.track);
     EXPECT_TRUE(same(quads[2], {110, 110, 50, 20}));  // …and a quarter filled in its tint
     EXPECT_EQ(quads[2].color, (engine::Color{0, 1, 0, 1}));
     EXPECT_TRUE(same(quads[3], {200, 300, 200, 60}));
-    EXPECT_EQ(quads[3].color, palette.button);
+    EXPECT_EQ(quads[3].color, theme.accent);
     EXPECT_TRUE(same(quads[4], {600, 100, 200, 20}));
     EXPECT_TRUE(same(quads[5], {600, 100, 100, 20}));
-    EXPECT_EQ(quads[5].color, palette.slider_fill);
+    EXPECT_EQ(quads[5].color, theme.accent);
     // The slider comes after the panel's texts: later siblings lie on top.
     EXPECT_EQ(list.quads.back().min, quads[5].min);
+}
+
+TEST_F(Painting, CardsAndButtonsCastASoftShadowBelowThemselves) {
+    const auto list = shadows(paint(2560, 1440));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(same(list[0], {200, 200 + 2 * theme.shadow_drop, 800, 600}));
+    EXPECT_FLOAT_EQ(list[0].softness, 2 * theme.shadow_blur);
+    EXPECT_TRUE(same(list[1], {400, 600 + 2 * theme.shadow_drop, 400, 120}));
+    EXPECT_EQ(list[1].color, theme.shadow);
+}
+
+TEST_F(Painting, DrawingsPaintAfterTheirWidgetAndBeforeTheirChildren) {
+    engine.find("Canvas/Panel/Ok")->add_component<Ring>();
+    const auto list = paint();
+    std::size_t ring = 0, face = 0, caption = 0;
+    for (std::size_t i = 0; i < list.quads.size(); ++i) {
+        const UiQuad& q = list.quads[i];
+        if (q.border > 0) ring = i;
+        if (q.texture == 0 && q.color == theme.accent && same(q, {200, 300, 200, 60})) face = i;
+        if (q.texture == 1 && q.min.y >= 300 && q.max.y <= 360) caption = caption ? caption : i;
+    }
+    EXPECT_LT(face, ring);
+    EXPECT_LT(ring, caption);
+    EXPECT_FLOAT_EQ(list.quads[ring].border, 3.0f);
 }
 
 TEST_F(Painting, ButtonCaptionsAreCentredAndLabelsWrappedInTheirRects) {
@@ -107,22 +148,32 @@ TEST_F(Painting, ButtonCaptionsAreCentredAndLabelsWrappedInTheirRects) {
     EXPECT_NEAR(left, right, 4.0f);
     ASSERT_GT(label.size(), 20u);
     float lowest = 0;
+    // Glyph quads reach past the letters' outlines by the distance field's reach.
+    const float reach = engine::Font::field_reach * engine::text_body / engine::Font::bake_size + 1;
     for (auto& q : label) {
-        EXPECT_GE(q.min.x, 110 - 2.0f);
-        EXPECT_LE(q.max.x, 260 + 2.0f);
+        EXPECT_GE(q.min.x, 110 - reach);
+        EXPECT_LE(q.max.x, 260 + reach);
         lowest = std::max(lowest, q.max.y);
     }
-    EXPECT_GT(lowest, 150 + font.line_height(28));  // more than one line
+    EXPECT_GT(lowest, 150 + font.line_height(engine::text_body));  // more than one line
 }
 
-TEST_F(Painting, AHeldButtonIsLighterAndAnUnusableOneGrey) {
+TEST_F(Painting, AHeldButtonSinksWithoutItsShadowAndAnUnusableOneIsGrey) {
     engine::PointerInput pointer;
     pointer.set_layout(engine::compute_layout(engine, 1280, 720));
     pointer.press(0, {300, 330});
-    EXPECT_EQ(plain(paint())[3].color, palette.button_pressed);
+    auto list = paint();
+    EXPECT_EQ(plain(list)[3].color, theme.accent_pressed);
+    EXPECT_TRUE(same(plain(list)[3], {200, 300 + theme.press_depth, 200, 60}));
+    EXPECT_EQ(shadows(list).size(), 1u);  // the panel's alone
     pointer.release(0, {300, 330});
     engine.find("Canvas/Panel/Ok")->get_component<engine::Button>()->interactable = false;
-    EXPECT_EQ(plain(paint())[3].color, palette.button_disabled);
+    list = paint();
+    EXPECT_EQ(plain(list)[3].color, theme.disabled);
+    EXPECT_EQ(shadows(list).size(), 1u);
+    engine.find("Canvas/Panel/Ok")->get_component<engine::Button>()->interactable = true;
+    engine.find("Canvas/Panel/Ok")->get_component<engine::Button>()->look = engine::Button::Look::plain;
+    EXPECT_EQ(plain(paint())[3].color, theme.raised);
 }
 
 TEST_F(Painting, OnlyObjectsShownInTheSceneAreDrawn) {
@@ -140,7 +191,7 @@ TEST_F(Painting, OverlayBoxesComeLastWithTheirText) {
     const auto list = paint();
     const auto quads = plain(list);
     EXPECT_TRUE(same(quads.back(), {10, 600, 300, 40}));
-    EXPECT_EQ(quads.back().color, palette.overlay_box);
+    EXPECT_EQ(quads.back().color, theme.overlay_box);
     ASSERT_EQ(list.quads.back().texture, 1);
     EXPECT_GE(list.quads.back().min.y, 600.0f);
     EXPECT_LE(list.quads.back().max.y, 640.0f);
