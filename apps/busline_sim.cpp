@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T] SCENARIO...\n"
+    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
+    "                   [--audio-out FILE.wav] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -25,6 +26,8 @@ constexpr const char* usage =
     "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n"
     "  --time-of-day T  where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon\n"
     "               (default 0.3)\n"
+    "  --audio-out FILE.wav  write the sound of the scenario (one scenario only), as mixed frame by\n"
+    "               frame, to a 16-bit stereo WAV file\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
             const std::optional<float> t = busline::scenes::parse_time_of_day(value);
             if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
             options.scenes.start_time_of_day = *t;
+        } else if (arg == "--audio-out") {
+            if (i + 1 >= argc) return bad_argument(arg + " needs a file name");
+            options.audio_out = argv[++i];
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
@@ -96,6 +102,8 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
+    if (!options.audio_out.empty() && files.size() + (autopilot ? 1 : 0) > 1)
+        return bad_argument("--audio-out writes the sound of one scenario: give it one");
     if (autopilot && (!files.empty() || !options.data_dir.empty()))
         return bad_argument("--autopilot plays from a fresh install: give it no scenario and no --data");
     if (!autopilot && files.empty()) return bad_argument("no scenario file given");

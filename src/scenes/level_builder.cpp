@@ -3,6 +3,7 @@
 #include "src/scenes/props.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/scenes/route_plan.hpp"
+#include "src/scenes/zone_props.hpp"
 
 namespace busline::scenes {
 
@@ -22,27 +24,13 @@ using engine::GameObject;
 constexpr float ground_margin = 6000.0f;
 /// Route markers float this high over what they lead to.
 constexpr float marker_height = 4.0f;
+/// The guidance arrows float this high over the road, at every turn sharper than this.
+constexpr float arrow_height = 3.2f;
+constexpr float min_turn_degrees = 20.0f;
 
 /// The first of a kind keeps the plain name; the next ones are numbered from 2.
 std::string numbered(const std::string& name, std::size_t index) {
     return index == 0 ? name : name + std::to_string(index + 1);
-}
-
-/// Where a volume `at` metres along the route stands, spanning the road under it.
-AcrossRoad across(const LevelFile& file, const Level& level, float at) {
-    const world::LineSpot spot = world::spot_along(level.route, at);
-    AcrossRoad site{{world::on_ground(spot.point), world::yaw_of(spot.direction)}};
-    if (const world::RoadSpot road = world::road_under(file.roads, spot.point, spot.direction); road.road) {
-        site.width = road.road->width;
-        site.middle = glm::dot(road.centre - spot.point, world::right_of(spot.direction));
-    }
-    return site;
-}
-
-/// A point beside the route, facing along it.
-Placement beside(const Level& level, float at, float offset) {
-    const world::LineSpot spot = world::spot_along(level.route, at);
-    return {world::on_ground(spot.point + world::right_of(spot.direction) * offset), world::yaw_of(spot.direction)};
 }
 
 void build_spawn_points(GameObject& spawns, const LevelFile& file) {
@@ -50,24 +38,17 @@ void build_spawn_points(GameObject& spawns, const LevelFile& file) {
         place(spawns.add_child("Spawn" + std::to_string(i)), file.spawn_points[i]);
 }
 
-/// One section a straight stretch: points where a road only meets another one do not split it,
-/// which keeps the scene's solid boxes and strips few.
-void build_road_network(GameObject& network, const LevelFile& file, const RoadWiring& wiring) {
+/// One section a straight stretch, which keeps the scene's solid boxes few; the world builder
+/// draws each one's asphalt on it.
+void build_road_network(GameObject& network, const LevelFile& file) {
     for (const Road& road : file.roads) {
         auto& group = network.add_child(road.name);
         int sections = 0;
-        for (std::size_t first = 0, last = 1; last < road.points.size(); first = last++) {
-            const glm::vec2 a = road.points[first];
-            const glm::vec2 direction = glm::normalize(road.points[last] - a);
-            while (last + 1 < road.points.size()) {
-                const glm::vec2 next = glm::normalize(road.points[last + 1] - road.points[last]);
-                if (glm::dot(direction, next) < 0.9999f) break;
-                ++last;
-            }
-            const glm::vec2 b = road.points[last];
+        for (const world::Stretch& stretch : world::straight_stretches(road)) {
+            const glm::vec2 a = road.points[stretch.first], b = road.points[stretch.last];
             auto& section = group.add_child("Section" + std::to_string(++sections));
             place(section, {world::on_ground((a + b) * 0.5f), world::yaw_of(b - a)});
-            road_section(section, road.width, glm::distance(a, b), wiring);
+            road_section(section, road.width, glm::distance(a, b));
         }
     }
 }
@@ -88,6 +69,38 @@ void build_ground(GameObject& ground, const LevelFile& file) {
     box.size = {high.x - low.x + 2.0f * ground_margin, 1.0f, high.y - low.y + 2.0f * ground_margin};
 }
 
+/// An arrow over the road at every turn of `route` between `from` and `to` metres along it,
+/// pointing the way the route goes on, as children of `marker` (placed in the world).
+void add_turn_arrows(GameObject& marker, const std::vector<glm::vec2>& route, float from, float to) {
+    const glm::mat4 to_marker = glm::inverse(marker.transform().local_to_world());
+    const glm::quat marker_turn = glm::inverse(marker.transform().local_rotation);
+    // A corner is drawn as a few short segments: a turn is where the way 15 m before and the way
+    // 15 m after part by more than the angle, taken once per corner.
+    auto way = [&](float a, float b) { return glm::normalize(world::spot_along(route, b).point - world::spot_along(route, a).point); };
+    float along = 0.0f, last_turn = -INFINITY;
+    int arrows = 0;
+    for (std::size_t i = 1; i + 1 < route.size(); ++i) {
+        along += glm::distance(route[i - 1], route[i]);
+        if (along <= from || along > to || along - last_turn < 30.0f) continue;
+        if (glm::dot(way(along - 15.0f, along), way(along, along + 15.0f)) > std::cos(glm::radians(min_turn_degrees))) continue;
+        last_turn = along;
+        // Over the lane just past the corner's last point, pointing where the road goes.
+        float corner_end = along;
+        for (std::size_t k = i + 1; k + 1 < route.size(); ++k) {
+            const float next = corner_end + glm::distance(route[k - 1], route[k]);
+            if (next - along > 20.0f) break;
+            corner_end = next;
+        }
+        const world::LineSpot spot = world::spot_along(route, corner_end + 8.0f);
+        auto& arrow = marker.add_child(marker.name() + "Arrow" + std::to_string(++arrows));
+        const glm::vec3 at = world::on_ground(spot.point) + glm::vec3(0.0f, arrow_height, 0.0f);
+        arrow.transform().local_position = glm::vec3(to_marker * glm::vec4(at, 1.0f));
+        arrow.transform().local_rotation =
+            marker_turn * glm::angleAxis(glm::radians(world::yaw_of(spot.direction)), glm::vec3(0, 1, 0));
+        add_mesh(arrow, guidance_arrow_mesh(), world_paint());
+    }
+}
+
 /// The marker leading to each station in turn and then to the stand (in level 1, to the end of
 /// its route); only the first is shown.
 std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
@@ -99,9 +112,16 @@ std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
         object.set_active(markers.empty());
         markers.push_back(&object);
     };
+    std::vector<float> targets;
+    for (const RouteFeature& station : level.stations) targets.push_back(station.at);
+    targets.push_back(level.stand.value_or(world::polyline_length(level.route)));
     for (std::size_t i = 0; i < level.stations.size(); ++i)
-        marker(numbered(level.prefix + "MarkerToStation", i), level.stations[i].at);
-    marker(level.prefix + "MarkerToStand", level.stand.value_or(world::polyline_length(level.route)));
+        marker(numbered(level.prefix + "MarkerToStation", i), targets[i]);
+    marker(level.prefix + "MarkerToStand", targets.back());
+    // Each marker carries the arrows of the turns on the way to its stop, so they show and hide
+    // with it.
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        add_turn_arrows(*markers[i], level.route, i == 0 ? 0.0f : targets[i - 1], targets[i]);
     return markers;
 }
 
@@ -130,14 +150,17 @@ TollBarriers build_zones(GameObject& group, const LevelFile& file, const Level& 
         // A level has one toll of each kind at most: the bus holds one barrier of each.
         if (zone.tag == "tollplaza") {
             barriers.first = &toll_barrier(group, level.prefix + "TollBarrier", zone.tag, site, kind.size.z);
+            dress_zone(*barriers.first->parent(), zone.tag, site, kind.size.z);
             continue;
         }
         if (zone.tag == "tollplaza2") {
             barriers.second = &toll_barrier(group, level.prefix + "TollBarrier2", zone.tag, site, kind.size.z);
+            dress_zone(*barriers.second->parent(), zone.tag, site, kind.size.z);
             continue;
         }
-        volume(group, numbered(level.prefix + std::string(kind.name), seen[zone.tag]++), zone.tag, site.lane,
-               {site.width, kind.size.y, kind.size.z}, site.middle);
+        auto& zone_volume = volume(group, numbered(level.prefix + std::string(kind.name), seen[zone.tag]++), zone.tag,
+                                   site.lane, {site.width, kind.size.y, kind.size.z}, site.middle);
+        dress_zone(zone_volume, zone.tag, site, kind.size.z);
     }
     return barriers;
 }
@@ -148,8 +171,9 @@ void build_hazards(GameObject& group, const Level& level) {
     std::map<std::string, std::size_t> seen;
     for (const RoadsideFeature& hazard : level.hazards) {
         const VolumeKind& kind = *hazard_kind(hazard.tag);
-        volume(roadside, numbered(level.prefix + std::string(kind.name), seen[hazard.tag]++), hazard.tag,
-               beside(level, hazard.at, hazard.offset), kind.size);
+        auto& hazard_volume = volume(roadside, numbered(level.prefix + std::string(kind.name), seen[hazard.tag]++),
+                                     hazard.tag, beside(level, hazard.at, hazard.offset), kind.size);
+        dress_hazard(hazard_volume, hazard.tag, kind.size);
     }
 }
 
@@ -200,6 +224,21 @@ TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& 
 
 }  // namespace
 
+AcrossRoad across(const LevelFile& file, const Level& level, float at) {
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    AcrossRoad site{{world::on_ground(spot.point), world::yaw_of(spot.direction)}};
+    if (const world::RoadSpot road = world::road_under(file.roads, spot.point, spot.direction); road.road) {
+        site.width = road.road->width;
+        site.middle = glm::dot(road.centre - spot.point, world::right_of(spot.direction));
+    }
+    return site;
+}
+
+Placement beside(const Level& level, float at, float offset) {
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    return {world::on_ground(spot.point + world::right_of(spot.direction) * offset), world::yaw_of(spot.direction)};
+}
+
 BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int current_level, const RoadWiring& wiring) {
     BuiltLevels built;
     auto& spawns = engine.create_object("PlayerPositions");
@@ -208,13 +247,7 @@ BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int curr
     place(engine.create_object("Depot"), file.depot);
     auto& ground = engine.create_object("Ground");
     build_ground(ground, file);
-    // The land the roads lie on, dressed like the verges, just under them.
-    auto& land = ground.add_child("GroundSurface");
-    const glm::vec3 extent = ground.get_component<engine::Collider>()->size;
-    land.transform().local_position = {0.0f, -0.56f, 0.0f};
-    land.transform().local_scale = {extent.x, 1.0f, extent.z};
-    add_mesh(land, unit_box_mesh(), wiring.road_sides);
-    build_road_network(engine.create_object("RoadNetwork"), file, wiring);
+    build_road_network(engine.create_object("RoadNetwork"), file);
 
     // Outside the level groups: the controller hides it as it is created, before any level
     // group but the first is shown.
@@ -222,6 +255,7 @@ BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int curr
         auto& path7 = engine.create_object("Path7");
         path7.set_tag("path7");
         place(path7, beside(*fourth, fourth->path7->at, fourth->path7->offset));
+        dress_detour(path7);
     }
 
     auto& levels = engine.create_object("LevelsData");
