@@ -701,7 +701,8 @@ void GlRenderer::draw_shadow_map(Camera& camera, const SceneLighting& lighting) 
     const GLint model_at = at(depth_program_, "u_model");
     const std::array<glm::vec4, 6> planes = view_planes(shadow_matrix_);
     for (const DrawItem& item : opaque_) {
-        if (outside(planes, item.world_centre, item.world_radius)) continue;
+        // What this camera does not draw casts no shadow in its view either.
+        if (!(item.layers & camera.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(item.mesh->vertex_array);
         glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
