@@ -546,6 +546,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& manager = engine.create_object("GameManager");
     auto& gm = manager.add_component<GameManagerU>();
     manager.add_component<engine::Collider>().is_trigger = true;
+    manager.add_component<FailureCause>();
 
     // Back to front: the driving screen, its messages, the fade view and its advert icons, then
     // the panels and dialogs, which come above every fade and advert.
