@@ -5,7 +5,7 @@
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
-//           [--hide-ui] [--time-of-day T]
+//           [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +21,7 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
+#include "apps/screen_args.hpp"
 #include "apps/window_state.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -37,7 +38,7 @@ using busline::app::Game;
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
     "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
-    "               [--hide-ui] [--time-of-day T]\n"
+    "               [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
@@ -45,6 +46,8 @@ constexpr const char* usage =
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
+    "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
+    "                  screen's controls keep clear, as a phone's notch needs (default 0,0,0,0)\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
     "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
     "                  0.5 noon, 0.75 sunset (default 0.3)\n"
@@ -67,7 +70,7 @@ struct Options {
     std::vector<std::string> taps;
     double after = 1.0;
     bool hide_ui = false;
-    int width = 1280, height = 720;
+    busline::app::Screen screen;
 };
 
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
@@ -80,7 +83,8 @@ int bad_argument(const std::string& why) {
 
 int screenshot(const Options& options) {
     std::string error;
-    auto target = engine::Offscreen::create(options.width, options.height, error);
+    const int width = options.screen.width, height = options.screen.height;
+    auto target = engine::Offscreen::create(width, height, error);
     if (!target) {
         std::cerr << "busline: " << error << "\n";
         return 1;
@@ -88,23 +92,24 @@ int screenshot(const Options& options) {
     engine::GlRenderer renderer;
     Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
     game.show_ui = !options.hide_ui;
+    game.safe_area = options.screen.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
-    game.frame(renderer, frame_time, options.width, options.height);
+    game.frame(renderer, frame_time, width, height);
     for (const std::string& name : options.taps) {
         auto* target = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
         for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
              waited += frame_time)
-            game.frame(renderer, frame_time, options.width, options.height);
+            game.frame(renderer, frame_time, width, height);
         if (!target || !game.pointer.tap(*target)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
             return 1;
         }
-        game.frame(renderer, frame_time, options.width, options.height);
+        game.frame(renderer, frame_time, width, height);
     }
-    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, options.width, options.height);
-    if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
+    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, width, height);
+    if (!engine::write_png(options.screenshot, width, height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
     }
@@ -218,7 +223,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day")
+            arg != "--safe-area" && arg != "--tap" && arg != "--time-of-day")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -242,16 +247,14 @@ int main(int argc, char** argv) {
             options.after = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
                 return bad_argument("--after takes game seconds from 0 to 3600, not '" + value + "'");
-        } else {
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
-                return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
-            options.width = w;
-            options.height = h;
+        } else if (arg == "--safe-area") {
+            if (std::string error = busline::app::read_safe_area(value, options.screen); !error.empty())
+                return bad_argument(error);
+        } else if (std::string error = busline::app::read_screen_size(value, options.screen); !error.empty()) {
+            return bad_argument(error);
         }
     }
+    if (std::string error = busline::app::check_screen(options.screen); !error.empty()) return bad_argument(error);
     // A broken levels file stops here, saying where, before any scene is built.
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
         std::cerr << "busline: " << levels.error << '\n';

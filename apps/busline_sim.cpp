@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/screen_args.hpp"
 #include "apps/sim/runner.hpp"
 #include "apps/sim/tour.hpp"
 #include "src/scenes/build_list.hpp"
@@ -15,7 +16,8 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T] SCENARIO...\n"
+    "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
+    "                   [--size WxH] [--safe-area L,T,R,B] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -25,6 +27,10 @@ constexpr const char* usage =
     "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n"
     "  --time-of-day T  where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon\n"
     "               (default 0.3)\n"
+    "  --size WxH   the screen's size in pixels that taps and UI dumps lay the screen out on\n"
+    "               (default 1280x720)\n"
+    "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
+    "               screen's controls keep clear, as a phone's notch needs (default 0,0,0,0)\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
@@ -64,6 +70,12 @@ int main(int argc, char** argv) {
             const std::optional<float> t = busline::scenes::parse_time_of_day(value);
             if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
             options.scenes.start_time_of_day = *t;
+        } else if (arg == "--size" || arg == "--safe-area") {
+            if (i + 1 >= argc) return bad_argument(arg + " needs a value");
+            const std::string value = argv[++i];
+            const std::string error = arg == "--size" ? busline::app::read_screen_size(value, options.screen)
+                                                      : busline::app::read_safe_area(value, options.screen);
+            if (!error.empty()) return bad_argument(error);
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
+    if (std::string error = busline::app::check_screen(options.screen); !error.empty()) return bad_argument(error);
     if (autopilot && (!files.empty() || !options.data_dir.empty()))
         return bad_argument("--autopilot plays from a fresh install: give it no scenario and no --data");
     if (!autopilot && files.empty()) return bad_argument("no scenario file given");

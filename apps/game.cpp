@@ -1,16 +1,14 @@
 #include "apps/game.hpp"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
 
+#include "apps/game_fonts.hpp"
 #include "engine/core/input.hpp"
-#include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/ui_painter.hpp"
-#include "src/scenes/level_file.hpp"
 
 namespace busline::app {
 
@@ -50,14 +48,7 @@ LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
     engine.set_store(std::move(store));
     engine.scenes().set_build_list(scenes::build_list(options));
-    const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
-    const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
-    if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
-        std::cerr << "busline: " << error << " (texts will not show)\n";
-    const std::string installed_icons =
-        installed.empty() ? "" : (installed / "fonts" / "fontawesome-webfont.ttf").string();
-    if (std::string error = font.load_icons(engine::Font::default_icon_path(installed_icons)); !error.empty())
-        std::cerr << "busline: " << error << " (icons will not show)\n";
+    for (const std::string& problem : load_game_fonts(font)) std::cerr << "busline: " << problem << "\n";
 }
 
 bool Game::start(const std::string& scene) {

@@ -18,9 +18,12 @@
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "engine/ui/screen_contents.hpp"
 #include "engine/ui/widgets.hpp"
 #include "apps/sim/autopilot.hpp"
 #include "apps/sim/measures.hpp"
+#include "apps/sim/ui_dump.hpp"
+#include "apps/game_fonts.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/advert_service.hpp"
@@ -59,10 +62,6 @@ private:
 static_assert(max_step_seconds / engine::Engine::default_frame_time < double(max_step_frames),
               "the longest wait must fit into the frames a step may play");
 
-/// The screen the runner lays the user interface out on, in pixels: the reference resolution.
-constexpr int screen_width = 1280;
-constexpr int screen_height = 720;
-
 std::string number_text(double v) {
     std::ostringstream s;
     s << v + 0.0;  // no "-0"
@@ -99,6 +98,9 @@ struct Runner::Impl {
     /// The fingers of `tap`, on the layout of the screen as it is when the tap comes.
     std::unique_ptr<engine::PointerInput> pointer;
     CountingStore* store = nullptr;
+    /// The game's fonts, loaded for the first `dump ui`, which measures texts with them.
+    std::unique_ptr<engine::Font> font;
+    std::vector<std::string> font_problems;
     std::vector<std::string> log_lines;
     int log_sink = 0;
     int loads = 0;
@@ -247,9 +249,9 @@ struct Runner::Impl {
     /// window's and the page's fingers: whatever is on top there takes it, or nothing does.
     void tap(const Args& a) {
         if (!running()) return;
-        pointer->set_layout(engine::compute_layout(*engine, screen_width, screen_height));
+        pointer->set_layout(layout());
         const float scale = pointer->layout().scale;
-        const double width = screen_width / scale, height = screen_height / scale;
+        const double width = options.screen.width / scale, height = options.screen.height / scale;
         if (number(a[0]) >= width || number(a[1]) > height)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
@@ -258,6 +260,24 @@ struct Runner::Impl {
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
         pointer->press(0, px);
         pointer->release(0, px);
+    }
+
+    /// The user interface as it is laid out on the runner's screen now.
+    engine::Layout layout() {
+        return engine::compute_layout(*engine, options.screen.width, options.screen.height, options.screen.safe_area);
+    }
+
+    /// Every widget shown in the last frame, where the layout puts it, written as JSON.
+    void dump_ui(const Args& a) {
+        if (!running()) return;
+        if (!font) {
+            font = std::make_unique<engine::Font>();
+            font_problems = app::load_game_fonts(*font);
+        }
+        if (!font_problems.empty()) return fail("cannot measure the texts for 'dump ui': " + font_problems.front());
+        trace("> dump ui " + a[0]);
+        if (std::string error = write_ui_dump(a[0], engine::screen_contents(*engine, layout(), *font)); !error.empty())
+            fail(error);
     }
 
     void key_back(const Args&) {
@@ -736,6 +756,7 @@ struct Runner::Impl {
             {"click <object>", &Impl::click},
             {"tap <x> <y>", &Impl::tap},
             {"key back", &Impl::key_back},
+            {"dump ui <file>", &Impl::dump_ui},
             {"wait <seconds>", &Impl::wait_game},
             {"wait real <seconds>", &Impl::wait_real},
             {"wait frames <frames>", &Impl::wait_frames},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/screen_args.hpp"
 #include "apps/sim/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "src/platform/advert_service.hpp"
@@ -28,6 +29,9 @@ struct RunOptions {
     std::optional<AdServiceConfig::Fill> ad_fill;
     /// The seed of the engine's random source: every run of a scenario draws the same numbers.
     std::uint32_t seed = 1;
+    /// The screen the user interface is laid out on, for `tap` and `dump ui`: its size in pixels
+    /// and its safe area's insets.
+    app::Screen screen;
     /// Print scene changes, panel changes, log lines and steps as they happen.
     bool trace = false;
 };

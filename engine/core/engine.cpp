@@ -171,7 +171,11 @@ void Engine::frame(double real_seconds) {
     sequences_.resume_due();
     each_running([](Component& c) { c.late_update(); });
     overlay_.begin_pass();
-    each_running([](Component& c) { c.on_gui(); });
+    each_running([this](Component& c) {
+        overlay_.drawing_for(&c.game_object());
+        c.on_gui();
+    });
+    overlay_.drawing_for(nullptr);
     flush_destroyed();
     scenes_.apply_pending();
 }
