@@ -4,8 +4,8 @@
 // Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
-//   busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]
-//           [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
+//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]
+//           [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <GLFW/glfw3.h>
@@ -23,6 +24,7 @@
 #include "apps/game.hpp"
 #include "apps/screen_args.hpp"
 #include "apps/window_state.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -37,13 +39,14 @@ using busline::app::Game;
 
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
-    "       busline --screenshot FILE --scene NAME [--level N] [--tap OBJECT]... [--after SECONDS] [--size WxH]\n"
-    "               [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]\n"
+    "               [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
     "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
+    "  --wait S        game seconds played before the next --tap\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
@@ -58,7 +61,7 @@ void print_help() {
     std::cout << usage << "Files:\n"
               << "  saved game  " << engine::SqliteStore::default_file().string() << "\n"
               << "              ($BUSLINE_DATA_DIR/prefs.db, else $XDG_DATA_HOME/busline/prefs.db,\n"
-              << "              else ~/.local/share/busline/prefs.db)\n"
+              << "              else ~/.local/share/busline/prefs.db; a damaged one is kept beside it)\n"
               << "  window      " << busline::app::window_state_file().string() << "\n"
               << "              ($XDG_CONFIG_HOME/busline/window, else ~/.config/busline/window)\n";
 }
@@ -67,7 +70,13 @@ struct Options {
     busline::scenes::Options scenes;
     std::string screenshot;
     std::string scene = "0";
-    std::vector<std::string> taps;
+    /// Taps in order, and the game seconds to play before each (`--wait`).
+    struct Tap {
+        std::string name;
+        double wait = 0.0;
+    };
+    std::vector<Tap> taps;
+    double wait = 0.0;
     double after = 1.0;
     bool hide_ui = false;
     busline::app::Screen screen;
@@ -75,6 +84,8 @@ struct Options {
 
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
 constexpr double max_tap_wait = 10.0;
+
+std::unique_ptr<engine::Store> open_store() { return engine::SqliteStore::open(engine::SqliteStore::default_file()); }
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline: " << why << "\n" << usage;
@@ -90,25 +101,30 @@ int screenshot(const Options& options) {
         return 1;
     }
     engine::GlRenderer renderer;
-    Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+    Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     game.safe_area = options.screen.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
-    game.frame(renderer, frame_time, width, height);
-    for (const std::string& name : options.taps) {
-        auto* target = game.engine.find(name);
+    auto frame = [&] {
+        game.frame(renderer, frame_time, width, height);
+        target->end_frame();
+    };
+    frame();
+    for (const auto& [name, wait] : options.taps) {
+        for (double t = 0.0; t < wait; t += frame_time) frame();
+        auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
-        for (double waited = 0.0; target && !game.pointer.reachable(*target) && waited < max_tap_wait;
+        for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
              waited += frame_time)
-            game.frame(renderer, frame_time, width, height);
-        if (!target || !game.pointer.tap(*target)) {
+            frame();
+        if (!control || !game.pointer.tap(*control)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
             return 1;
         }
-        game.frame(renderer, frame_time, width, height);
+        frame();
     }
-    for (double t = 0.0; t < options.after; t += frame_time) game.frame(renderer, frame_time, width, height);
+    for (double t = 0.0; t < options.after; t += frame_time) frame();
     if (!engine::write_png(options.screenshot, width, height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
@@ -142,11 +158,10 @@ int play(const Options& options) {
         return 1;
     }
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
     placement.restore(window);
     {
         engine::GlRenderer renderer;
-        Game game(engine::SqliteStore::open(engine::SqliteStore::default_file()), options.scenes);
+        Game game(open_store, options.scenes);
         game.start("0");
         WindowUser user{game, placement};
         glfwSetWindowUserPointer(window, &user);
@@ -175,14 +190,23 @@ int play(const Options& options) {
             g.pointer.move(0, {static_cast<float>(x * fw / ww), static_cast<float>(y * fh / wh)});
         });
 
-        auto last = std::chrono::steady_clock::now();
+        // The pace is what the game set on the clock (the consent scene: no vertical sync, 35
+        // frames a second): the swap waits for the display when vertical sync is on, and the
+        // loop sleeps until the next frame is due when a target frame rate caps it.
+        engine::FramePacer pacer;
+        int swap_interval = -1;
+        const auto began = std::chrono::steady_clock::now();
+        auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
         while (!glfwWindowShouldClose(window) && !busline::quit_requested()) {
+            pacer.follow(game.engine.clock(), false);
+            if (const int vsync = engine::FramePace::of(game.engine.clock()).vsync_count; vsync != swap_interval)
+                glfwSwapInterval(swap_interval = vsync);
+            std::this_thread::sleep_for(std::chrono::duration<double>(pacer.until_due(now())));
+            double seconds = 0.0;
+            if (!pacer.take(now(), seconds)) continue;
             glfwPollEvents();
             int width = 0, height = 0;
             glfwGetFramebufferSize(window, &width, &height);
-            const auto now = std::chrono::steady_clock::now();
-            const double seconds = std::chrono::duration<double>(now - last).count();
-            last = now;
             // On the desktop the mouse stands in for tilting the phone while T is held: its
             // distance from the window's middle, with a dead zone there.
             busline::TiltInput::active = game.engine.input().key_held(engine::Key::t);
@@ -196,9 +220,6 @@ int play(const Options& options) {
             }
             if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
             glfwSwapBuffers(window);
-            // Hold the game's 35 frames a second however fast the display refreshes.
-            const auto spent = std::chrono::steady_clock::now() - now;
-            std::this_thread::sleep_for(std::chrono::duration<double>(frame_time) - spent);
         }
     }
     placement.remember(window);
@@ -223,7 +244,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--safe-area" && arg != "--tap" && arg != "--time-of-day")
+            arg != "--safe-area" && arg != "--tap" && arg != "--time-of-day" && arg != "--wait")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -231,7 +252,11 @@ int main(int argc, char** argv) {
         if (arg == "--screenshot") {
             options.screenshot = value;
         } else if (arg == "--tap") {
-            options.taps.push_back(value);
+            options.taps.push_back({value, std::exchange(options.wait, 0.0)});
+        } else if (arg == "--wait") {
+            options.wait = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)
+                return bad_argument("--wait takes game seconds from 0 to 600, not '" + value + "'");
         } else if (arg == "--scene") {
             options.scene = value;
         } else if (arg == "--level") {

@@ -45,8 +45,8 @@ LogToConsole::LogToConsole()
 
 LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 
-Game::Game(std::unique_ptr<engine::Store> store, const scenes::Options& options) {
-    engine.set_store(std::move(store));
+Game::Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, const scenes::Options& options) {
+    engine.set_store(open_store());
     engine.scenes().set_build_list(scenes::build_list(options));
     for (const std::string& problem : load_game_fonts(font)) std::cerr << "busline: " << problem << "\n";
 }

@@ -2,6 +2,7 @@
 /// The game as both front ends run it, the desktop window and the browser page: the engine on
 /// the player's store, the scenes, the font and the fingers, and one drawn frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,7 @@ private:
     int id_;
 };
 
-/// The game's frame cap: 35 frames a second.
+/// Screenshots play frames of this length: the 35 frames a second the game asks for.
 inline constexpr double frame_time = 1.0 / 35.0;
 
 struct Game {
@@ -41,8 +42,10 @@ struct Game {
     /// The screen's insets (a notch, rounded corners) that the layout keeps clear, in pixels.
     engine::SafeArea safe_area;
 
-    /// The engine on `store`, the build list and the font; a missing font is reported, not fatal.
-    Game(std::unique_ptr<engine::Store> store, const scenes::Options& options);
+    /// The engine on the store `open_store` opens, the build list and the font. The store is
+    /// opened once the log reaches the console, so what opening it says (a damaged store kept
+    /// aside) is seen; a missing font is reported, not fatal.
+    Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, const scenes::Options& options);
 
     /// Loads the scene named `scene` (any case) or with that build index; false when there is none.
     bool start(const std::string& scene);

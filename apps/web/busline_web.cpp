@@ -1,7 +1,8 @@
-// busline in a web page: the same game on WebGL2, driven by the browser's animation frames and
-// capped at the game's 35 frames a second. Every finger on the canvas is a finger of the game
-// (accelerate while steering); the device's orientation is the tilt; Escape is the back key. The
-// store lives in the browser's storage, so progress, purchases and consent survive a reload.
+// busline in a web page: the same game on WebGL2, driven by the browser's animation frames at
+// the pace the game sets on its clock (35 frames a second). Every finger on the canvas is a
+// finger of the game (accelerate while steering); the device's orientation is the tilt; Escape
+// is the back key. The store lives in the browser's storage, so progress, purchases and consent
+// survive a reload.
 //
 // The page (web/index.html) reaches the game through the few functions exported below, which also
 // let the browser test find a control by name and see what the game shows.
@@ -28,7 +29,6 @@
 
 namespace {
 
-using busline::app::frame_time;
 using busline::app::Game;
 
 constexpr const char* canvas = "#canvas";
@@ -37,8 +37,9 @@ struct Page {
     GLFWwindow* window = nullptr;
     std::unique_ptr<engine::GlRenderer> renderer;
     std::unique_ptr<Game> game;
-    // The browser offers a frame at every refresh; the game takes one every 1/35 s on average.
-    engine::FramePacer pacer{frame_time};
+    // The browser offers a frame at every refresh; the game takes them at the pace it set on
+    // the clock (the consent scene: 35 frames a second).
+    engine::FramePacer pacer;
     long frames = 0;
     // Canvas pixels per CSS pixel, measured each frame: touches arrive in CSS pixels.
     double pixel_ratio = 1.0;
@@ -115,6 +116,7 @@ void fail(const std::string& why) {
 
 void frame() {
     double seconds = 0.0;
+    page.pacer.follow(page.game->engine.clock(), true);
     if (!page.pacer.take(emscripten_get_now() / 1000.0, seconds)) return;
 
     int width = 0, height = 0;
@@ -191,7 +193,7 @@ int main() {
     glfwSetKeyCallback(page.window, on_key);
 
     page.renderer = std::make_unique<engine::GlRenderer>();
-    page.game = std::make_unique<Game>(engine::open_browser_store(), busline::scenes::Options{});
+    page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
     page.game->start("0");
 
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);

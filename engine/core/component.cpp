@@ -13,11 +13,11 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!object_ || !object_->active_in_scene() || object_->engine().building()) return;
-    if (enabled)
-        object_->enable_component(*this);
-    else
+    if (!object_) return;
+    if (!enabled)
         object_->disable_component(*this);
+    else if (object_->takes_enables())
+        object_->enable_component(*this);
 }
 
 void Component::register_call(std::string name, std::function<void()> operation) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace engine {
 
@@ -21,7 +22,8 @@ void DelayedCalls::run_due(double now) {
             continue;
         }
         Component* owner = call.owner.get();
-        if (!owner) continue;
+        // A call of an object marked for destruction dies with it at the end of the frame.
+        if (!owner || owner->game_object().being_destroyed()) continue;
         owner->run_call(call.name, call.epoch);
     }
     for (auto& call : later) queue_.push(std::move(call));

@@ -1,6 +1,7 @@
 #pragma once
 /// Operations called by name after a delay on the game clock. A pending call costs a heap slot
-/// and nothing per frame; it runs after `update`, in due order, if its component is still alive.
+/// and nothing per frame; it runs after `update`, in due order, if its component is still alive
+/// and its object not marked for destruction.
 
 #include <cstdint>
 #include <queue>

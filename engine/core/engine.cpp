@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scoped_flag.hpp"
+
 namespace engine {
 
 Engine::Engine() : scenes_(*this), sequences_(clock_), store_(std::make_unique<MemoryStore>()) {}
@@ -85,25 +87,28 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 void Engine::replace_scene(const std::function<void(Engine&)>& build) {
+    ScopedFlag loading(loading_);
     // Take the old scene out first, so hooks that run while it is torn down see a whole list.
     std::vector<std::unique_ptr<GameObject>> kept, old;
     for (auto& root : roots_) (root->survives_loads_ ? kept : old).push_back(std::move(root));
     roots_ = std::move(kept);
-    for (auto& root : old) root->destroy_tree();
-    old.clear();
+    {
+        ScopedFlag tearing_down(tearing_down_);
+        for (auto& root : old) root->destroy_tree();
+        old.clear();
+    }
     // Each scene brings its own sky and light: a night left by the last one does not linger.
     render_settings_ = {};
     const std::size_t first_new = roots_.size();
 
     // A builder that throws (a scene-data fault) leaves its half-built objects uncreated, and the
     // engine able to load the next scene.
-    struct Building {
-        bool& flag;
-        ~Building() { flag = false; }
-    } building{building_ = true};
-    if (build) build(*this);
-    for (std::size_t i = first_new; i < roots_.size(); ++i)
-        if (roots_[i]->active_self()) roots_[i]->propagate(true);
+    {
+        ScopedFlag building(building_);
+        if (build) build(*this);
+    }
+    // Roots that creation hooks add are walked too, at the end of the list.
+    for (std::size_t i = first_new; i < roots_.size(); ++i) roots_[i]->load_walk();
 }
 
 void Engine::run_starts() {
@@ -139,6 +144,11 @@ void Engine::each_running(Hook hook) {
 }
 
 void Engine::flush_destroyed() {
+    // What an on_destroy marks goes in the same flush: a marked object never lives into a frame.
+    while (!destroy_queue_.empty()) flush_destroy_queue();
+}
+
+void Engine::flush_destroy_queue() {
     auto queue = std::move(destroy_queue_);
     destroy_queue_.clear();
     for (auto& ref : queue) {
@@ -156,6 +166,7 @@ void Engine::flush_destroyed() {
 }
 
 void Engine::frame(double real_seconds) {
+    ScopedFlag in_frame(in_frame_);
     scenes_.apply_finished_async();
     input_.begin_frame();
     clock_.begin_frame(real_seconds);

@@ -5,6 +5,11 @@
 /// (each: fixed_update, then the physics step and its trigger contacts) → update → due delayed
 /// calls → timed sequences resume → late_update → on_gui → destroy what was marked → apply a
 /// plain scene load requested during the frame.
+///
+/// An object marked for destruction lives to the end of the frame, but from the moment it is
+/// marked nothing reaches it or its children: no frame hooks, starts, delayed calls, sequences or
+/// contacts. While a scene loads, changes a creation hook makes to objects the load has already
+/// created take effect at once; objects further on are created as they stand when it gets there.
 
 #include <functional>
 #include <memory>
@@ -82,6 +87,12 @@ public:
     }
     /// True while a scene builder runs: creation hooks wait until the whole scene exists.
     bool building() const { return building_; }
+    /// True from the start of a frame to its end, scene loads at either end included.
+    bool in_frame() const { return in_frame_; }
+    /// True while a scene replaces the last one: its teardown, its build and its creation.
+    bool loading() const { return loading_; }
+    /// True while the outgoing scene is torn down, its hooks running.
+    bool tearing_down() const { return tearing_down_; }
 
 private:
     friend class GameObject;
@@ -91,6 +102,7 @@ private:
     void queue_start(Component& component) { starts_.push_back(Ref<Component>(component)); }
     void run_starts();
     void flush_destroyed();
+    void flush_destroy_queue();
     template <class Hook>
     void each_running(Hook hook);
     void notify_activation(GameObject& object, bool active) {
@@ -113,6 +125,9 @@ private:
     std::function<void(GameObject&, bool)> activation_observer_;
     bool audio_paused_ = false;
     bool building_ = false;
+    bool in_frame_ = false;
+    bool loading_ = false;
+    bool tearing_down_ = false;
 };
 
 }  // namespace engine

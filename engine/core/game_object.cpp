@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scoped_flag.hpp"
 
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name, GameObject* parent)
-    : engine_(engine), name_(std::move(name)), parent_(parent), transform_(*this) {}
+    : engine_(engine),
+      name_(std::move(name)),
+      awaiting_load_walk_(engine.building()),
+      parent_(parent),
+      transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -19,11 +25,19 @@ bool GameObject::active_in_scene() const {
 
 void GameObject::set_active(bool active) {
     if (active_ == active) return;
+    if (changing_) {
+        // Without this, two hooks that flip the object back and forth would never end.
+        log_line(std::string("set_active(") + (active ? "true" : "false") + ") on \"" + name_ +
+                 "\" refused: it is called while the object is being " + (active ? "hidden" : "shown"));
+        return;
+    }
     const bool was = active_in_scene();
     active_ = active;
     engine_.notify_activation(*this, active);
     const bool now = active_in_scene();
-    if (was != now && !engine_.building()) propagate(now);
+    if (was == now || awaiting_load_walk_ || (now && in_teardown())) return;
+    ScopedFlag changing(changing_);
+    propagate(now);
 }
 
 bool GameObject::being_destroyed() const {
@@ -31,6 +45,14 @@ bool GameObject::being_destroyed() const {
         if (o->destroy_marked_) return true;
     return false;
 }
+
+bool GameObject::in_teardown() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->tearing_down_) return true;
+    return false;
+}
+
+bool GameObject::takes_enables() const { return !awaiting_load_walk_ && !in_teardown() && active_in_scene(); }
 
 GameObject& GameObject::add_child(std::string name) {
     children_.push_back(std::make_unique<GameObject>(engine_, std::move(name), this));
@@ -52,12 +74,12 @@ std::shared_ptr<Component> GameObject::share(const Component& component) const {
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(component);
-    if (!engine_.building() && active_in_scene()) enable_component(*component);
+    if (takes_enables()) enable_component(*component);
 }
 
 void GameObject::propagate(bool now_active, bool follow_state) {
-    // Index loops: a hook may add components or children while we walk. A hook that flips the
-    // state back ends this walk; the flip ran its own.
+    // Index loops: a hook may add components or children while we walk. A hook that flips a
+    // parent back ends this walk; the flip ran its own.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (follow_state && active_in_scene() != now_active) return;
         std::shared_ptr<Component> c = components_[i];
@@ -73,6 +95,16 @@ void GameObject::propagate(bool now_active, bool follow_state) {
         GameObject& child = *children_[i];
         if (child.active_) child.propagate(now_active, follow_state);
     }
+}
+
+void GameObject::load_walk() {
+    awaiting_load_walk_ = false;
+    // Index loops: a hook may add components or children, or hide this object, while we walk.
+    for (std::size_t i = 0; i < components_.size() && active_in_scene(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        enable_component(*c);
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->load_walk();
 }
 
 void GameObject::enable_component(Component& c) {
@@ -96,6 +128,7 @@ void GameObject::disable_component(Component& c) {
 
 void GameObject::destroy_tree() {
     if (!alive()) return;
+    ScopedFlag tearing_down(tearing_down_);
     if (active_in_scene()) propagate(false, false);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         std::shared_ptr<Component> c = components_[i];

@@ -28,11 +28,13 @@ public:
 
     bool active_self() const { return active_; }
     bool active_in_scene() const;
-    /// Shows or hides the object; components below it are enabled or disabled accordingly.
+    /// Shows or hides the object; components below it are enabled or disabled accordingly, at
+    /// once. A call from a hook of the object's own change (an on_disable that shows it again)
+    /// is refused with a line in the log: the first change runs to its end.
     void set_active(bool active);
 
-    /// This object itself was marked for destruction at the end of the frame; from then on it
-    /// and its children run no more frame hooks.
+    /// This object itself was marked for destruction at the end of the frame; from then on
+    /// nothing reaches it or its children: no frame hooks, delayed calls, sequences or contacts.
     bool marked_for_destruction() const { return destroy_marked_; }
     /// This object or a parent was marked for destruction.
     bool being_destroyed() const;
@@ -84,6 +86,14 @@ private:
     /// Runs the created/enabled or disabled hooks below this object after its state changed.
     /// `follow_state` stops the walk once the object's state no longer matches `now_active`.
     void propagate(bool now_active, bool follow_state = true);
+    /// The scene load's walk: creates and enables what is shown, in hierarchy order. From the
+    /// moment the walk reaches an object, changes to it take effect at once.
+    void load_walk();
+    /// This object or a parent is being destroyed, its hooks running.
+    bool in_teardown() const;
+    /// Whether a component switched on here is enabled now: the object runs, the load's walk
+    /// has reached it, and it is not being destroyed.
+    bool takes_enables() const;
     void enable_component(Component& c);
     void disable_component(Component& c);
     /// Destroys children and components, calling their hooks; the object itself ends too.
@@ -96,6 +106,11 @@ private:
     bool active_ = true;
     bool survives_loads_ = false;
     bool destroy_marked_ = false;
+    bool awaiting_load_walk_;
+    /// Its show/hide hooks are running; a nested change of the same object is refused.
+    bool changing_ = false;
+    /// Its destruction's hooks are running: what they switch on is not switched on again.
+    bool tearing_down_ = false;
     GameObject* parent_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

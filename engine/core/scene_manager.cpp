@@ -36,15 +36,26 @@ int SceneManager::index_of(std::string_view name) const {
     return -1;
 }
 
+bool SceneManager::refused_in_teardown(std::string_view what, int index) {
+    if (!engine_.tearing_down()) return false;
+    // The outgoing scene has no say in what comes after it: the load being made decides.
+    log_line("Scene '" + scenes_[index].name + "' not loaded: " + std::string(what) +
+             " was requested by the outgoing scene as it was torn down");
+    return true;
+}
+
 void SceneManager::load(std::string_view name) {
     int index = index_of(name);
     if (index < 0) return log_unknown(name);
-    pending_ = index;
+    load(index);
 }
 
 void SceneManager::load(int index) {
     if (!valid(index)) return log_unknown_index(index);
+    if (refused_in_teardown("a load", index)) return;
     pending_ = index;
+    // Older asynchronous loads would replace this newer one when they finish: they are dropped.
+    async_.clear();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
@@ -53,6 +64,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
         log_unknown(name);
         return nullptr;
     }
+    if (refused_in_teardown("an asynchronous load", index)) return nullptr;
     auto load = std::make_shared<AsyncLoad>();
     load->index_ = index;
     load->frames_left_ = load->frames_total_ = async_frames_;
@@ -62,18 +74,30 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
 
 void SceneManager::load_now(int index) {
     if (!valid(index)) return log_unknown_index(index);
-    active_index_ = index;
-    active_name_ = scenes_[index].name;
-    // Copy the builder: the list may change while a scene builds itself.
-    auto build = scenes_[index].build;
-    engine_.replace_scene(build);
-    if (loaded_observer_) loaded_observer_(active_name_);
+    if (refused_in_teardown("a load now", index)) return;
+    if (engine_.in_frame() || engine_.loading()) {
+        // Replacing the scene here would free objects the frame or the load is still walking.
+        log_line("Scene '" + scenes_[index].name + "' loads at the end of the frame: load_now was called " +
+                 (engine_.loading() ? "while a scene loads" : "inside a frame"));
+        load(index);
+        return;
+    }
+    replace(index);
 }
 
 void SceneManager::load_now(std::string_view name) {
     int index = index_of(name);
     if (index < 0) return log_unknown(name);
     load_now(index);
+}
+
+void SceneManager::replace(int index) {
+    active_index_ = index;
+    active_name_ = scenes_[index].name;
+    // Copy the builder: the list may change while a scene builds itself.
+    auto build = scenes_[index].build;
+    engine_.replace_scene(build);
+    if (loaded_observer_) loaded_observer_(active_name_);
 }
 
 void SceneManager::apply_finished_async() {
@@ -84,15 +108,16 @@ void SceneManager::apply_finished_async() {
         return;
     }
     async_.erase(async_.begin());
-    load_now(load->index_);
+    // A plain load requested between frames is older than every asynchronous one: it goes first.
+    apply_pending();
+    replace(load->index_);
     load->progress_ = 1.0f;
     load->done_ = true;
 }
 
 void SceneManager::apply_pending() {
     if (pending_ < 0) return;
-    int index = std::exchange(pending_, -1);
-    load_now(index);
+    replace(std::exchange(pending_, -1));
 }
 
 }  // namespace engine

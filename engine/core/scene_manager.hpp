@@ -2,6 +2,11 @@
 /// The build list and the loading of scenes. Names match without regard to case. A plain load
 /// replaces the scene after the current frame; an asynchronous load returns a handle and replaces
 /// the scene a few frames later, at the start of a frame.
+///
+/// Requests take effect in the order they were made: a plain load drops the asynchronous loads
+/// requested before it (they would replace it when they finish; their handles never finish),
+/// and among plain loads in one frame the last one counts. What the outgoing scene requests
+/// while it is torn down is dropped, with a line in the log.
 
 #include <functional>
 #include <memory>
@@ -50,7 +55,9 @@ public:
     void load(int index);
     /// Starts an asynchronous load; null (and a log line) for an unknown scene.
     std::shared_ptr<AsyncLoad> load_async(std::string_view name);
-    /// Replaces the scene now. Only between frames: for starting the game and for tests.
+    /// Replaces the scene now. Only between frames (starting the game, tests): inside a frame or
+    /// a load it would free objects still being walked, so there it is a plain load, with a line
+    /// in the log.
     void load_now(int index);
     void load_now(std::string_view name);
 
@@ -71,6 +78,9 @@ private:
     friend class Engine;
     void apply_finished_async();
     void apply_pending();
+    void replace(int index);
+    /// True, with a line in the log, when the outgoing scene asks for `index` as it is torn down.
+    bool refused_in_teardown(std::string_view what, int index);
     bool valid(int index) const { return index >= 0 && index < static_cast<int>(scenes_.size()); }
 
     Engine& engine_;

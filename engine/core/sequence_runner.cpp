@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace engine {
 
@@ -106,6 +108,11 @@ void SequenceRunner::resume_due() {
     for (const Due& d : due) {
         auto it = entries_.find(d.id);
         if (it == entries_.end() || it->second->wait_serial != d.serial) continue;
+        // A sequence of an object marked for destruction ends here instead of running on.
+        if (it->second->owner->game_object().being_destroyed()) {
+            finish(d.id);
+            continue;
+        }
         resume(d.id);
     }
 }

@@ -33,6 +33,7 @@ public:
     /// Stops every sequence of `owner`.
     void stop_all(const Component& owner);
     /// Resumes the sequences whose waits are over; those that start waiting now wait a frame.
+    /// A due sequence of an object marked for destruction ends instead.
     void resume_due();
 
     bool running(SequenceId id) const { return entries_.count(id) != 0; }

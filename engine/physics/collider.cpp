@@ -76,6 +76,9 @@ void deliver_to(ContactPhase phase, GameObject& object, Collider& other) {
 }  // namespace
 
 void deliver_contact(ContactPhase phase, Collider& a, Collider& b) {
+    // A contact with an object marked for destruction reaches neither side: the marked one
+    // has left the world as far as the game can tell.
+    if (a.game_object().being_destroyed() || b.game_object().being_destroyed()) return;
     deliver_to(phase, a.game_object(), b);
     deliver_to(phase, b.game_object(), a);
 }

@@ -71,7 +71,8 @@ public:
 enum class ContactPhase { enter, stay, exit };
 
 /// Hands a contact between `a` and `b` to the running components of both objects, each naming
-/// the other collider. The physics step calls it; tests may call it directly.
+/// the other collider; nothing when either object is marked for destruction. The physics step
+/// calls it; tests may call it directly.
 void deliver_contact(ContactPhase phase, Collider& a, Collider& b);
 
 }  // namespace engine

@@ -420,17 +420,34 @@ void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& ligh
     auto* filter = object.get_component<MeshFilter>();
     auto* renderer = object.get_component<Renderer>();
     if (filter && filter->mesh && !filter->mesh->indices.empty() && renderer && renderer->enabled()) {
-        const Material* material = renderer->material();
-        const Color color = material ? material->color : Color{};
-        const unsigned tex = material && material->main_texture ? texture_for(material->main_texture->name) : white_texture_;
-        const bool see_through = color.a < 1.0f || (material && material->shader && material->shader->see_through);
-        DrawItem item{&upload(filter->mesh), object.transform().local_to_world(), {color.r, color.g, color.b, color.a}, tex};
-        if (material)
-            item.emission = rgb(material->emission) * (material->glows_at_night ? lighting.night_lights : 1.0f);
-        item.world_centre = glm::vec3(item.model * glm::vec4(item.mesh->centre, 1.0f));
-        const glm::mat3 m(item.model);
-        item.world_radius = item.mesh->radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
-        (renderer->sky ? sky_items_ : see_through ? see_through_ : opaque_).push_back(item);
+        const MeshData& data = *filter->mesh;
+        const GpuMesh& gpu = upload(filter->mesh);
+        const glm::mat4 model = object.transform().local_to_world();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu.centre, 1.0f));
+        const glm::mat3 m(model);
+        const float radius = gpu.radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+        const std::size_t parts = std::max<std::size_t>(data.parts.size(), 1);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::size_t begin = data.parts.empty() ? 0 : std::min<std::size_t>(data.parts[part], data.indices.size());
+            const std::size_t end = part + 1 < data.parts.size() ? std::min<std::size_t>(data.parts[part + 1], data.indices.size())
+                                                                  : data.indices.size();
+            if (end <= begin) continue;
+            const Material* material = renderer->materials.empty()
+                                           ? nullptr
+                                           : renderer->materials[std::min(part, renderer->materials.size() - 1)].get();
+            const Color color = material ? material->color : Color{};
+            const unsigned tex =
+                material && material->main_texture ? texture_for(material->main_texture->name) : white_texture_;
+            const bool see_through = color.a < 1.0f || (material && material->shader && material->shader->see_through);
+            DrawItem item{&gpu, model, {color.r, color.g, color.b, color.a}, tex};
+            if (material)
+                item.emission = rgb(material->emission) * (material->glows_at_night ? lighting.night_lights : 1.0f);
+            item.first_index = static_cast<int>(begin);
+            item.index_count = static_cast<int>(end - begin);
+            item.world_centre = centre;
+            item.world_radius = radius;
+            (renderer->sky ? sky_items_ : see_through ? see_through_ : opaque_).push_back(item);
+        }
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) collect(object.child(i), lighting, light_found);
 }
@@ -565,7 +582,8 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4&
         glUniform3fv(emission_at, 1, glm::value_ptr(item.emission));
         glBindTexture(GL_TEXTURE_2D, item.texture);
         glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
         ++draw_calls_;
     }
 }
@@ -607,7 +625,8 @@ void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye,
         glUniform4fv(at(plain_program_, "u_color"), 1, glm::value_ptr(item.color));
         glBindTexture(GL_TEXTURE_2D, item.texture);
         glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
         ++draw_calls_;
     }
     glDisable(GL_BLEND);

@@ -65,6 +65,9 @@ private:
         glm::vec4 color;
         unsigned texture;
         glm::vec3 emission{0.0f};
+        /// The part of the mesh's indices this item draws.
+        int first_index = 0;
+        int index_count = 0;
         /// The mesh's bounding sphere in the world.
         glm::vec3 world_centre{0.0f};
         float world_radius = 0.0f;

@@ -25,10 +25,14 @@ struct Vertex {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    /// For a mesh of several materials: where each part's indices begin, in order. Part i runs to
+    /// the next part's start (the last to the end) and is drawn with the renderer's material i (or
+    /// its last one, when it has fewer). Empty: one part, the whole mesh.
+    std::vector<std::uint32_t> parts;
 };
 
 /// Puts a mesh on its object. An object with a MeshFilter and a Renderer is drawn with the
-/// renderer's first material over the whole mesh.
+/// renderer's materials, one a part of the mesh (a plain mesh is one part).
 class MeshFilter : public Component {
 public:
     std::shared_ptr<const MeshData> mesh;

@@ -99,6 +99,8 @@ void Offscreen::bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
+void Offscreen::end_frame() { glFlush(); }
+
 std::vector<std::uint8_t> Offscreen::read_pixels() {
     bind();
     const std::size_t row = static_cast<std::size_t>(width_) * 4;

@@ -25,6 +25,9 @@ public:
     int height() const { return height_; }
     /// Makes the context current and binds the framebuffer again.
     void bind();
+    /// Ends a frame: hands the frame's drawing to the GL at once. Nothing swaps buffers here, and
+    /// without it a driver may queue frame after frame (Mesa's memory grows by a megabyte each).
+    void end_frame();
     /// The framebuffer's pixels as RGBA8, rows from the top (GL hands them out from the bottom).
     std::vector<std::uint8_t> read_pixels();
 

@@ -12,6 +12,11 @@
 #include <system_error>
 #include <utility>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 #ifdef __linux__
 #include <fcntl.h>
 #endif
@@ -79,6 +84,21 @@ Inspection failed(sqlite3* db, int rc) {
     return {damaged ? Verdict::damaged : Verdict::unreachable, sqlite3_errmsg(db)};
 }
 
+/// The first problem an integrity check names, without the "*** in database main ***" heading
+/// it puts above its list: one line for the log.
+std::string first_problem(const std::string& report) {
+    std::size_t at = 0;
+    while (at < report.size()) {
+        std::size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        std::string line = report.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && !line.starts_with("***")) return line;
+        at = end + 1;
+    }
+    return "no problem named";
+}
+
 /// Runs a query expected to give one row and reads its first column as an integer.
 int query_int(sqlite3* db, const char* sql, sqlite3_int64& out) {
     Statement q;
@@ -141,7 +161,7 @@ Inspection inspect(sqlite3* db, CachedStore::Values& values) {
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return failed(db, rc);
         std::string result = column_string(check.stmt, 0);
-        if (result != "ok") return {Verdict::damaged, "integrity check failed: " + result};
+        if (result != "ok") return {Verdict::damaged, "integrity check failed: " + first_problem(result)};
     }
 
     sqlite3_int64 objects = 0, app = 0, version = 0;
@@ -246,6 +266,18 @@ fs::path move_aside(const fs::path& file, std::string& error) {
     return {};
 }
 
+/// The user's home as the password database has it, or an empty path.
+fs::path home_from_passwd() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    fs::path home = found->pw_dir;
+    return home.is_absolute() ? home : fs::path();
+}
+
 /// Turns an inspected connection into the one we write through.
 int configure(sqlite3* db, Verdict verdict) {
     // WAL plus FULL: each commit is fsynced, and a reader never sees half a write. Where WAL is
@@ -274,6 +306,10 @@ SqliteStore::~SqliteStore() {
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file));
     const std::string memory_only = "; settings are kept in memory only";
+    if (file.empty()) {
+        log_line("settings store: no home folder to keep it in" + memory_only);
+        return store;
+    }
 
     std::error_code ec;
     if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
@@ -344,9 +380,12 @@ fs::path SqliteStore::default_file() {
     if (std::string dir = env("BUSLINE_DATA_DIR"); !dir.empty()) return fs::path(dir) / "prefs.db";
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     if (fs::path xdg = env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "busline" / "prefs.db";
-    if (std::string home = env("HOME"); !home.empty())
-        return fs::path(home) / ".local" / "share" / "busline" / "prefs.db";
-    return "prefs.db";
+    fs::path home = env("HOME");
+    // Without a usable HOME the password database knows the home; never the current folder,
+    // which changes with where the game was started from.
+    if (!home.is_absolute()) home = home_from_passwd();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / "busline" / "prefs.db";
 }
 
 void SqliteStore::set(std::string_view key, int value) {

@@ -27,7 +27,9 @@ public:
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file);
 
     /// Where the game keeps its store: `$BUSLINE_DATA_DIR/prefs.db`, else
-    /// `$XDG_DATA_HOME/busline/prefs.db`, else `$HOME/.local/share/busline/prefs.db`.
+    /// `$XDG_DATA_HOME/busline/prefs.db`, else `~/.local/share/busline/prefs.db`, the home taken
+    /// from `$HOME` or, without an absolute one, from the password database. Empty when there is
+    /// no home at all: the store then stays in memory.
     static std::filesystem::path default_file();
 
     ~SqliteStore() override;

@@ -1,9 +1,13 @@
 #include "src/scenes/bus_rig.hpp"
 
+#include <memory>
+#include <string>
+
 #include "engine/core/euler_angles.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
+#include "src/platform/bus_look.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/scenes/props.hpp"
 
@@ -24,10 +28,95 @@ void add_bus_body(engine::GameObject& bus) {
     wheels.suspension_rest_length = 0.3f;
 
     bus.add_component<PhysicsBus>();
-    static const engine::MaterialRef paintwork = paint("BusBody", {0.95f, 0.75f, 0.1f, 1.0f});
-    add_mesh(bus, bus_mesh(), paintwork);
     bus.add_component<engine::BlobShadow>().size = {3.0f, 10.8f};
-    add_headlights(bus, {0.0f, 1.0f, 5.1f});
+    add_bus_model(bus);
+}
+
+world::BusShape bus_shape(const std::string& name) {
+    if (name == "bus1") return world::BusShape::metro;
+    if (name == "bus2") return world::BusShape::coach;
+    if (name == "bus3") return world::BusShape::double_decker;
+    return world::BusShape::city;
+}
+
+namespace {
+
+MeshRef share(engine::MeshData mesh) { return std::make_shared<const engine::MeshData>(std::move(mesh)); }
+
+/// A part of the bus drawn in `material` at `where`.
+engine::GameObject& part(engine::GameObject& parent, std::string name, engine::MeshData mesh,
+                         engine::MaterialRef material, glm::vec3 where = glm::vec3(0.0f)) {
+    auto& object = parent.add_child(std::move(name));
+    object.transform().local_position = where;
+    add_mesh(object, share(std::move(mesh)), std::move(material));
+    return object;
+}
+
+/// A lamp lens of this bus's own, so that lighting one bus's leaves the others' dark.
+engine::MaterialRef lens(const std::string& name, engine::Color colour, engine::Color glow, bool at_night) {
+    auto material = paint(name.c_str(), colour);
+    material->emission = glow;
+    material->glows_at_night = at_night;
+    return material;
+}
+
+/// Each bus in the colours of its garage entry.
+glm::vec4 livery(world::BusShape shape) {
+    switch (shape) {
+        case world::BusShape::city: return {0.95f, 0.72f, 0.08f, 1.0f};
+        case world::BusShape::metro: return {0.8f, 0.15f, 0.1f, 1.0f};
+        case world::BusShape::coach: return {0.15f, 0.35f, 0.85f, 1.0f};
+        case world::BusShape::double_decker: return {0.1f, 0.6f, 0.25f, 1.0f};
+    }
+    return glm::vec4(1.0f);
+}
+
+}  // namespace
+
+void add_bus_model(engine::GameObject& bus) {
+    const world::BusShape shape = bus_shape(bus.name());
+    world::BusModel model = world::bus_model(shape, livery(shape));
+    const std::string& n = bus.name();
+    // Vertex colours carry the livery; the material stays white.
+    part(bus, "Body", std::move(model.body), paint((n + "Body").c_str(), {1.0f, 1.0f, 1.0f, 1.0f}));
+    part(bus, "Cabin", std::move(model.cabin), paint((n + "Cabin").c_str(), {1.0f, 1.0f, 1.0f, 1.0f}));
+
+    auto& look = bus.add_component<BusLook>();
+    const MeshRef wheel = share(std::move(model.wheel));
+    const auto rubber = paint((n + "Wheel").c_str(), {1.0f, 1.0f, 1.0f, 1.0f});
+    for (std::size_t i = 0; i < model.wheel_hubs.size(); ++i) {
+        auto& object = bus.add_child("BusWheel" + std::to_string(i + 1));
+        object.transform().local_position = model.wheel_hubs[i];
+        add_mesh(object, wheel, rubber);
+        look.wheels[i] = object;
+    }
+    look.wheel_radius = model.wheel_hubs[0].y;
+
+    auto& door = bus.add_child("FrontDoor");
+    door.transform().local_position = model.door;
+    const MeshRef leaf = share(std::move(model.door_leaf));
+    const auto leaf_paint = paint((n + "Door").c_str(), {1.0f, 1.0f, 1.0f, 1.0f});
+    for (std::size_t i = 0; i < model.door_leaves.size(); ++i) {
+        auto& object = bus.add_child("DoorLeaf" + std::to_string(i + 1));
+        object.transform().local_position = model.door_leaves[i];
+        add_mesh(object, leaf, leaf_paint);
+        look.door_leaves[i] = object;
+    }
+
+    look.steering_wheel = part(bus, "CockpitWheel", std::move(model.steering_wheel),
+                               paint((n + "CockpitWheel").c_str(), {1.0f, 1.0f, 1.0f, 1.0f}), model.steering_hub);
+    look.steering_tilt = model.steering_tilt;
+
+    const engine::Color off{0.0f, 0.0f, 0.0f, 1.0f};
+    part(bus, "Headlamps", std::move(model.headlamps), lens(n + "Headlamps", {1.0f, 1.0f, 0.92f, 1.0f}, {0.9f, 0.85f, 0.7f, 1.0f}, true));
+    part(bus, "TailLamps", std::move(model.tail_lamps), lens(n + "TailLamps", {0.45f, 0.04f, 0.04f, 1.0f}, {0.7f, 0.05f, 0.04f, 1.0f}, true));
+    look.brake_lamps = lens(n + "BrakeLamps", {0.5f, 0.05f, 0.05f, 1.0f}, off, false);
+    part(bus, "BrakeLamps", std::move(model.brake_lamps), look.brake_lamps);
+    look.left_indicators = lens(n + "LeftIndicators", {0.55f, 0.32f, 0.05f, 1.0f}, off, false);
+    part(bus, "LeftIndicators", std::move(model.left_indicators), look.left_indicators);
+    look.right_indicators = lens(n + "RightIndicators", {0.55f, 0.32f, 0.05f, 1.0f}, off, false);
+    part(bus, "RightIndicators", std::move(model.right_indicators), look.right_indicators);
+    add_headlights(bus, model.headlight);
 }
 
 void add_headlights(engine::GameObject& vehicle, glm::vec3 front) {

@@ -4,13 +4,26 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 #include "engine/core/game_object.hpp"
+#include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
 
 /// Gives `bus` its rigid body, its solid body box, its wheels and its vehicle controller. The
 /// object's origin is on the ground between the wheels; +Z is forward.
 void add_bus_body(engine::GameObject& bus);
+
+/// The bus's shape by its name in the garage: "BUS" a city bus, "bus1" a metro bus, "bus2" a
+/// coach, "bus3" a double-decker.
+world::BusShape bus_shape(const std::string& name);
+
+/// The model of `bus` (its shape and livery by its name) as children: "Body", "Cabin", the wheels
+/// "BusWheel1" … "BusWheel4", the door "FrontDoor" (where boarding passengers go) with its leaves
+/// "DoorLeaf1" and "DoorLeaf2", the cockpit's "CockpitWheel", the lamps and the "Headlights"; and
+/// the BusLook that moves and lights them.
+void add_bus_model(engine::GameObject& bus);
 
 /// A child "Headlights" on `vehicle`: a spot light at `front` (in the vehicle's own frame) that
 /// lights the road ahead while the lamps are on.

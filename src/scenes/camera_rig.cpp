@@ -1,5 +1,6 @@
 #include "src/scenes/camera_rig.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "src/cameras/mini_map.hpp"
 #include "src/cameras/move_withbus.hpp"
 #include "src/cameras/swith_camras.hpp"
+#include "src/scenes/bus_rig.hpp"
 #include "src/scenes/scene_kit.hpp"
+#include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
 
@@ -34,15 +37,26 @@ engine::MaterialRef opaque(const std::string& name, engine::Color color) {
 }
 
 /// The glass layouts: the switching step knows where the glass layer sits on "bus2" and "bus1".
+std::vector<world::GlassPart> glass_layout(const std::string& bus) {
+    using world::GlassPart;
+    if (bus == "bus2") return {GlassPart::frame, GlassPart::pane};
+    if (bus == "bus1") return {GlassPart::frame, GlassPart::trim, GlassPart::pane};
+    if (bus == "bus3") return {GlassPart::frame, GlassPart::pane};
+    return {GlassPart::pane};
+}
+
+/// One material a part of the layout, in its order.
 std::vector<engine::MaterialRef> glass_materials(const std::string& bus) {
-    // Tinted with alpha below 1: drawn opaque, it shows the tint; see-through, the cabin.
-    auto glass = opaque(bus + "Glass", {0.55f, 0.72f, 0.82f, 0.35f});
-    auto frame = opaque(bus + "WindowFrame", {0.15f, 0.15f, 0.17f, 1.0f});
-    auto trim = opaque(bus + "Trim", {0.8f, 0.8f, 0.82f, 1.0f});
-    if (bus == "bus2") return {frame, glass};
-    if (bus == "bus1") return {frame, trim, glass};
-    if (bus == "bus3") return {frame, glass};
-    return {glass};
+    std::vector<engine::MaterialRef> materials;
+    for (world::GlassPart part : glass_layout(bus)) {
+        switch (part) {
+            // Tinted with alpha below 1: the cabin shows through it.
+            case world::GlassPart::pane: materials.push_back(opaque(bus + "Glass", {0.3f, 0.45f, 0.55f, 0.3f})); break;
+            case world::GlassPart::frame: materials.push_back(opaque(bus + "WindowFrame", {0.15f, 0.15f, 0.17f, 1.0f})); break;
+            case world::GlassPart::trim: materials.push_back(opaque(bus + "Trim", {0.8f, 0.8f, 0.82f, 1.0f})); break;
+        }
+    }
+    return materials;
 }
 
 }  // namespace
@@ -53,13 +67,16 @@ void add_bus_cameras(GameObject& bus) {
     auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
     auto& chase = bus_camera(follow.game_object(), follow.offset, follow.pitch, true);
     chase.game_object().set_tag("MainCamera");
-    auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.3f, 4.3f}, 6.0f, false);
-    interior.field_of_view = 70.0f;
+    // The driver's eyes: the dashboard and the steering wheel below, the road through the windscreen.
+    auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.15f, 3.45f}, 14.0f, false);
+    interior.field_of_view = 75.0f;
     auto& top = bus_camera(bus.add_child("TopCamera"), {0.0f, 16.0f, -7.0f}, 60.0f, false);
     bus.add_component<Camera_Manager>().player_Cameras = {chase, interior, top};
 
     auto& glass = bus.add_child("Glass");
     glass.set_tag("Glass");
+    glass.add_component<engine::MeshFilter>().mesh =
+        std::make_shared<const engine::MeshData>(world::bus_glass(bus_shape(bus.name()), glass_layout(bus.name())));
     glass.add_component<engine::Renderer>().materials = glass_materials(bus.name());
 }
 

@@ -1,5 +1,9 @@
 #include "src/scenes/route_kit.hpp"
 
+#include <cstdint>
+#include <iterator>
+#include <memory>
+
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/props.hpp"
 
@@ -8,12 +12,16 @@
 #include "engine/render/scene_view.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/platform/path_mover.hpp"
+#include "src/platform/walk_away.hpp"
+#include "src/platform/walk_cycle.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/passengers.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/route/traffic_trigger.hpp"
 #include "src/route/walking_character.hpp"
 #include "src/route/wheel_rotation.hpp"
+#include "src/world/people.hpp"
+#include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
 
@@ -40,6 +48,60 @@ engine::GameObject& level_groups(engine::GameObject& parent, std::string name, c
     return groups;
 }
 
+/// A number from a name, the same every run: the seed of the people and cars made for it.
+std::uint32_t person_seed(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+/// Draws `person` as a person of `seed` with a walk that swings the limbs as it moves.
+void add_person_model(engine::GameObject& person, std::uint32_t seed) {
+    world::PersonModel model = world::person_model(seed);
+    static const engine::MaterialRef clothes = paint("PersonClothes", {1.0f, 1.0f, 1.0f, 1.0f});
+    auto& body = person.add_child("PersonBody");
+    add_mesh(body, std::make_shared<const engine::MeshData>(std::move(model.body)), clothes);
+    auto& walk = person.add_component<WalkCycle>();
+    walk.idle_phase = static_cast<float>(seed % 628u) / 100.0f;
+    const MeshRef leg = std::make_shared<const engine::MeshData>(std::move(model.leg));
+    const MeshRef arm = std::make_shared<const engine::MeshData>(std::move(model.arm));
+    for (std::size_t side = 0; side < 2; ++side) {
+        auto& l = person.add_child(side == 0 ? "LeftLeg" : "RightLeg");
+        l.transform().local_position = model.hips[side];
+        add_mesh(l, leg, clothes);
+        walk.legs[side] = l;
+        auto& a = person.add_child(side == 0 ? "LeftArm" : "RightArm");
+        a.transform().local_position = model.shoulders[side];
+        add_mesh(a, arm, clothes);
+        walk.arms[side] = a;
+    }
+    person.add_component<engine::BlobShadow>().size = {0.8f, 0.8f};
+}
+
+/// Draws `car` as a car of a kind and colour its seed picks, lamps lit at night; its model.
+world::CarModel add_car_model(engine::GameObject& car, std::uint32_t seed) {
+    constexpr glm::vec4 paints[] = {{0.75f, 0.12f, 0.1f, 1.0f}, {0.15f, 0.3f, 0.7f, 1.0f}, {0.92f, 0.92f, 0.9f, 1.0f},
+                                    {0.12f, 0.12f, 0.14f, 1.0f}, {0.55f, 0.58f, 0.6f, 1.0f}, {0.2f, 0.5f, 0.3f, 1.0f},
+                                    {0.95f, 0.75f, 0.2f, 1.0f}};
+    constexpr world::CarKind kinds[] = {world::CarKind::saloon, world::CarKind::hatchback, world::CarKind::van};
+    world::CarModel model = world::car_model(kinds[seed % 3u], paints[(seed / 3u) % std::size(paints)]);
+    static const engine::MaterialRef white = paint("TrafficCar", {1.0f, 1.0f, 1.0f, 1.0f});
+    add_mesh(car, std::make_shared<const engine::MeshData>(model.body), white);
+    auto lamp = [&car](const char* name, const engine::MeshData& mesh, engine::Color colour, engine::Color glow) {
+        auto& object = car.add_child(name);
+        auto material = paint(name, colour);
+        material->emission = glow;
+        material->glows_at_night = true;
+        add_mesh(object, std::make_shared<const engine::MeshData>(mesh), material);
+    };
+    lamp("CarHeadlamps", model.headlamps, {1.0f, 1.0f, 0.92f, 1.0f}, {0.9f, 0.85f, 0.7f, 1.0f});
+    lamp("CarTailLamps", model.tail_lamps, {0.45f, 0.04f, 0.04f, 1.0f}, {0.7f, 0.05f, 0.04f, 1.0f});
+    const engine::Bounds box = engine::mesh_bounds(model.body);
+    car.add_component<engine::BlobShadow>().size = {box.max.x - box.min.x + 0.4f, box.max.z - box.min.z + 0.4f};
+    add_headlights(car, {0.0f, 0.7f, box.max.z + 0.1f});
+    return model;
+}
+
 /// Waiting passengers in a row on the kerb, each walking to the bus door when the station says.
 void waiting_passengers(engine::GameObject& group, engine::GameObject& door, float kerb_x) {
     for (int i = 0; i < 3; ++i) {
@@ -47,9 +109,7 @@ void waiting_passengers(engine::GameObject& group, engine::GameObject& door, flo
         person.set_tag("station1");
         person.transform().local_position = {kerb_x + 1.5f, 0.0f, -2.0f + 2.0f * static_cast<float>(i)};
         person.add_component<Passengers>().des = door;
-        static const engine::MaterialRef coat = paint("PassengerCoat", {0.25f, 0.35f, 0.65f, 1.0f});
-        add_mesh(person, person_mesh(), coat);
-        person.add_component<engine::BlobShadow>().size = {0.9f, 0.9f};
+        add_person_model(person, static_cast<std::uint32_t>(person_seed(group.name()) + i));
         auto& walk = person.add_component<AnimationPlayer>();
         walk.add_clip({"walk", 1.0f, true});
         walk.default_clip = "walk";
@@ -128,9 +188,15 @@ EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, con
     const float kerb_x = kerb(site);
     stand.pasngerdrop = level_groups(
         stand_volume, prefix + "DropPassengers", prefix + "DropGroup", level, [kerb_x](engine::GameObject& group) {
-            for (int i = 0; i < 3; ++i)
-                group.add_child("Alighting" + std::to_string(i + 1)).transform().local_position = {
-                    kerb_x + 1.0f, 0.0f, 2.0f * static_cast<float>(i)};
+            for (int i = 0; i < 3; ++i) {
+                auto& person = group.add_child("Alighting" + std::to_string(i + 1));
+                person.transform().local_position = {kerb_x + 1.0f, 0.0f, 2.0f * static_cast<float>(i)};
+                add_person_model(person, static_cast<std::uint32_t>(person_seed(group.name()) + 7 + i));
+                // Off the bus and away along the pavement, one after the other.
+                auto& away = person.add_component<WalkAway>();
+                away.direction = {0.0f, 0.0f, 1.0f};
+                away.delay = 0.6f * static_cast<float>(i);
+            }
         });
     return stand;
 }
@@ -141,6 +207,7 @@ void build_talking_passenger(engine::GameObject& station, const std::string& pre
     character.transform().local_position = {kerb(site) + 4.0f, 0.0f, 4.0f};
     auto& target = station.add_child(prefix + "PassengerTarget");
     target.transform().local_position = {3.0f, 0.0f, 1.0f};
+    add_person_model(character, person_seed(prefix) + 99u);
     auto& walk = character.add_component<AnimationPlayer>();
     walk.add_clip({std::string(test::idle_clip), 2.0f, true});
     walk.add_clip({std::string(test::walk_clip), 1.0f, true});
@@ -150,10 +217,8 @@ void build_talking_passenger(engine::GameObject& station, const std::string& pre
 void traffic_car(engine::GameObject& parent, std::string name, const std::vector<glm::vec3>& path, float speed) {
     auto& car = parent.add_child(std::move(name));
     car.set_tag("car1");
-    static const engine::MaterialRef car_red = paint("TrafficCar", {0.75f, 0.12f, 0.1f, 1.0f});
-    add_mesh(car, car_mesh(), car_red);
-    car.add_component<engine::BlobShadow>().size = {2.3f, 4.6f};
-    add_headlights(car, {0.0f, 0.7f, 2.1f});
+    const std::uint32_t seed = person_seed(car.name()) * 7u + person_seed(parent.name());
+    const world::CarModel model = add_car_model(car, seed);
     car.add_component<engine::Rigidbody>().is_kinematic = true;
     auto& body = car.add_component<engine::Collider>();
     body.center = {0.0f, 0.75f, 0.0f};
@@ -161,10 +226,12 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     auto& mover = car.add_component<PathMover>();
     mover.speed = speed;
     mover.set_path(path, true);
-    const glm::vec3 wheels[] = {{-0.9f, 0.35f, 1.3f}, {0.9f, 0.35f, 1.3f}, {-0.9f, 0.35f, -1.3f}, {0.9f, 0.35f, -1.3f}};
+    const MeshRef wheel_mesh = std::make_shared<const engine::MeshData>(model.wheel);
+    static const engine::MaterialRef rubber = paint("TrafficCarWheel", {1.0f, 1.0f, 1.0f, 1.0f});
     for (int i = 0; i < 4; ++i) {
         auto& wheel = car.add_child("Wheel" + std::to_string(i + 1));
-        wheel.transform().local_position = wheels[i];
+        wheel.transform().local_position = model.wheel_hubs[static_cast<std::size_t>(i)];
+        add_mesh(wheel, wheel_mesh, rubber);
         wheel.add_component<WheelRotation>();
     }
     // A car that runs up behind this one waits there.

@@ -101,6 +101,12 @@ protected:
         return shot;
     }
 
+    /// What the shot `name` wrote to its console.
+    std::string said(const std::string& name) const {
+        std::ifstream in(dir / (name + ".txt"));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     std::filesystem::path dir;
 };
 
@@ -112,6 +118,17 @@ bool near(Rgb got, Rgb want, int tolerance) {
 
 // The panels' translucent navy over whatever lies behind: dark, more blue than red.
 bool panel_coloured(Rgb c) { return c[2] > c[0] && c[0] < 110 && c[2] < 150; }
+
+// What opening the store says reaches the player's console: the log goes there before the
+// store is opened.
+TEST_F(Screenshots, ADamagedStoreIsReportedOnTheConsole) {
+    std::filesystem::create_directories(dir / "damaged");
+    std::ofstream(dir / "damaged" / "prefs.db") << "junk\n";
+    if (!take("damaged", "--scene Menu")) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+    const std::string console = said("damaged");
+    EXPECT_NE(console.find("is unreadable"), std::string::npos) << console;
+    EXPECT_NE(console.find("started a fresh store"), std::string::npos) << console;
+}
 
 TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/core/frame_pacer.hpp"
 #include "engine/core/log.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/startup/privacy_manager.hpp"
@@ -52,6 +53,14 @@ TEST_F(PrivacyManagerTest, TheSceneStartSetsThirtyFiveFramesWithoutVerticalSync)
         open_scene();
         EXPECT_EQ(engine.clock().vsync_count(), 0);
         EXPECT_EQ(engine.clock().target_frame_rate(), 35);
+        // And that is what a frame loop runs: a page offered 120 frames a second takes 35.
+        engine::FramePacer pacer;
+        pacer.follow(engine.clock(), true);
+        int taken = 0;
+        double seconds = 0.0;
+        for (int i = 0; i < 1200; ++i)
+            if (pacer.take(i / 120.0, seconds)) ++taken;
+        EXPECT_NEAR(taken / 10.0, 35.0, 0.2);
     }
 }
 

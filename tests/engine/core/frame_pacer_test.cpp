@@ -53,4 +53,68 @@ TEST(FramePacer, AStallBringsNoBurstOfFramesAfterIt) {
     EXPECT_TRUE(pacer.take(2.0 + 2.0 / 60.0, seconds));
 }
 
+// What the game sets on the clock is what runs: the pacer follows the clock's vertical sync and
+// target frame rate, for a loop offered a frame at every refresh (a browser page) and for one
+// whose buffer swap waits for the display itself (a window).
+TEST(FramePacer, FollowsTheClocksVerticalSyncAndTargetFrameRate) {
+    struct Case {
+        const char* what;
+        int vsync_count, target;
+        double offered_hz;
+        bool offered_each_refresh;
+        double fps;
+    };
+    const Case cases[] = {
+        {"sync off, target 35, 60 Hz page", 0, 35, 60, true, 35},
+        {"sync off, target 35, 120 Hz page", 0, 35, 120, true, 35},
+        {"sync off, target 20, 60 Hz page", 0, 20, 60, true, 20},
+        {"sync off, no target, 90 Hz page", 0, -1, 90, true, 90},
+        {"sync every refresh, 60 Hz page: the target does not count", 1, 35, 60, true, 60},
+        {"sync every second refresh, 120 Hz page", 2, 35, 120, true, 60},
+        {"sync every second refresh, window swapping at 30 Hz", 2, 35, 30, false, 30},
+        {"sync off, target 35, window looping at 500 Hz", 0, 35, 500, false, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Clock clock;
+        clock.set_vsync_count(c.vsync_count);
+        clock.set_target_frame_rate(c.target);
+        engine::FramePacer pacer;
+        pacer.follow(clock, c.offered_each_refresh);
+        int taken = 0;
+        double seconds = 0.0;
+        for (int i = 0; i < static_cast<int>(10 * c.offered_hz); ++i)
+            if (pacer.take(i / c.offered_hz, seconds)) ++taken;
+        EXPECT_NEAR(taken / 10.0, c.fps, 0.2);
+    }
+}
+
+TEST(FramePacer, ALoopThatSleepsUntilDueHoldsTheTarget) {
+    engine::Clock clock;
+    clock.set_vsync_count(0);
+    clock.set_target_frame_rate(35);
+    engine::FramePacer pacer;
+    pacer.follow(clock, false);
+    double now = 0.0, seconds = 0.0;
+    int taken = 0;
+    while (now < 10.0) {
+        now += pacer.until_due(now) + 0.001;  // a sleep wakes a little late
+        ASSERT_TRUE(pacer.take(now, seconds));
+        ++taken;
+        now += 0.004;  // the frame's own work
+    }
+    EXPECT_NEAR(taken / 10.0, 35.0, 0.2);
+
+    // A new target counts from the next frame on.
+    clock.set_target_frame_rate(20);
+    pacer.follow(clock, false);
+    taken = 0;
+    const double until = now + 10.0;
+    while (now < until) {
+        now += pacer.until_due(now) + 0.001;
+        if (pacer.take(now, seconds)) ++taken;
+    }
+    EXPECT_NEAR(taken / 10.0, 20.0, 0.3);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "tests/engine/recorder.hpp"
 
 namespace {
@@ -207,6 +208,53 @@ TEST_F(LifeCycle, ComponentAddedToAHiddenObjectWaitsUntilItIsShown) {
 
     hidden.set_active(true);
     EXPECT_EQ(journal, (Journal{"Hidden:awake", "Hidden:enable"}));
+}
+
+// A hook that flips its own object back while it is being shown or hidden is refused, with a
+// line in the log: the first change stands and runs to its end.
+TEST_F(LifeCycle, SetActiveFromTheHooksOfItsOwnChangeIsRefused) {
+    /// Flips its object back from on_enable or on_disable.
+    class Flipper : public Recorder {
+    public:
+        using Recorder::Recorder;
+        bool armed = false;
+        void on_enable() override {
+            Recorder::on_enable();
+            if (armed) game_object().set_active(false);
+        }
+        void on_disable() override {
+            Recorder::on_disable();
+            if (armed) game_object().set_active(true);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool show;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"hidden, its on_disable shows it again", false, {"F:disable", "Other:disable"}},
+        {"shown, its on_enable hides it again", true, {"F:enable", "Other:enable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_test::load_single_scene(engine, [this](engine::Engine& e) {
+            GameObject& f = e.create_object("F");
+            f.add_component<Flipper>(journal);
+            f.add_component<Recorder>(journal, "Other");
+        });
+        GameObject& f = *engine.find("F");
+        f.set_active(!c.show);
+        f.get_component<Flipper>()->armed = true;
+        journal.clear();
+        engine::LogCapture log;
+        f.set_active(c.show);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(f.active_self(), c.show);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines().front().find("\"F\""), std::string::npos) << log.lines().front();
+        f.get_component<Flipper>()->armed = false;
+    }
 }
 
 }  // namespace

@@ -209,6 +209,142 @@ TEST_F(Scenes, UnknownSceneWritesALogLineAndNothingElse) {
     }
 }
 
+/// Makes scene requests from its hooks, as an outgoing scene's code may.
+class Requester : public Recorder {
+public:
+    Requester(Journal& journal, std::function<void(engine::SceneManager&)> request, bool on_disable)
+        : Recorder(journal), request_(std::move(request)), on_disable_(on_disable) {}
+    void on_disable() override {
+        Recorder::on_disable();
+        if (on_disable_) request_(engine().scenes());
+    }
+    void on_destroy() override {
+        Recorder::on_destroy();
+        if (!on_disable_) request_(engine().scenes());
+    }
+
+private:
+    std::function<void(engine::SceneManager&)> request_;
+    bool on_disable_;
+};
+
+TEST_F(Scenes, RequestsTheOutgoingSceneMakesWhileItIsTornDownAreDropped) {
+    struct Case {
+        const char* what;
+        void (*request)(engine::SceneManager&);
+    };
+    const Case cases[] = {
+        {"load", [](engine::SceneManager& s) { s.load("GamePlay"); }},
+        {"load by index", [](engine::SceneManager& s) { s.load(2); }},
+        {"asynchronous load", [](engine::SceneManager& s) { EXPECT_EQ(s.load_async("GamePlay"), nullptr); }},
+        {"load now", [](engine::SceneManager& s) { s.load_now("GamePlay"); }},
+    };
+    for (const Case& c : cases)
+        for (bool on_disable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (on_disable ? " from on_disable" : " from on_destroy"));
+            extra_in_menu = [this, &c, on_disable](engine::Engine& e) {
+                e.create_object("Requester").add_component<Requester>(journal, c.request, on_disable);
+            };
+            engine.scenes().load_now("Menu");
+            engine.frame();
+            engine::LogCapture log;
+            engine.scenes().load("Boot");
+            engine.frame();
+            EXPECT_EQ(engine.scenes().active_name(), "Boot");
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_FALSE(engine.scenes().load_pending());
+            engine.run_frames(5);
+            EXPECT_EQ(engine.scenes().active_name(), "Boot");
+            EXPECT_TRUE(exists("Boot"));
+            EXPECT_FALSE(exists("GamePlay"));
+            EXPECT_FALSE(exists("Requester"));
+        }
+}
+
+TEST_F(Scenes, AnOlderAsynchronousLoadNeverReplacesANewerPlainOne) {
+    struct Case {
+        const char* what;
+        int frames_between;  // frames run between the asynchronous and the plain request
+        bool plain_inside_frame;
+    };
+    for (const Case& c : {Case{"same frame", 0, true}, Case{"next frame", 1, true},
+                          Case{"two frames later", 2, true}, Case{"between frames", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        engine.scenes().set_async_frames(5);
+        engine.scenes().load_now("Menu");
+        engine.frame();
+        bool armed = false;
+        engine.create_object("Script").add_component<engine_test::Script>([this, &armed] {
+            if (armed) engine.scenes().load("Boot");
+            armed = false;
+        });
+        auto load = engine.scenes().load_async("GamePlay");
+        ASSERT_TRUE(load);
+        engine.run_frames(c.frames_between);
+        if (c.plain_inside_frame)
+            armed = true;
+        else
+            engine.scenes().load("Boot");
+        engine.run_frames(6);
+        EXPECT_EQ(engine.scenes().active_name(), "Boot");
+        EXPECT_FALSE(exists("GamePlay"));
+        EXPECT_FALSE(load->is_done());
+    }
+}
+
+TEST_F(Scenes, AnAsynchronousLoadMadeAfterAPlainOneFollowsIt) {
+    engine.scenes().load_now("Menu");
+    engine.create_object("Script").add_component<engine_test::Script>([this] {
+        if (engine.scenes().active_name() != "Menu") return;
+        engine.scenes().load("Boot");
+        engine.scenes().load_async("GamePlay");
+    });
+    engine.frame();
+    EXPECT_EQ(engine.scenes().active_name(), "Boot");
+    engine.run_frames(3);
+    EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+}
+
+TEST_F(Scenes, LoadNowInsideAFrameLoadsWhenTheFrameEnds) {
+    extra_in_menu = [this](engine::Engine& e) {
+        e.create_object("Requester").add_component<engine_test::Script>([&e, this] {
+            e.scenes().load_now("GamePlay");
+            journal.push_back("Requester:requested");
+        });
+    };
+    engine.scenes().load_now("Menu");
+    journal.clear();
+    engine::LogCapture log;
+    engine.frame();
+    // The frame runs to its end over the objects it started with; then the scene is replaced.
+    EXPECT_EQ(engine_test::only(journal, {"update", "requested", "late_update", "on_gui", "destroy", "awake"}),
+              (Journal{"Menu:update", "Requester:requested", "Menu:late_update", "Menu:on_gui", "Menu:destroy",
+                       "GamePlay:awake"}));
+    EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(Scenes, LoadNowFromANewSceneAsItLoadsWaitsForTheLoadToEnd) {
+    extra_in_menu = [](engine::Engine& e) {
+        struct Impatient : engine::Component {
+            void awake() override { engine().scenes().load_now("GamePlay"); }
+        };
+        e.create_object("Impatient").add_component<Impatient>();
+    };
+    engine::LogCapture log;
+    engine.scenes().load_now("Menu");
+    // One scene at a time: the menu stands whole until the end of the next frame.
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+    EXPECT_TRUE(exists("Menu"));
+    EXPECT_FALSE(exists("GamePlay"));
+    EXPECT_EQ(log.lines().size(), 1u);
+    extra_in_menu = nullptr;
+    engine.frame();
+    EXPECT_EQ(engine.scenes().active_name(), "GamePlay");
+    EXPECT_FALSE(exists("Menu"));
+    EXPECT_EQ(engine.root_count(), 1u);
+}
+
 }  // namespace
 
 TEST_F(Scenes, ABuilderThatThrowsLeavesTheEngineRunningObjectsAsBefore) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.hpp"
@@ -308,6 +310,36 @@ TEST(Offscreen, WithoutADisplayItSaysSoInsteadOfCrashing) {
             std::exit(made ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "no display");
+}
+
+/// Resident memory of this process, in megabytes.
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Offscreen nothing swaps buffers: unless each frame is handed over, a driver may queue frame
+// after frame of drawing (Mesa grew by a megabyte a frame, half a gigabyte for a long shot).
+TEST_F(GlRendererTest, FramesEndedOneAfterAnotherDoNotPileUpInTheDriver) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so resident memory tells nothing here";
+#endif
+    add_camera({0, 0, -30});
+    add_light();
+    for (int i = 0; i < 200; ++i)
+        add_box({(i % 20) - 10.0f, (i / 20) - 5.0f, 10.0f + i % 7}, {0.8f, 0.8f, 0.8f}, {1, 0, 0, 1});
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            renderer->render(scene, width, height);
+            target->end_frame();
+        }
+    };
+    frames(50);  // shaders, uploads and the driver's own pools settle
+    const double settled = resident_mb();
+    frames(400);
+    EXPECT_LT(resident_mb() - settled, 30.0) << resident_mb() - settled;
 }
 
 TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSays) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +74,9 @@ protected:
     }
 
     /// Opens a store over a damaged file and checks the whole recovery: the file kept aside with
-    /// its bytes, one log line naming both paths, a fresh store that keeps what is set.
-    void expect_kept_aside_and_fresh_start() {
+    /// its bytes, one log line naming both paths, a fresh store that keeps what is set. The log
+    /// line goes to `line_out` when given.
+    void expect_kept_aside_and_fresh_start(std::string* line_out = nullptr) {
         const std::string before = read_bytes(file_);
         const auto aside_before = kept_aside();
         {
@@ -92,6 +94,7 @@ protected:
 
             ASSERT_EQ(log.lines().size(), 1u);
             const std::string& line = log.lines()[0];
+            if (line_out) *line_out = line;
             EXPECT_NE(line.find(file_.string() + "\""), std::string::npos) << line;
             EXPECT_NE(line.find(moved.string()), std::string::npos) << line;
 
@@ -247,6 +250,26 @@ TEST_F(SqliteStoreTest, GarbageFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(read_bytes(aside[0]) == garbage || read_bytes(aside[1]) == garbage);
 }
 
+// A damaged page makes the integrity check list a problem for every cell on it: the log says
+// the first one, on one line.
+TEST_F(SqliteStoreTest, DamagedPagesAreReportedOnOneLineWithTheFirstProblem) {
+    SqliteStore::open(file_)->set("Levels", 1);
+    run_sql(file_,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+    std::string bytes = read_bytes(file_);
+    ASSERT_GT(bytes.size(), 8u * 4096u);
+    for (std::size_t at = 5 * 4096 + 100; at < 5 * 4096 + 4000; ++at) bytes[at] = static_cast<char>(at * 7);
+    write_bytes(file_, bytes);
+
+    std::string line;
+    expect_kept_aside_and_fresh_start(&line);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("integrity check failed: "), std::string::npos) << line;
+    EXPECT_EQ(line.find("***"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u) << line;
+}
+
 TEST_F(SqliteStoreTest, ForeignDatabaseIsKeptAside) {
     fs::create_directories(file_.parent_path());
     run_sql(file_,
@@ -312,6 +335,16 @@ TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(SqliteStore::default_file(),
                   fs::path("/home/driver/.local/share/busline/prefs.db"));
+    }
+    // Without a usable HOME, the home the password database gives; never the current folder.
+    passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(unusable ? unusable : "(unset)");
+        ScopedEnv data("BUSLINE_DATA_DIR", nullptr);
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv no_home("HOME", unusable);
+        EXPECT_EQ(SqliteStore::default_file(), fs::path(me->pw_dir) / ".local/share/busline/prefs.db");
     }
 }
 

@@ -1,0 +1,321 @@
+#include "src/world/vehicles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace busline::world {
+
+namespace {
+
+using engine::MeshData;
+
+constexpr glm::vec4 white{0.95f, 0.95f, 0.93f, 1.0f};
+constexpr glm::vec4 dark{0.12f, 0.12f, 0.13f, 1.0f};
+constexpr glm::vec4 roof_grey{0.82f, 0.83f, 0.84f, 1.0f};
+constexpr glm::vec4 lining{0.78f, 0.76f, 0.7f, 1.0f};
+constexpr glm::vec4 seat_blue{0.18f, 0.26f, 0.55f, 1.0f};
+constexpr glm::vec4 tyre{0.08f, 0.08f, 0.09f, 1.0f};
+constexpr glm::vec4 hub_grey{0.7f, 0.7f, 0.72f, 1.0f};
+constexpr glm::vec4 tinted_glass{0.16f, 0.2f, 0.24f, 1.0f};
+
+/// A box from corner `lo` to corner `hi`, in `colour`.
+void slab(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, glm::vec4 colour) {
+    const glm::vec3 a = glm::min(lo, hi), b = glm::max(lo, hi);
+    if (b.x - a.x <= 0.0f || b.y - a.y <= 0.0f || b.z - a.z <= 0.0f) return;
+    engine::append_mesh(mesh, engine::make_box(b - a, (a + b) * 0.5f), glm::mat4(1.0f), colour);
+}
+
+/// The same box on both sides, mirrored across x = 0.
+void both_sides(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, glm::vec4 colour) {
+    slab(mesh, lo, hi, colour);
+    slab(mesh, {-hi.x, lo.y, lo.z}, {-lo.x, hi.y, hi.z}, colour);
+}
+
+/// A heights range.
+struct Span {
+    float low, high;
+};
+
+/// The shape of a bus: its size, its window bands along the sides, its openings front and back.
+struct Outline {
+    float length = 10.0f, width = 2.5f, height = 3.0f;
+    float skirt = 0.3f;
+    std::vector<Span> bands;
+    std::vector<Span> front_windows;
+    Span rear_window;
+    /// Extra on the roof: air-conditioning pods, a luggage rack.
+    float roof_pod = 0.2f;
+};
+
+Outline outline(BusShape shape) {
+    switch (shape) {
+        case BusShape::city: return {10.0f, 2.5f, 3.0f, 0.3f, {{1.25f, 2.6f}}, {{0.95f, 2.72f}}, {1.4f, 2.5f}, 0.22f};
+        case BusShape::metro:
+            return {10.0f, 2.5f, 2.95f, 0.25f, {{1.05f, 2.65f}}, {{0.8f, 2.8f}}, {1.1f, 2.6f}, 0.12f};
+        case BusShape::coach: return {10.0f, 2.5f, 3.45f, 0.3f, {{1.75f, 3.1f}}, {{1.3f, 3.25f}}, {1.9f, 3.0f}, 0.1f};
+        case BusShape::double_decker:
+            return {10.0f, 2.5f, 4.2f, 0.3f, {{1.2f, 2.05f}, {2.55f, 3.6f}}, {{1.0f, 2.1f}, {2.55f, 3.6f}}, {2.6f, 3.5f}, 0.0f};
+    }
+    return {};
+}
+
+constexpr float wall = 0.1f;
+constexpr float wheel_radius = 0.5f;
+/// The front door's opening along the right side, ahead of the front axle.
+constexpr Span door_span{3.75f, 4.85f};
+constexpr float door_top = 2.5f;
+const std::array<glm::vec3, 4> bus_hubs{glm::vec3{-1.05f, wheel_radius, 3.2f}, glm::vec3{1.05f, wheel_radius, 3.2f},
+                                        glm::vec3{-1.05f, wheel_radius, -2.8f}, glm::vec3{1.05f, wheel_radius, -2.8f}};
+
+/// Along one side wall at x from `inner` to `outer` (positive: the right side), from `y0` to `y1`,
+/// the plates between `gaps` along z.
+void side_plates(MeshData& mesh, float inner, float outer, float y0, float y1, float z0, float z1,
+                 std::vector<Span> gaps, glm::vec4 colour) {
+    std::sort(gaps.begin(), gaps.end(), [](Span a, Span b) { return a.low < b.low; });
+    float from = z0;
+    for (Span gap : gaps) {
+        slab(mesh, {inner, y0, from}, {outer, y1, std::max(from, gap.low)}, colour);
+        from = std::max(from, gap.high);
+    }
+    slab(mesh, {inner, y0, from}, {outer, y1, z1}, colour);
+}
+
+/// Both side walls, the right one with the door's gap where the door reaches.
+void side_walls(MeshData& mesh, const Outline& o, float y0, float y1, float inset, glm::vec4 colour,
+                std::vector<Span> gaps = {}) {
+    const float half = o.width / 2 - inset, z0 = -o.length / 2 + wall, z1 = o.length / 2 - wall;
+    side_plates(mesh, -half, -half + wall, y0, y1, z0, z1, gaps, colour);
+    if (y0 < door_top) gaps.push_back(door_span);
+    side_plates(mesh, half - wall, half, y0, y1, z0, z1, gaps, colour);
+}
+
+/// A wall across the bus at z from `z0` to `z1`, open where `openings` (heights) reach between
+/// the corner posts.
+void end_wall(MeshData& mesh, const Outline& o, float z0, float z1, const std::vector<Span>& openings, float post,
+              glm::vec4 colour) {
+    const float half = o.width / 2;
+    float from = o.skirt;
+    for (Span opening : openings) {
+        slab(mesh, {-half, from, z0}, {half, opening.low, z1}, colour);
+        both_sides(mesh, {half - post, opening.low, z0}, {half, opening.high, z1}, colour);
+        from = opening.high;
+    }
+    slab(mesh, {-half, from, z0}, {half, o.height, z1}, colour);
+}
+
+std::vector<float> pillar_places(const Outline& o) {
+    std::vector<float> places;
+    for (float z = -o.length / 2 + 1.6f; z < door_span.low - 0.3f; z += 1.55f) places.push_back(z);
+    places.push_back(door_span.low - 0.05f);
+    return places;
+}
+
+MeshData body(const Outline& o, glm::vec4 livery) {
+    MeshData mesh;
+    const float half = o.width / 2, front = o.length / 2, rear = -o.length / 2;
+    const float first_band = o.bands.front().low;
+    // Wheel arches up to just over the tyres, closed inside in black.
+    std::vector<Span> arches;
+    for (int i = 0; i < 4; i += 2) arches.push_back({bus_hubs[i].z - 0.62f, bus_hubs[i].z + 0.62f});
+    const float arch_top = wheel_radius * 2.0f + 0.08f;
+    side_walls(mesh, o, o.skirt, arch_top, 0.0f, livery, arches);
+    for (Span arch : arches) both_sides(mesh, {half - 0.45f, o.skirt, arch.low}, {half - 0.4f, arch_top, arch.high}, dark);
+    // A white band under the windows, the livery's own colour above and below it.
+    side_walls(mesh, o, arch_top, first_band - 0.28f, 0.0f, livery);
+    side_walls(mesh, o, first_band - 0.28f, first_band, 0.0f, white);
+    for (std::size_t i = 0; i + 1 < o.bands.size(); ++i)
+        side_walls(mesh, o, o.bands[i].high, o.bands[i + 1].low, 0.0f, livery);
+    side_walls(mesh, o, o.bands.back().high, o.height, 0.0f, livery);
+    // Pillars between the windows.
+    for (const Span band : o.bands)
+        for (float z : pillar_places(o)) both_sides(mesh, {half - wall, band.low, z - 0.07f}, {half, band.high, z + 0.07f}, livery);
+    end_wall(mesh, o, front - wall, front, o.front_windows, 0.14f, livery);
+    end_wall(mesh, o, rear, rear + wall, {o.rear_window}, half - 0.8f, livery);
+    // Floor, roof and what stands on it.
+    slab(mesh, {-half + 0.02f, o.skirt, rear + 0.02f}, {half - 0.02f, o.skirt + 0.15f, front - 0.02f}, lining);
+    // The roof in a paler shade of the livery, as seen from the top camera.
+    slab(mesh, {-half, o.height - 0.12f, rear}, {half, o.height, front}, glm::mix(livery, white, 0.35f));
+    if (o.roof_pod > 0.0f) slab(mesh, {-0.8f, o.height, -2.5f}, {0.8f, o.height + o.roof_pod, 0.5f}, roof_grey);
+    // Bumpers and the destination board over the windscreen.
+    slab(mesh, {-half - 0.02f, o.skirt - 0.05f, front - 0.05f}, {half + 0.02f, o.skirt + 0.35f, front + 0.1f}, dark);
+    slab(mesh, {-half - 0.02f, o.skirt - 0.05f, rear - 0.1f}, {half + 0.02f, o.skirt + 0.35f, rear + 0.05f}, dark);
+    const float board = o.front_windows.back().high;
+    slab(mesh, {-0.9f, board + 0.02f, front}, {0.9f, std::min(board + 0.22f, o.height - 0.02f), front + 0.02f}, dark);
+    // Mirrors on their arms.
+    both_sides(mesh, {half, 2.0f, front - 0.3f}, {half + 0.25f, 2.05f, front - 0.25f}, dark);
+    both_sides(mesh, {half + 0.2f, 1.7f, front - 0.32f}, {half + 0.28f, 2.05f, front - 0.18f}, dark);
+    return mesh;
+}
+
+MeshData cabin(const Outline& o) {
+    MeshData mesh;
+    const float half = o.width / 2 - wall - 0.01f, front = o.length / 2 - wall, rear = -o.length / 2 + wall;
+    // Linings over the walls' insides, below and above the windows.
+    slab(mesh, {-half, o.skirt + 0.15f, rear}, {-half + 0.02f, o.bands.front().low, front}, lining);
+    slab(mesh, {half - 0.02f, o.skirt + 0.15f, rear}, {half, o.bands.front().low, door_span.low}, lining);
+    slab(mesh, {-half, o.height - 0.14f, rear}, {half, o.height - 0.12f, front}, lining);
+    // Rows of seats, two a side, and the driver's seat.
+    const float floor = o.skirt + 0.15f;
+    for (float z = rear + 0.8f; z < door_span.low - 1.2f; z += 1.1f) {
+        both_sides(mesh, {0.35f, floor + 0.4f, z}, {half - 0.05f, floor + 0.5f, z + 0.5f}, seat_blue);
+        both_sides(mesh, {0.35f, floor + 0.5f, z - 0.05f}, {half - 0.05f, floor + 1.1f, z + 0.05f}, seat_blue);
+    }
+    slab(mesh, {-1.05f, floor + 0.45f, 3.6f}, {-0.45f, floor + 0.55f, 4.1f}, dark);
+    slab(mesh, {-1.05f, floor + 0.55f, 3.55f}, {-0.45f, floor + 1.35f, 3.65f}, dark);
+    // The dashboard under the windscreen, right across, with its instrument hood before the driver.
+    const float dash = o.front_windows.front().low;
+    slab(mesh, {-half, floor, front - 0.7f}, {half, dash + 0.08f, front}, dark);
+    slab(mesh, {-1.05f, dash + 0.08f, front - 0.75f}, {-0.45f, dash + 0.2f, front - 0.45f}, dark);
+    // The upper deck's floor of a double-decker.
+    for (std::size_t i = 0; i + 1 < o.bands.size(); ++i) {
+        const float deck = o.bands[i].high + 0.1f;
+        slab(mesh, {-half, deck, rear}, {half, deck + 0.12f, front}, lining);
+    }
+    return mesh;
+}
+
+MeshData wheel(float radius, float width) {
+    MeshData mesh;
+    const glm::mat4 lie_along_x = glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 0, 1));
+    const glm::mat4 centred = lie_along_x * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2, 0.0f});
+    engine::append_mesh(mesh, engine::make_cylinder(radius, width, 14), centred, tyre);
+    // Hub caps a little proud of the tyre on both faces, so the spin shows on the spokes.
+    const glm::mat4 cap = lie_along_x * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2 - 0.01f, 0.0f});
+    engine::append_mesh(mesh, engine::make_cylinder(radius * 0.55f, width + 0.02f, 6), cap, hub_grey);
+    return mesh;
+}
+
+MeshData steering_wheel() {
+    MeshData mesh;
+    constexpr int pieces = 14;
+    constexpr float radius = 0.24f;
+    for (int i = 0; i < pieces; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / pieces;
+        const glm::mat4 at = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) *
+                             glm::translate(glm::mat4(1.0f), {radius, 0.0f, 0.0f});
+        engine::append_mesh(mesh, engine::make_box({0.04f, 0.12f, 0.04f}), at, dark);
+    }
+    // Two spokes and the hub: the turn shows on them.
+    slab(mesh, {-radius, -0.02f, -0.01f}, {radius, 0.02f, 0.02f}, dark);
+    slab(mesh, {-0.02f, -radius, -0.01f}, {0.02f, 0.0f, 0.02f}, dark);
+    slab(mesh, {-0.06f, -0.06f, -0.02f}, {0.06f, 0.06f, 0.03f}, hub_grey);
+    return mesh;
+}
+
+/// Flat lenses on the front or back face at z, mirrored left and right at x = ±`x`.
+MeshData lenses(float x, float y, float z, glm::vec2 size, bool one_side = false, float side = 1.0f) {
+    MeshData mesh;
+    const glm::vec3 lo{x - size.x / 2, y - size.y / 2, z - 0.02f}, hi{x + size.x / 2, y + size.y / 2, z + 0.02f};
+    if (one_side) slab(mesh, {lo.x * side, lo.y, lo.z}, {hi.x * side, hi.y, hi.z}, glm::vec4(1.0f));
+    else both_sides(mesh, lo, hi, glm::vec4(1.0f));
+    return mesh;
+}
+
+}  // namespace
+
+MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass) {
+    const Outline o = outline(shape);
+    const float half = o.width / 2, front = o.length / 2, rear = -o.length / 2;
+    MeshData mesh;
+    for (GlassPart part : glass) {
+        mesh.parts.push_back(static_cast<std::uint32_t>(mesh.indices.size()));
+        MeshData piece;
+        const glm::vec4 c(1.0f);
+        switch (part) {
+            case GlassPart::pane:
+                for (Span band : o.bands) {
+                    both_sides(piece, {-half + 0.04f, band.low, rear + wall}, {-half + 0.06f, band.high, front - wall}, c);
+                }
+                for (Span w : o.front_windows) slab(piece, {-half + 0.1f, w.low, front - 0.06f}, {half - 0.1f, w.high, front - 0.04f}, c);
+                slab(piece, {-0.85f, o.rear_window.low, rear + 0.04f}, {0.85f, o.rear_window.high, rear + 0.06f}, c);
+                break;
+            case GlassPart::frame:
+                // Black seals along the top and bottom of every window band.
+                for (Span band : o.bands)
+                    for (float y : {band.low, band.high - 0.05f})
+                        both_sides(piece, {half, y, rear + wall}, {half + 0.015f, y + 0.05f, front - wall}, c);
+                for (Span w : o.front_windows)
+                    for (float y : {w.low, w.high - 0.05f})
+                        slab(piece, {-half + 0.1f, y, front}, {half - 0.1f, y + 0.05f, front + 0.015f}, c);
+                break;
+            case GlassPart::trim:
+                // A bright line just under the windows.
+                both_sides(piece, {half, o.bands.front().low - 0.12f, rear + wall}, {half + 0.02f, o.bands.front().low - 0.08f, front - wall}, c);
+                break;
+        }
+        engine::append_mesh(mesh, piece, glm::mat4(1.0f));
+    }
+    return mesh;
+}
+
+BusModel bus_model(BusShape shape, glm::vec4 livery) {
+    const Outline o = outline(shape);
+    const float half = o.width / 2, front = o.length / 2, rear = -o.length / 2;
+    BusModel model;
+    model.body = body(o, livery);
+    model.cabin = cabin(o);
+    model.wheel = wheel(wheel_radius, 0.32f);
+    model.wheel_hubs = bus_hubs;
+    MeshData leaf;
+    const float leaf_width = (door_span.high - door_span.low) / 2;
+    slab(leaf, {-0.03f, -(door_top - o.skirt) / 2, -leaf_width / 2}, {0.03f, (door_top - o.skirt) / 2, leaf_width / 2}, livery);
+    // A window in each leaf over its lower panel.
+    slab(leaf, {-0.035f, -0.2f, -leaf_width / 2 + 0.06f}, {0.035f, (door_top - o.skirt) / 2 - 0.08f, leaf_width / 2 - 0.06f},
+         tinted_glass);
+    model.door_leaf = std::move(leaf);
+    const float door_middle = (door_top + o.skirt) / 2;
+    model.door_leaves = {glm::vec3{half - 0.05f, door_middle, door_span.low + leaf_width / 2},
+                         glm::vec3{half - 0.05f, door_middle, door_span.high - leaf_width / 2}};
+    model.door = {half, 0.0f, (door_span.low + door_span.high) / 2};
+    model.steering_wheel = steering_wheel();
+    model.steering_hub = {-0.75f, o.front_windows.front().low + 0.45f, front - 0.95f};
+    model.steering_tilt = 35.0f;
+    const float lamp_y = o.skirt + 0.55f;
+    model.headlamps = lenses(half - 0.35f, lamp_y, front + 0.01f, {0.4f, 0.22f});
+    model.tail_lamps = lenses(half - 0.2f, lamp_y + 0.45f, rear - 0.01f, {0.22f, 0.3f});
+    model.brake_lamps = lenses(half - 0.2f, lamp_y + 0.05f, rear - 0.01f, {0.22f, 0.25f});
+    // Indicators at each corner, front and back, and a repeater along each side.
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        MeshData& into = i == 0 ? model.left_indicators : model.right_indicators;
+        engine::append_mesh(into, lenses(half - 0.1f, lamp_y, front + 0.01f, {0.16f, 0.14f}, true, side), glm::mat4(1.0f));
+        engine::append_mesh(into, lenses(half - 0.1f, lamp_y + 0.85f, rear - 0.01f, {0.16f, 0.16f}, true, side), glm::mat4(1.0f));
+        slab(into, {side * (half + 0.005f), lamp_y + 0.3f, 2.0f}, {side * (half + 0.025f), lamp_y + 0.4f, 2.3f}, glm::vec4(1.0f));
+    }
+    model.headlight = {0.0f, lamp_y, front + 0.15f};
+    model.height = o.height;
+    return model;
+}
+
+CarModel car_model(CarKind kind, glm::vec4 paint) {
+    struct Size {
+        float length, width, body_height, cabin_height, cabin_front, cabin_rear, wheel_base;
+    };
+    const Size size = kind == CarKind::saloon      ? Size{4.4f, 1.8f, 0.75f, 0.6f, 0.6f, -1.3f, 1.35f}
+                      : kind == CarKind::hatchback ? Size{3.8f, 1.7f, 0.75f, 0.65f, 0.55f, -1.8f, 1.2f}
+                                                   : Size{4.8f, 1.95f, 0.9f, 1.1f, 1.3f, -2.4f, 1.55f};
+    CarModel car;
+    const float half = size.width / 2, front = size.length / 2, rear = -size.length / 2;
+    const float sill = 0.3f, top = sill + size.body_height;
+    slab(car.body, {-half, sill, rear}, {half, top, front}, paint);
+    // The cabin: glass all round under a roof of the paint's colour.
+    const float roof = top + size.cabin_height;
+    slab(car.body, {-half + 0.1f, top, size.cabin_rear}, {half - 0.1f, roof - 0.08f, size.cabin_front}, tinted_glass);
+    slab(car.body, {-half + 0.12f, roof - 0.08f, size.cabin_rear + 0.1f}, {half - 0.12f, roof, size.cabin_front - 0.15f}, paint);
+    // Pillars between the windows.
+    for (float z : {size.cabin_front - 0.05f, (size.cabin_front + size.cabin_rear) / 2, size.cabin_rear + 0.05f})
+        both_sides(car.body, {half - 0.12f, top, z - 0.06f}, {half - 0.09f, roof - 0.08f, z + 0.06f}, paint);
+    slab(car.body, {-half - 0.02f, sill - 0.02f, front - 0.1f}, {half + 0.02f, sill + 0.25f, front + 0.05f}, dark);
+    slab(car.body, {-half - 0.02f, sill - 0.02f, rear - 0.05f}, {half + 0.02f, sill + 0.25f, rear + 0.1f}, dark);
+    car.wheel = wheel(0.33f, 0.22f);
+    car.wheel_hubs = {glm::vec3{-half + 0.12f, 0.33f, size.wheel_base}, glm::vec3{half - 0.12f, 0.33f, size.wheel_base},
+                      glm::vec3{-half + 0.12f, 0.33f, -size.wheel_base}, glm::vec3{half - 0.12f, 0.33f, -size.wheel_base}};
+    car.headlamps = lenses(half - 0.3f, sill + 0.45f, front + 0.01f, {0.35f, 0.15f});
+    car.tail_lamps = lenses(half - 0.25f, sill + 0.5f, rear - 0.01f, {0.3f, 0.15f});
+    return car;
+}
+
+}  // namespace busline::world

@@ -1,0 +1,70 @@
+#pragma once
+/// The vehicles' low-poly models, made in code: the garage's four buses, each its own shape and
+/// livery, and the traffic cars in three kinds. Meshes only, coloured per vertex, with the parts
+/// that move (wheels, doors, the cockpit's steering wheel) and light up (lamps) apart, so the scene
+/// builders can put each on an object of its own. Axes: +X right, +Y up, +Z forward; the origin on
+/// the ground in the middle of the vehicle.
+
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/mesh.hpp"
+
+namespace busline::world {
+
+/// The buses of the garage, by what their names say: a city bus, a long low metro bus, a tall
+/// touring coach and a double-decker.
+enum class BusShape { city, metro, coach, double_decker };
+
+/// What the glass of a bus is made of, part by part in the order of its materials.
+enum class GlassPart { frame, trim, pane };
+
+struct BusModel {
+    /// The painted shell, bumpers and roof; open where the windows are.
+    engine::MeshData body;
+    /// The cabin seen through the windows: floor, walls below and above the windows, the ceiling,
+    /// the seats and the dashboard, all facing inwards.
+    engine::MeshData cabin;
+    /// One wheel round its hub, its axle along X.
+    engine::MeshData wheel;
+    /// Front left, front right, rear left, rear right.
+    std::array<glm::vec3, 4> wheel_hubs;
+    /// One leaf of the front door, closed, round its own middle; and where the two leaves stand.
+    engine::MeshData door_leaf;
+    std::array<glm::vec3, 2> door_leaves;
+    /// The door's opening on the right side, middle at kerb height: where boarding passengers go.
+    glm::vec3 door;
+    /// The driver's steering wheel round its hub, its column along Z; where it sits and how far it
+    /// leans back, in degrees.
+    engine::MeshData steering_wheel;
+    glm::vec3 steering_hub;
+    float steering_tilt = 0.0f;
+    /// Lamp lenses, each kind one mesh: headlamps, tail lamps, brake lamps, and the indicators of
+    /// the left and the right side.
+    engine::MeshData headlamps, tail_lamps, brake_lamps, left_indicators, right_indicators;
+    /// Where the headlights' beam starts.
+    glm::vec3 headlight;
+    float height = 0.0f;
+};
+
+/// The bus of `shape` in `livery`.
+BusModel bus_model(BusShape shape, glm::vec4 livery);
+/// The glass of that bus, laid out as `glass`: one mesh part per entry, in its order.
+engine::MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass);
+
+/// The traffic cars' kinds.
+enum class CarKind { saloon, hatchback, van };
+
+struct CarModel {
+    engine::MeshData body;
+    engine::MeshData wheel;
+    /// Front left, front right, rear left, rear right.
+    std::array<glm::vec3, 4> wheel_hubs;
+    engine::MeshData headlamps, tail_lamps;
+};
+
+CarModel car_model(CarKind kind, glm::vec4 paint);
+
+}  // namespace busline::world

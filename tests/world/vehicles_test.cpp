@@ -1,0 +1,70 @@
+// The vehicles' models: four buses of four shapes, their glass laid out part by part as asked,
+// their moving parts where the physics and the stations expect them; three kinds of car.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "src/world/vehicles.hpp"
+
+namespace busline::world {
+namespace {
+
+TEST(BusModels, EachShapeIsItsOwnWithItsWheelsOnThePhysicsAxlesAndItsDoorOnTheRight) {
+    std::set<float> heights;
+    for (BusShape shape : {BusShape::city, BusShape::metro, BusShape::coach, BusShape::double_decker}) {
+        const BusModel model = bus_model(shape, {1, 0, 0, 1});
+        heights.insert(model.height);
+        EXPECT_FALSE(model.body.indices.empty());
+        EXPECT_FALSE(model.cabin.indices.empty());
+        const engine::Bounds box = engine::mesh_bounds(model.body);
+        EXPECT_NEAR(box.max.z - box.min.z, 10.2f, 0.2f);
+        EXPECT_NEAR(box.max.x - box.min.x, 2.5f, 0.6f);
+        // Steered at 3.2 m ahead of the middle, driven at 2.8 m behind, as the bus's physics has them.
+        EXPECT_EQ(model.wheel_hubs[0].z, 3.2f);
+        EXPECT_EQ(model.wheel_hubs[3].z, -2.8f);
+        EXPECT_LT(model.wheel_hubs[0].x, 0.0f);
+        EXPECT_GT(model.wheel_hubs[1].x, 0.0f);
+        // The door on the kerb side, ahead of the front wheels.
+        EXPECT_GT(model.door.x, 1.0f);
+        EXPECT_GT(model.door.z, model.wheel_hubs[0].z + 0.5f);
+        for (const glm::vec3 leaf : model.door_leaves) EXPECT_NEAR(leaf.z, model.door.z, 0.6f);
+        EXPECT_GT(model.headlight.z, 5.0f);
+    }
+    EXPECT_EQ(heights.size(), 4u) << "two buses of the same height";
+    EXPECT_GT(bus_model(BusShape::double_decker, {1, 1, 1, 1}).height, 4.0f);
+}
+
+TEST(BusModels, TheGlassHasOnePartPerMaterialOfItsLayoutInOrder) {
+    struct Case {
+        std::vector<GlassPart> layout;
+        std::size_t pane;
+    };
+    for (const Case& c : {Case{{GlassPart::pane}, 0}, Case{{GlassPart::frame, GlassPart::pane}, 1},
+                          Case{{GlassPart::frame, GlassPart::trim, GlassPart::pane}, 2}}) {
+        const engine::MeshData glass = bus_glass(BusShape::coach, c.layout);
+        ASSERT_EQ(glass.parts.size(), c.layout.size());
+        for (std::size_t i = 0; i + 1 < glass.parts.size(); ++i) EXPECT_LT(glass.parts[i], glass.parts[i + 1]);
+        EXPECT_LT(glass.parts.back(), glass.indices.size());
+        // The panes are the biggest part: the windows all round.
+        const std::size_t pane_end = c.pane + 1 < glass.parts.size() ? glass.parts[c.pane + 1] : glass.indices.size();
+        EXPECT_GT(pane_end - glass.parts[c.pane], 20u);
+    }
+}
+
+TEST(CarModels, ThreeKindsOfThreeSizes) {
+    std::set<float> lengths;
+    for (CarKind kind : {CarKind::saloon, CarKind::hatchback, CarKind::van}) {
+        const CarModel car = car_model(kind, {0, 0, 1, 1});
+        const engine::Bounds box = engine::mesh_bounds(car.body);
+        lengths.insert(box.max.z - box.min.z);
+        EXPECT_LT(box.max.z - box.min.z, 5.0f);
+        EXPECT_FALSE(car.wheel.indices.empty());
+        EXPECT_GT(car.wheel_hubs[0].z, 0.0f);
+        EXPECT_FALSE(car.headlamps.indices.empty());
+    }
+    EXPECT_EQ(lengths.size(), 3u);
+}
+
+}  // namespace
+}  // namespace busline::world
