@@ -162,6 +162,7 @@ int play(const Options& options) {
     {
         engine::GlRenderer renderer;
         Game game(open_store, options.scenes);
+        game.engine.audio().open_output();
         game.start("0");
         WindowUser user{game, placement};
         glfwSetWindowUserPointer(window, &user);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
-    "                   [--size WxH] [--safe-area L,T,R,B] SCENARIO...\n"
+    "                   [--size WxH] [--safe-area L,T,R,B] [--audio-out FILE.wav] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -31,6 +31,8 @@ constexpr const char* usage =
     "               (default 1280x720)\n"
     "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
     "               screen's controls keep clear, as a phone's notch needs (default 0,0,0,0)\n"
+    "  --audio-out FILE.wav  write the sound of the scenario (one scenario only), as mixed frame by\n"
+    "               frame, to a 16-bit stereo WAV file\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
@@ -76,6 +78,9 @@ int main(int argc, char** argv) {
             const std::string error = arg == "--size" ? busline::app::read_screen_size(value, options.screen)
                                                       : busline::app::read_safe_area(value, options.screen);
             if (!error.empty()) return bad_argument(error);
+        } else if (arg == "--audio-out") {
+            if (i + 1 >= argc) return bad_argument(arg + " needs a file name");
+            options.audio_out = argv[++i];
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
@@ -109,6 +114,8 @@ int main(int argc, char** argv) {
         }
     }
     if (std::string error = busline::app::check_screen(options.screen); !error.empty()) return bad_argument(error);
+    if (!options.audio_out.empty() && files.size() + (autopilot ? 1 : 0) > 1)
+        return bad_argument("--audio-out writes the sound of one scenario: give it one");
     if (autopilot && (!files.empty() || !options.data_dir.empty()))
         return bad_argument("--autopilot plays from a fresh install: give it no scenario and no --data");
     if (!autopilot && files.empty()) return bad_argument("no scenario file given");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
@@ -11,6 +12,8 @@
 #include <regex>
 
 #include "engine/anim/animator.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/wav_file.hpp"
 #include "engine/core/euler_angles.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -109,6 +112,10 @@ struct Runner::Impl {
     int line = 0;
     int failures = 0;
     int expectations = 0;
+    /// The mix written with --audio-out: stereo at mix_rate, across restarts.
+    static constexpr int mix_rate = 44100;
+    std::vector<float> mix;
+    double mix_due = 0.0;
 
     Impl(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
         data_dir = options.data_dir;
@@ -139,6 +146,8 @@ struct Runner::Impl {
         record_platform_requests(true);
         if (options.ad_fill) set_ad_service_config({AdServiceConfig::from_environment().app_key, *options.ad_fill});
         engine = std::make_unique<engine::Engine>();
+        // Heard by nobody: the loopback device mixes only when the runner asks it to.
+        engine->audio().open_loopback(mix_rate);
         pointer = std::make_unique<engine::PointerInput>();
         engine->random().seed(options.seed);
         auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
@@ -205,6 +214,19 @@ struct Runner::Impl {
 
     void frame() {
         engine->frame();
+        if (options.audio_out.empty()) return;
+        // Each frame's share of the mix, carrying the fraction of a sample over.
+        mix_due += engine::Engine::default_frame_time * mix_rate;
+        const int frames = static_cast<int>(mix_due);
+        mix_due -= frames;
+        const auto part = engine->audio().render(frames);
+        mix.insert(mix.end(), part.begin(), part.end());
+    }
+
+    void write_mix() {
+        if (options.audio_out.empty()) return;
+        if (std::string error = engine::write_wav(options.audio_out.string(), mix, mix_rate); !error.empty())
+            fail(error);
     }
 
     // --- steps -----------------------------------------------------------------------------
@@ -569,6 +591,38 @@ struct Runner::Impl {
         if (running()) expect(!engine->audio_paused(), "expected the audio playing, but it is paused");
     }
 
+    /// The level in dBFS of every source that plays the clip `name` or sits on an object of that
+    /// name, together; nullopt when there is none.
+    std::optional<float> audio_level(const std::string& name) {
+        bool found = false;
+        double power = 0.0;
+        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
+            if (!o.active_self()) return;
+            for (std::size_t i = 0; i < o.component_count(); ++i) {
+                auto* source = dynamic_cast<engine::AudioSource*>(&o.component(i));
+                if (!source || !(o.name() == name || (source->clip && source->clip->name() == name))) continue;
+                found = true;
+                power += double(source->level()) * source->level();
+            }
+            for (std::size_t i = 0; i < o.child_count(); ++i) visit(o.child(i));
+        };
+        for (std::size_t i = 0; i < engine->root_count(); ++i) visit(engine->root(i));
+        if (!found) return std::nullopt;
+        return power > 0.0 ? float(10.0 * std::log10(power)) : -std::numeric_limits<float>::infinity();
+    }
+
+    void expect_audio_level(const Args& a, bool above) {
+        if (!running()) return;
+        const auto level = audio_level(a[0]);
+        if (!level) return fail("no sound source named '" + a[0] + "'");
+        const double bound = std::stod(a[1]);
+        expect(above ? *level > bound : *level < bound,
+               "expected " + a[0] + " " + (above ? "above " : "below ") + a[1] + " dB, got " +
+                   (std::isinf(*level) ? std::string("silence") : number_text(*level) + " dB"));
+    }
+    void expect_audio_above(const Args& a) { expect_audio_level(a, true); }
+    void expect_audio_below(const Args& a) { expect_audio_level(a, false); }
+
     // --- expectations: the world -----------------------------------------------------------
 
     void expect_position(const Args& a) {
@@ -790,6 +844,8 @@ struct Runner::Impl {
             {"expect vehicle useSteeringWheel|useAccelerometerForSteering on|off", &Impl::expect_vehicle},
             {"expect audio paused", &Impl::expect_audio_paused},
             {"expect audio playing", &Impl::expect_audio_playing},
+            {"expect audio level <object> above <number>", &Impl::expect_audio_above},
+            {"expect audio level <object> below <number>", &Impl::expect_audio_below},
             {"expect position <object> <metres> <metres> <metres> within <tolerance>", &Impl::expect_position},
             {"expect heading <object> <degrees> within <tolerance>", &Impl::expect_heading},
             {"expect rotation <object> <degrees> <degrees> <degrees> within <tolerance>", &Impl::expect_rotation},
@@ -836,6 +892,7 @@ int Runner::run(const Scenario& scenario) {
         r.line = step.line;
         (r.*Impl::commands().at(step.command).second)(step.args);
     }
+    r.write_mix();
     if (r.failures == 0)
         r.out << scenario.file << ": all " << r.expectations << " expectations met\n";
     else

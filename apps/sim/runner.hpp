@@ -34,6 +34,8 @@ struct RunOptions {
     app::Screen screen;
     /// Print scene changes, panel changes, log lines and steps as they happen.
     bool trace = false;
+    /// Write the scenario's sound, as mixed frame by frame, to this 16-bit WAV file.
+    std::filesystem::path audio_out;
 };
 
 class Runner {

@@ -2,7 +2,7 @@
 // the pace the game sets on its clock (35 frames a second). Every finger on the canvas is a
 // finger of the game (accelerate while steering); the device's orientation is the tilt; Escape
 // is the back key. The store lives in the browser's storage, so progress, purchases and consent
-// survive a reload.
+// survive a reload. A hidden page pauses the level being driven, as the pause button does.
 //
 // The page (web/index.html) reaches the game through the few functions exported below, which also
 // let the browser test find a control by name and see what the game shows.
@@ -22,6 +22,7 @@
 #include "engine/core/frame_pacer.hpp"
 #include "engine/store/browser_slot.hpp"
 #include "engine/ui/widgets.hpp"
+#include "src/gameplay/background_pause.hpp"
 #include "src/platform/dashboard.hpp"
 #include "src/platform/links.hpp"
 #include "src/platform/tilt_steering.hpp"
@@ -43,6 +44,8 @@ struct Page {
     long frames = 0;
     // Canvas pixels per CSS pixel, measured each frame: touches arrive in CSS pixels.
     double pixel_ratio = 1.0;
+    // The scene the page was last told of.
+    std::string scene;
 };
 
 Page page;
@@ -108,6 +111,13 @@ EM_BOOL on_orientation(int, const EmscriptenDeviceOrientationEvent* event, void*
 
 void on_key(GLFWwindow*, int key, int, int action, int) { page.game->key(key, action); }
 
+// A hidden page gets no animation frames, so whatever must happen when it goes happens here,
+// inside the browser's event.
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) busline::pause_in_background();
+    return EM_FALSE;
+}
+
 /// Says on the page why the game cannot run, as well as in the console.
 void fail(const std::string& why) {
     std::cerr << "busline: " << why << '\n';
@@ -123,6 +133,11 @@ void frame() {
     fit_canvas(width, height);
     page.game->frame(*page.renderer, seconds, width, height);
     if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    // The page keeps the screen awake while a level is played, so it hears of each scene.
+    if (const std::string& scene = page.game->engine.scenes().active_name(); scene != page.scene) {
+        page.scene = scene;
+        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, scene.c_str());
+    }
     if (busline::quit_requested()) {
         emscripten_cancel_main_loop();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
@@ -194,6 +209,8 @@ int main() {
 
     page.renderer = std::make_unique<engine::GlRenderer>();
     page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    // The browser keeps the audio suspended until the page resumes it on the player's first touch.
+    page.game->engine.audio().open_output();
     page.game->start("0");
 
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, on_touch);
@@ -204,6 +221,7 @@ int main() {
     emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, on_mouse);
     emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, on_mouse);
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, on_orientation);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on_visibility);
 
     // 0 frames a second: the browser's animation frame paces the loop.
     emscripten_set_main_loop(frame, 0, EM_TRUE);

@@ -165,6 +165,25 @@ void Engine::flush_destroy_queue() {
     }
 }
 
+namespace {
+
+void find_listener(GameObject& object, const Camera*& best) {
+    if (!object.active_self() || object.marked_for_destruction()) return;
+    if (const Camera* camera = object.get_component<Camera>(); camera && camera->enabled()) {
+        const bool whole_screen = camera->rect.width >= 1.0f && camera->rect.height >= 1.0f;
+        if (whole_screen && (!best || camera->depth >= best->depth)) best = camera;
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) find_listener(object.child(i), best);
+}
+
+}  // namespace
+
+const Transform* Engine::listener() const {
+    const Camera* best = nullptr;
+    for (auto& root : roots_) find_listener(*root, best);
+    return best ? &best->transform() : nullptr;
+}
+
 void Engine::frame(double real_seconds) {
     ScopedFlag in_frame(in_frame_);
     scenes_.apply_finished_async();
@@ -181,6 +200,7 @@ void Engine::frame(double real_seconds) {
     delayed_.run_due(clock_.time());
     sequences_.resume_due();
     each_running([](Component& c) { c.late_update(); });
+    audio_.update(real_seconds, listener());
     overlay_.begin_pass();
     each_running([this](Component& c) {
         overlay_.drawing_for(&c.game_object());

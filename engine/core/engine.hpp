@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/delayed_calls.hpp"
 #include "engine/core/game_object.hpp"
@@ -51,9 +52,11 @@ public:
     Random& random() { return random_; }
     void set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
-    /// The global audio pause switch.
-    bool audio_paused() const { return audio_paused_; }
-    void set_audio_paused(bool paused) { audio_paused_ = paused; }
+    /// The sound: its device, listener and sources.
+    Audio& audio() { return audio_; }
+    /// The global audio pause switch: every playing source holds until it is lifted.
+    bool audio_paused() const { return audio_.paused(); }
+    void set_audio_paused(bool paused) { audio_.set_paused(paused); }
 
     /// A new active root object in the current scene.
     GameObject& create_object(std::string name);
@@ -70,6 +73,10 @@ public:
     GameObject* find(std::string_view name) const;
     std::size_t root_count() const { return roots_.size(); }
     GameObject& root(std::size_t index) const { return *roots_.at(index); }
+
+    /// Where the sound is heard from: the active, enabled camera that fills the screen, the one
+    /// drawn last when there are several; null when there is none.
+    const Transform* listener() const;
 
     /// Runs one frame that took `real_seconds`.
     void frame(double real_seconds = default_frame_time);
@@ -109,6 +116,7 @@ private:
         if (activation_observer_ && !building_) activation_observer_(object, active);
     }
 
+    Audio audio_;
     Clock clock_;
     Input input_;
     SceneManager scenes_;
@@ -123,7 +131,6 @@ private:
     RenderSettings render_settings_;
     Overlay overlay_;
     std::function<void(GameObject&, bool)> activation_observer_;
-    bool audio_paused_ = false;
     bool building_ = false;
     bool in_frame_ = false;
     bool loading_ = false;

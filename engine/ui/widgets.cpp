@@ -14,6 +14,7 @@ void Image::set_fill_amount(float amount) {
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
     selected_ = Ref<GameObject>(game_object());
+    if (click_sound && click_sound_) click_sound_(*this);
     // A listener may leave the scene or rebind the button: go by a copy.
     auto operations = listeners_;
     for (auto& operation : operations) operation();

@@ -76,6 +76,10 @@ public:
     enum class Look { accent, plain, clear };
     bool interactable = true;
     Look look = Look::accent;
+    /// Whether a click makes the interface's click sound; pedals and the horn make their own.
+    bool click_sound = true;
+    /// What makes the click sound: called for each click a button with `click_sound` accepts.
+    static void set_click_sound(std::function<void(Button&)> sound) { click_sound_ = std::move(sound); }
 
     void add_listener(std::function<void()> operation) { listeners_.push_back(std::move(operation)); }
     /// Delivers a click as a completed press on the button would; false when it was refused.
@@ -91,6 +95,7 @@ private:
     std::vector<std::function<void()>> listeners_;
     int holds_ = 0;
     static inline Ref<GameObject> selected_;
+    static inline std::function<void(Button&)> click_sound_;
 };
 
 /// A slider: a value held within min_value..max_value, as a stat bar shows it.

@@ -10,6 +10,7 @@
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/smooth_camera_2d.hpp"
 #include "src/gameplay/saved_keys.hpp"
+#include "src/platform/game_sounds.hpp"
 
 namespace busline {
 
@@ -90,6 +91,7 @@ void StoreManager::Buy() {
     TotalCash->text = coins(_TotalCash);
     store.set(keys::TotalCash, round_half_even(_TotalCash));
     store.set(keys::PlayerLock(Index), 1);
+    play_once(engine(), GameSounds::get().Coin, 0.3f);
     ShowStoreElement();
     stop_all_sequences();
     start_sequence(ShowDialogue("Purchased!", false), "ShowDialogue");
@@ -112,6 +114,7 @@ void StoreManager::RewardForWatchVideo() {
     _TotalCash += 100.0f;
     engine().store().set(keys::TotalCash, clamp_to_int(std::trunc(static_cast<double>(_TotalCash))));
     TotalCash->text = coins(_TotalCash);
+    play_once(engine(), GameSounds::get().Coin, 0.3f);
 }
 
 void StoreManager::ShowStoreElement() {

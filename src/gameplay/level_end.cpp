@@ -7,6 +7,7 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
+#include "src/platform/game_sounds.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 
@@ -57,6 +58,8 @@ engine::Sequence GameManagerU::showReminder() {
 void GameManagerU::showLevelFailed() {
     off_bus_sounds();
     set_clock_factor(ZeroTime);
+    // The sting sounds as the panel comes up, not again for each further cause.
+    if (!levelFailedPanel->active_self()) play_once(engine(), GameSounds::get().LevelFailed, 0.4f);
     levelFailedPanel->set_active(true);
 }
 
@@ -74,11 +77,13 @@ void GameManagerU::unlock_and_reward() {
     const int n = current_level();
     if (n >= store.get(keys::levels) && n <= 20) store.set(keys::levels, n);
     store.set(keys::TotalCash, store.get(keys::TotalCash) + 5000);
+    play_once(engine(), GameSounds::get().Coin, 0.3f);
 }
 
 void GameManagerU::showlevelComplete() {
     set_clock_factor(ZeroTime);
     unlock_and_reward();
+    play_once(engine(), GameSounds::get().LevelComplete, 0.4f);
     if (current_level() % 5 != 0) {
         SetActivePanel(false, false, false, true, false, false, false);
         if (AdManager::instance) AdManager::instance->ShowInterstitial();

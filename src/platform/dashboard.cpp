@@ -1,8 +1,11 @@
 #include "src/platform/dashboard.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/platform/physics_bus.hpp"
+#include "src/platform/picture_image.hpp"
 #include "src/platform/tilt_steering.hpp"
 
 namespace busline {
@@ -21,7 +24,39 @@ void click_shown(const std::vector<engine::Ref<engine::Button>>& buttons) {
 
 }  // namespace
 
-void Dashboard::start() { load_tilt_sensitivity(engine().store()); }
+void Dashboard::start() {
+    load_tilt_sensitivity(engine().store());
+    // Pedals and the horn are heard as what they do, not as clicks.
+    for (const auto* pedal : {&accelerator, &brake, &steer_left, &steer_right})
+        if (*pedal) (*pedal)->click_sound = false;
+    for (const auto& button : horn_buttons)
+        if (button) button->click_sound = false;
+    show_pictures();
+}
+
+void Dashboard::switch_engine() {
+    auto* bus = player_vehicle(engine());
+    if (!bus) return;
+    bus->set_engine_running(!bus->engine_running());
+    show_pictures();
+}
+
+void Dashboard::change_gear() {
+    reverse_in_ = !reverse_in_;
+    if (auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()))) bus->input().reverse = reverse_in_;
+    show_pictures();
+}
+
+void Dashboard::show_pictures() {
+    auto* bus = player_vehicle(engine());
+    const bool running = !bus || bus->engine_running();
+    auto show = [](const engine::Ref<engine::Button>& button, const std::vector<std::string>& pictures, std::size_t i) {
+        if (!button || i >= pictures.size()) return;
+        if (auto* image = button->game_object().get_component<engine::Image>()) show_picture(*image, pictures[i]);
+    };
+    show(engine_button, engine_pictures, running ? 0 : 1);
+    show(gear_button, gear_pictures, reverse_in_ ? 1 : 0);
+}
 
 void Dashboard::update() {
     // The screen shows the steering of the chosen mode: the wheel, or the buttons; tilt needs neither.
@@ -37,6 +72,8 @@ void Dashboard::update() {
 
     auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
     if (!bus) return;
+    bus->horn = keys.key_held(Key::h) ||
+                std::any_of(horn_buttons.begin(), horn_buttons.end(), [](const auto& b) { return held(b); });
     const bool forward = held(accelerator) || keys.key_held(Key::up);
     const bool back = keys.key_held(Key::down);
     const bool stop = held(brake) || keys.key_held(Key::space);
@@ -48,9 +85,12 @@ void Dashboard::update() {
     touched_last_frame_ = touched;
 
     auto& input = bus->input();
-    // The down key brakes a moving bus and backs a standing one.
-    if (forward) reverse_in_ = false;
+    // The up key drives forwards and the down key brakes a moving bus and backs a standing one;
+    // the accelerator drives in whichever gear is in.
+    const bool gear_was = reverse_in_;
+    if (keys.key_held(Key::up)) reverse_in_ = false;
     if (back && bus->speed_kmh() < 1.0f) reverse_in_ = true;
+    if (reverse_in_ != gear_was) show_pictures();
     input.reverse = reverse_in_;
     input.throttle = forward || (back && reverse_in_) ? 1.0f : 0.0f;
     input.brake = stop || (back && !reverse_in_) ? 1.0f : 0.0f;

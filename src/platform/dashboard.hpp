@@ -7,6 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -32,12 +33,26 @@ public:
     /// The C key presses whichever camera button is shown, the H key the shown horn button.
     std::vector<engine::Ref<engine::Button>> camera_buttons;
     std::vector<engine::Ref<engine::Button>> horn_buttons;
+    /// The engine's start/stop button and the gear button, with the pictures they show:
+    /// engine [0] running, [1] stopped; gear [0] forward, [1] reverse.
+    engine::Ref<engine::Button> engine_button;
+    engine::Ref<engine::Button> gear_button;
+    std::vector<std::string> engine_pictures;
+    std::vector<std::string> gear_pictures;
+
+    /// Stops the engine, or starts it again.
+    void switch_engine();
+    /// Puts the reverse gear in, or forward again.
+    void change_gear();
+    bool reverse_gear() const { return reverse_in_; }
 
     /// Takes the player's stored tilt sensitivity, so tilting steers with it from the first frame.
     void start() override;
     void update() override;
 
 private:
+    void show_pictures();
+
     bool touched_last_frame_ = false;
     bool reverse_in_ = false;
 };

@@ -11,7 +11,7 @@ namespace busline {
 void PhysicsBus::start() {
     body_ = game_object().get_component<engine::Rigidbody>();
     vehicle_ = game_object().get_component<engine::WheeledVehicle>();
-    run_engine_sounds(false);
+    VehicleController::start();
 }
 
 bool PhysicsBus::frozen() const { return body_ && body_->is_kinematic; }
@@ -24,9 +24,10 @@ float PhysicsBus::speed_kmh() const {
 void PhysicsBus::hold_speed_kmh(std::optional<float> kmh) {
     held_kmh_ = kmh;
     if (!kmh) return;
-    run_engine_sounds(*kmh != 0.0f);
-    // At that speed from now on, not from the next physics step.
+    // At that speed from now on, not from the next physics step, and heard at once.
     if (body_ && !frozen()) hold_velocity();
+    if (*kmh != 0.0f) wake_engine_sounds();
+    run_sounds(*kmh != 0.0f ? 1.0f : 0.0f, steering_);
 }
 
 void PhysicsBus::hold_velocity() {
@@ -54,11 +55,15 @@ void PhysicsBus::fixed_update() {
     if (!body_ || !vehicle_) return;
     const float dt = static_cast<float>(engine().clock().delta_time());
     steering_ = steering_target(dt);
-    if (frozen()) return;
+    if (frozen()) {
+        last_step_kmh_ = 0.0f;
+        return;
+    }
 
     vehicle_->set_steering(steering_ * steering_lock());
 
     if (held_kmh_) {
+        last_step_kmh_ = *held_kmh_;
         hold_velocity();
         vehicle_->set_engine_force(0.0f);
         vehicle_->set_brake(0.0f);
@@ -70,22 +75,26 @@ void PhysicsBus::fixed_update() {
     const float limit = input_.reverse ? reverse_top_speed_kmh : top_speed_kmh;
     const float moving_the_right_way = input_.reverse ? -forward : forward;
     const float governor = std::clamp((limit - moving_the_right_way) / 10.0f, 0.0f, 1.0f);
-    const float pull = std::clamp(input_.throttle, 0.0f, 1.0f) * engine_force * governor;
+    const float pedal = engine_running() ? std::clamp(input_.throttle, 0.0f, 1.0f) : 0.0f;
+    const float pull = pedal * engine_force * governor;
     vehicle_->set_engine_force(input_.reverse ? -pull : pull);
     // Off the accelerator the engine holds the bus back a little, as a real one does.
     const float engine_braking = input_.throttle > 0.0f ? 0.0f : 0.02f;
     vehicle_->set_brake(std::max(std::clamp(input_.brake, 0.0f, 1.0f), engine_braking) * brake_force);
+
+    // Losing this much speed in one step is no brake: the bus hit something.
+    const float speed = speed_kmh();
+    if (last_step_kmh_ - speed > knock_kmh_per_step) knock();
+    last_step_kmh_ = speed;
 }
 
 void PhysicsBus::update() {
-    // Silenced loops stay silent until the driver puts a foot down again.
-    const bool driving = input_.throttle > 0.0f || held_kmh_.value_or(0.0f) != 0.0f;
-    if (sound_loops_playing() == 0 && !(driving && !was_driving_)) {
-        was_driving_ = driving;
-        return;
-    }
+    // Silenced loops stay silent until the driver puts a foot down again, in a running game.
+    const bool held_moving = held_kmh_.value_or(0.0f) != 0.0f;
+    const bool driving = input_.throttle > 0.0f || held_moving;
+    if (driving && !was_driving_ && !game_frozen()) wake_engine_sounds();
     was_driving_ = driving;
-    run_engine_sounds(speed_kmh() > 1.0f);
+    run_sounds(held_kmh_ ? (held_moving ? 1.0f : 0.0f) : input_.throttle, steering_);
 }
 
 }  // namespace busline

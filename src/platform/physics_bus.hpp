@@ -33,8 +33,7 @@ struct DriverInput {
 
 class PhysicsBus : public VehicleController {
 public:
-    /// The governor cuts the engine here.
-    float top_speed_kmh = 110.0f;
+    /// The governor cuts the engine at `top_speed_kmh`, backwards at this.
     float reverse_top_speed_kmh = 20.0f;
     /// Pull of each driven wheel with the accelerator down (two of them move 12 t at 2.5 m/s²),
     /// and each wheel's brake at full pedal (5 m/s² on four wheels).
@@ -77,6 +76,9 @@ private:
     std::optional<float> held_kmh_;
     float steering_ = 0.0f;
     float button_steering_ = 0.0f;
+    /// Speed lost in one physics step beyond any brake: a knock.
+    static constexpr float knock_kmh_per_step = 4.0f;
+    float last_step_kmh_ = 0.0f;
     bool was_driving_ = false;
     engine::Rigidbody* body_ = nullptr;
     engine::WheeledVehicle* vehicle_ = nullptr;

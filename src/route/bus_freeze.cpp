@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/platform/vehicle_controller.hpp"
 
 namespace busline {
 
@@ -13,6 +14,8 @@ void set_player_bus_frozen(engine::Engine& engine, bool frozen) {
         // Physics takes the body back at rest, without a jump.
         body->velocity = glm::vec3(0.0f);
     }
+    // The bus is held at stops only: its doors open for the passengers and close to move off.
+    if (auto* vehicle = bus->get_component<VehicleController>()) vehicle->doors();
 }
 
 }  // namespace busline

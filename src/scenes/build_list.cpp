@@ -15,6 +15,7 @@
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 #include "src/platform/dashboard.hpp"
+#include "src/platform/game_sounds.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/screen_layout.hpp"
 
@@ -28,6 +29,7 @@ std::optional<float> parse_time_of_day(const std::string& text) {
 }
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
+    install_click_sound();
     return {
         // Each scene's widgets get their places on screen once the scene is built.
         {"Start",

@@ -126,6 +126,10 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
                       button(driving, "HornButtonTilt", "Horn", nullptr).game_object()};
     gm.engineButton = button(driving, "EngineButton", "Engine", nullptr);
     gm.gareButton = button(driving, "GearButton", "Gear", nullptr);
+    gm.engineOnOff = {"engine_on", "engine_off"};
+    gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
+    gm.engineButton->game_object().add_component<PictureImage>().sprite = gm.engineOnOff[0];
+    gm.gareButton->game_object().add_component<PictureImage>().sprite = gm.GareChangeSprite[0];
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
     gm.LevelNmbr = label(driving, "LevelNumber", "");
@@ -136,6 +140,13 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& dash = build_dashboard(driving);
     for (auto& camera : gm.CameraButtons) dash.camera_buttons.push_back(camera->get_component<engine::Button>());
     for (auto& horn : gm.HornButtons) dash.horn_buttons.push_back(horn->get_component<engine::Button>());
+    // The engine and gear buttons are the vehicle's, as its pedals are.
+    dash.engine_button = gm.engineButton;
+    dash.gear_button = gm.gareButton;
+    gm.engineButton->add_listener(call(dash, &Dashboard::switch_engine));
+    gm.gareButton->add_listener(call(dash, &Dashboard::change_gear));
+    dash.engine_pictures = gm.engineOnOff;
+    dash.gear_pictures = gm.GareChangeSprite;
     place_driving_controls(gm);
 
     auto& refuel_text = label(driving, "RefuelText", "Low fuel! Find a refuel point.");

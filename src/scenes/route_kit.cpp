@@ -8,9 +8,11 @@
 #include "src/scenes/props.hpp"
 
 #include "engine/anim/animator.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/platform/animation_player.hpp"
+#include "src/platform/game_sounds.hpp"
 #include "src/platform/path_mover.hpp"
 #include "src/platform/walk_away.hpp"
 #include "src/platform/walk_cycle.hpp"
@@ -226,6 +228,15 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     auto& mover = car.add_component<PathMover>();
     mover.speed = speed;
     mover.set_path(path, true);
+    // Heard from where it is: louder as it comes, gone as it leaves.
+    auto& hum = car.add_component<engine::AudioSource>();
+    hum.clip = GameSounds::get().CarPass;
+    hum.loop = true;
+    hum.spatial = true;
+    hum.volume = 0.3f;
+    hum.min_distance = 5.0f;
+    hum.max_distance = 80.0f;
+    hum.play_on_awake = true;
     const MeshRef wheel_mesh = std::make_shared<const engine::MeshData>(model.wheel);
     static const engine::MaterialRef rubber = paint("TrafficCarWheel", {1.0f, 1.0f, 1.0f, 1.0f});
     for (int i = 0; i < 4; ++i) {

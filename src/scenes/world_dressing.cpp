@@ -6,6 +6,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/sky_light.hpp"
+#include "src/world/town_ambience.hpp"
 
 namespace busline::scenes {
 
@@ -77,6 +78,10 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowFall = scenery(engine, "SnowFall", {"Snowflakes"});
     dressing.ForestEnvirementElements = scenery(engine, "ForestScenery", {"Pine1", "Pine2", "Oak", "Bush"});
     world.environment = dressing;
+
+    auto& ambience = engine.create_object("Ambience").add_component<TownAmbience>();
+    ambience.day = day;
+    ambience.environment = dressing;
     return world;
 }
 

@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
 // a level started by touch, two fingers on the pedal and the steering at once, Escape as the back
 // key, a second visit that must not ask for consent again, the menu's links in a new tab, and a
-// damaged store kept aside.
+// damaged store kept aside. As an app: the manifest and its icons, the screen held awake while
+// driving, the level paused when the page is hidden, and a start with the server gone.
 //
 //   npm ci --prefix tests/web    (once: playwright-core, no browser download)
 //   node tests/web/browser_test.mjs web/dist
@@ -40,6 +41,7 @@ const MIME = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
   '.jpg': 'image/jpeg',
@@ -282,6 +284,8 @@ async function main() {
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
       '--ignore-gpu-blocklist',
+      // Sound waits for the player's first touch, as on a phone.
+      '--autoplay-policy=document-user-activation-required',
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -314,6 +318,38 @@ async function main() {
       return route.abort('blockedbyclient');
     });
 
+    // The screen wake lock, as the browser would grant it, writing down what the page asks for.
+    // A real one is let go by the browser when the page is hidden; this one too.
+    await context.addInitScript(() => {
+      const log = (window.__wakeLog = []);
+      const held = new Set();
+      Object.defineProperty(navigator, 'wakeLock', {
+        configurable: true,
+        value: {
+          async request(type) {
+            if (document.visibilityState !== 'visible') throw new DOMException('the page is hidden', 'NotAllowedError');
+            const lock = Object.assign(new EventTarget(), {
+              type,
+              released: false,
+              async release() {
+                if (this.released) return;
+                this.released = true;
+                held.delete(this);
+                log.push('release');
+                this.dispatchEvent(new Event('release'));
+              },
+            });
+            held.add(lock);
+            log.push(`request ${type}`);
+            return lock;
+          },
+        },
+      });
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') for (const lock of [...held]) lock.release();
+      });
+    });
+
     page = context.pages()[0] ?? (await context.newPage());
     const verbose = process.env.BUSLINE_VERBOSE === '1';
     page.on('console', (msg) => {
@@ -326,7 +362,36 @@ async function main() {
     page.on('requestfailed', (req) => log(`page request failed: ${req.url()} (${req.failure()?.errorText})`));
     page.on('crash', () => log('page crashed'));
 
+    // The page logs each change of its audio contexts' state. They are read from the console,
+    // not by a script call, which the browser could count as the user's gesture.
+    const audioStates = [];
+    let audioChanged = () => {};
+    page.on('console', (msg) => {
+      const m = /^busline: audio (.*)$/.exec(msg.text());
+      if (!m) return;
+      audioStates.push(m[1]);
+      audioChanged();
+    });
+    const audioState = (wanted, what) =>
+      new Promise((resolve) => {
+        const timer = setTimeout(() => fail(`the audio did not become ${what}: ${audioStates.join(', ') || 'no context'}`),
+                                 LOAD_TIMEOUT);
+        const check = () => {
+          if (audioStates.length && wanted(audioStates.at(-1))) {
+            clearTimeout(timer);
+            resolve(audioStates.at(-1));
+          }
+        };
+        audioChanged = check;
+        check();
+      });
+
     await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    // Before anything else touches the page: the game's sound is made, and held.
+    const untouched = await audioState(() => true, 'made');
+    if (untouched.split(' ').some((state) => state !== 'suspended'))
+      fail(`the audio ran before the first touch: ${untouched}`);
+    step('the audio context waits for the first touch (suspended)');
     const gl = await page.evaluate(() => {
       const c = document.createElement('canvas').getContext('webgl2');
       if (!c) return null;
@@ -338,6 +403,8 @@ async function main() {
 
     const firstFrame = await waitForFirstFrame(page);
     step(`first frame drawn ${(firstFrame / 1000).toFixed(2)} s after navigation start`);
+
+    await checkManifest(page);
     const scale = await page.evaluate(() => window.visualViewport?.scale ?? 1);
     if (Math.abs(scale - 1) > 1e-3) {
       log(`note: the page is zoomed by ${scale}; a phone needs <meta name="viewport" content="width=device-width">`);
@@ -350,6 +417,8 @@ async function main() {
     await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
     step('consent accepted by touch; the menu came');
+    await audioState((state) => state.split(' ').every((s) => s === 'running'), 'running after the first touch');
+    step('the first touch started the sound (the audio context runs)');
 
     await tap(page, 'PlayButton');
     await tap(page, 'LevelButton1');
@@ -405,6 +474,25 @@ async function main() {
     await page.keyboard.press('Escape');
     await locate(page, 'AcceleratorButton');
     step('Escape paused the drive and Escape again resumed it');
+
+    // Awake while driving; paused in the background, and still paused on coming back.
+    const wakeLog = () => page.evaluate(() => window.__wakeLog.join(', '));
+    if ((await wakeLog()) !== 'request screen') fail(`in the gameplay scene the wake lock log reads "${await wakeLog()}"`);
+    await setVisibility(page, 'hidden');
+    await locate(page, 'ResumeButton');
+    await setVisibility(page, 'visible');
+    await frames(page, 10);
+    await locate(page, 'ResumeButton');
+    if (await page.evaluate(() => !!window.busline.locate('AcceleratorButton'))) fail('the level drove on after the page came back');
+    if ((await wakeLog()) !== 'request screen, release, request screen') {
+      fail(`hidden and shown again, the wake lock log reads "${await wakeLog()}"`);
+    }
+    step('the page hidden while driving paused the level, which stayed paused on return; the screen lock was taken again');
+    await tap(page, 'PauseHomeButton');
+    await waitForScene(page, 'Menu');
+    await frames(page, 3);
+    if (!(await wakeLog()).endsWith('request screen, release')) fail(`in the menu the wake lock log reads "${await wakeLog()}"`);
+    step('Home: the menu let the screen lock go');
 
     // The second visit: the stored consent must hold.
     await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
@@ -462,6 +550,27 @@ async function main() {
     if (aside !== damaged) fail(`the damaged store was not kept aside as it was (found ${JSON.stringify(aside)})`);
     step('a damaged store was kept aside and the game asked for consent afresh');
 
+    // Offline: once the service worker controls the page, the game starts with no server; and
+    // a page of a new version says so, once.
+    try {
+      await page.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: SCENE_TIMEOUT, polling: 200 });
+    } catch {
+      fail('no service worker came to control the page');
+    }
+    await stopServer(server);
+    const updatedShown = () => page.evaluate(() => getComputedStyle(document.getElementById('updated')).display !== 'none');
+    await page.evaluate(() => localStorage.setItem('busline.version', 'an-older-build'));
+    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    if (!(await updatedShown())) fail('a new version did not say "updated"');
+    await tap(page, 'AcceptButton');
+    await waitForScene(page, 'Menu');
+    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    await waitForFirstFrame(page);
+    if (await updatedShown()) fail('"updated" was said a second time');
+    await waitForScene(page, 'Menu');
+    step('with the server stopped, reloads still reached the game and the menu; "updated" was said once');
+
     if (pageErrors > 0) fail(`the page threw ${pageErrors} uncaught exception(s) (above)`);
   } catch (error) {
     if (page && !page.isClosed()) {
@@ -477,10 +586,72 @@ async function main() {
     throw error;
   } finally {
     await context?.close().catch(() => {});
-    server.closeAllConnections?.();
-    await new Promise((resolve) => server.close(resolve));
+    await stopServer(server);
     rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// Stops the server, once: the connections kept open by the browser too.
+async function stopServer(server) {
+  if (!server.listening) return;
+  server.closeAllConnections?.();
+  await new Promise((resolve) => server.close(resolve));
+}
+
+// The page's visibility as the browser reports it on an app switch, and the event with it.
+async function setVisibility(page, state) {
+  await page.evaluate((s) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => s === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+}
+
+// The app manifest the page names: what a phone needs to install the game, and icons that load
+// at the sizes they claim.
+async function checkManifest(page) {
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    if (!link) return { error: 'the page names no manifest (<link rel="manifest">)' };
+    const response = await fetch(link.href);
+    if (!response.ok) return { error: `the manifest answered ${response.status}` };
+    let manifest;
+    try {
+      manifest = await response.json();
+    } catch (error) {
+      return { error: `the manifest is no JSON: ${error.message}` };
+    }
+    const icons = [];
+    for (const icon of manifest.icons || []) {
+      const r = await fetch(new URL(icon.src, link.href));
+      let loaded = null;
+      if (r.ok) {
+        try {
+          const bitmap = await createImageBitmap(await r.blob());
+          loaded = `${bitmap.width}x${bitmap.height}`;
+        } catch {
+          // not a picture
+        }
+      }
+      icons.push({ ...icon, loaded });
+    }
+    return { manifest, icons };
+  });
+  if (found.error) fail(found.error);
+  const m = found.manifest;
+  const wanted = { name: 'Busline', short_name: 'Busline', display: 'fullscreen', orientation: 'landscape' };
+  for (const [key, value] of Object.entries(wanted)) {
+    if (m[key] !== value) fail(`the manifest's ${key} is ${JSON.stringify(m[key])}, not ${JSON.stringify(value)}`);
+  }
+  for (const key of ['start_url', 'theme_color', 'background_color']) {
+    if (typeof m[key] !== 'string' || !m[key]) fail(`the manifest has no ${key}`);
+  }
+  for (const [sizes, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+    const icon = found.icons.find((i) => i.sizes === sizes && (i.purpose || 'any').split(' ').includes(purpose));
+    if (!icon) fail(`the manifest has no ${sizes} icon for ${purpose}`);
+    if (icon.loaded !== sizes) fail(`the icon ${icon.src} loaded as ${icon.loaded ?? 'nothing'}, not ${sizes}`);
+  }
+  step(`the manifest is valid and its ${found.icons.length} icons load at their sizes`);
 }
 
 async function waitForFirstFrame(page) {

@@ -1,0 +1,254 @@
+// The audio engine, heard through OpenAL Soft's loopback device: what sources play, how the
+// global pause holds them, how distance and the listener's place shape the mix, and the
+// building blocks that sounds are synthesized from.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/mix_meter.hpp"
+#include "engine/audio/synth.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/scene_view.hpp"
+
+namespace {
+
+using engine::AudioSource;
+namespace mix = engine::mix;
+namespace synth = engine::synth;
+
+/// A steady tone at `hz`, at −6 dBFS peak, one second long.
+engine::ClipRef tone(float hz, double seconds = 1.0) {
+    synth::Oscillator osc;
+    return std::make_shared<engine::AudioClip>("tone", synth::sample_rate,
+                                               synth::render(seconds, [&](double) { return 0.5f * osc.sine(hz); }));
+}
+
+/// An engine on the loopback device, with a camera (the listener) at the origin looking along +Z.
+struct Rig {
+    engine::Engine engine;
+    Rig() {
+        if (!engine.audio().open_loopback(44100)) return;
+        engine.create_object("Camera").add_component<engine::Camera>();
+    }
+    bool ready() { return engine.audio().loopback(); }
+    AudioSource& source(const char* name, engine::ClipRef clip, bool loop = true) {
+        auto& s = engine.create_object(name).add_component<AudioSource>();
+        s.clip = std::move(clip);
+        s.loop = loop;
+        return s;
+    }
+    /// Runs `seconds` of frames, mixing each frame's share, and returns the mix.
+    std::vector<float> run(double seconds) {
+        std::vector<float> out;
+        const int frames = int(std::lround(seconds / engine::Engine::default_frame_time));
+        for (int i = 0; i < frames; ++i) {
+            engine.frame();
+            auto part = engine.audio().render(int(std::lround(44100 * engine::Engine::default_frame_time)));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+};
+
+#define NEED_LOOPBACK(rig) \
+    if (!(rig).ready()) GTEST_SKIP() << "OpenAL Soft's loopback device is not available"
+
+TEST(AudioSource, PlaysStopsPausesAndRunsOut) {
+    struct Case {
+        const char* what;
+        bool loop;
+        void (*act)(AudioSource&);
+        double after;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"played", true, [](AudioSource& s) { s.play(); }, 0.5, true},
+        {"stopped", true, [](AudioSource& s) { s.play(); s.stop(); }, 0.5, false},
+        {"paused", true, [](AudioSource& s) { s.play(); s.pause(); }, 0.5, false},
+        {"paused, then unpaused", true, [](AudioSource& s) { s.play(); s.pause(); s.unpause(); }, 0.5, true},
+        {"once, past its end", false, [](AudioSource& s) { s.play(); }, 1.3, false},
+        {"looped, past its end", true, [](AudioSource& s) { s.play(); }, 1.3, true},
+        {"hidden", true, [](AudioSource& s) { s.play(); s.game_object().set_active(false); }, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        NEED_LOOPBACK(rig);
+        AudioSource& s = rig.source("S", tone(440.0f), c.loop);
+        c.act(s);
+        const auto heard = rig.run(c.after);
+        EXPECT_EQ(s.is_playing(), c.playing);
+        // The last 0.1 s of the mix says whether it is heard now.
+        const std::span<const float> tail(heard.end() - 8820, heard.end());
+        if (c.playing) {
+            EXPECT_GT(mix::rms_db(tail), -20.0f);
+            EXPECT_GT(s.level_db(), -20.0f);
+        } else {
+            EXPECT_LT(mix::rms_db(tail), -90.0f);
+            EXPECT_EQ(s.level(), 0.0f);
+        }
+    }
+}
+
+TEST(AudioSource, PitchAndVolumeShapeWhatIsHeard) {
+    struct Case {
+        float pitch, volume, hz, db;
+    };
+    // The tone's RMS is −9 dBFS (0.5 peak).
+    const Case cases[] = {{1.0f, 1.0f, 440.0f, -9.0f}, {2.0f, 1.0f, 880.0f, -9.0f}, {0.5f, 1.0f, 220.0f, -9.0f},
+                          {1.0f, 0.5f, 440.0f, -15.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << ", volume " << c.volume);
+        Rig rig;
+        NEED_LOOPBACK(rig);
+        AudioSource& s = rig.source("S", tone(440.0f));
+        s.pitch = c.pitch;
+        s.volume = c.volume;
+        s.play();
+        const auto heard = rig.run(0.5);
+        EXPECT_NEAR(mix::rising_zero_crossings_per_second(heard, 44100), c.hz, c.hz * 0.03f);
+        EXPECT_NEAR(s.level_db(), c.db, 0.5f);
+        // A centred mono source reaches each channel of the stereo mix about 4.5 dB down.
+        EXPECT_NEAR(mix::rms_db(heard), c.db - 4.5f, 1.0f);
+    }
+}
+
+TEST(AudioPause, HoldsEverySourceAndResumesOnlyThoseThatPlayed) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    AudioSource& playing = rig.source("Playing", tone(440.0f));
+    AudioSource& stopped = rig.source("Stopped", tone(660.0f));
+    playing.play();
+    rig.run(0.2);
+    const double before = playing.time();
+
+    rig.engine.set_audio_paused(true);
+    EXPECT_LT(mix::rms_db(rig.run(0.5)), -90.0f);
+    EXPECT_EQ(playing.level(), 0.0f);
+    EXPECT_TRUE(playing.is_playing());
+    EXPECT_NEAR(playing.time(), before, 1e-9);  // held where it was
+
+    // A source started during the pause waits for it too.
+    AudioSource& late = rig.source("Late", tone(330.0f));
+    late.play();
+    EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
+
+    rig.engine.set_audio_paused(false);
+    const auto after = rig.run(0.3);
+    EXPECT_GT(mix::rms_db(after), -20.0f);
+    EXPECT_TRUE(playing.is_playing());
+    EXPECT_TRUE(late.is_playing());
+    EXPECT_FALSE(stopped.is_playing());
+    EXPECT_EQ(stopped.level(), 0.0f);
+}
+
+TEST(AudioPause, ThePlatformsHoldAndTheGamesPauseAreKeptApart) {
+    struct Case {
+        bool paused, suspended, heard;
+    };
+    const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "paused " << c.paused << ", suspended " << c.suspended);
+        Rig rig;
+        NEED_LOOPBACK(rig);
+        rig.source("S", tone(440.0f)).play();
+        rig.engine.audio().set_suspended(true);
+        rig.engine.set_audio_paused(true);
+        rig.run(0.1);
+        // Lift whichever the case lifts, in the other order than they were set.
+        rig.engine.set_audio_paused(c.paused);
+        rig.engine.audio().set_suspended(c.suspended);
+        EXPECT_EQ(mix::rms_db(rig.run(0.2)) > -20.0f, c.heard);
+    }
+}
+
+TEST(AudioSpace, DistanceAndSideFromTheListenerOnTheActiveCamera) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    AudioSource& near = rig.source("Near", tone(440.0f));
+    near.spatial = true;
+    near.min_distance = 4.0f;
+    near.transform().local_position = {0.0f, 0.0f, 4.0f};
+    near.play();
+    const float at_4 = mix::rms_db(rig.run(0.3));
+    EXPECT_NEAR(near.level_db(), -9.0f, 1.0f);
+
+    near.transform().local_position = {0.0f, 0.0f, 16.0f};
+    const float at_16 = mix::rms_db(rig.run(0.3));
+    // A quarter of the level at four times the distance (the mix spreads a near source a little).
+    EXPECT_NEAR(near.level_db(), -21.0f, 1.0f);
+    EXPECT_GT(at_4 - at_16, 9.0f);
+
+    // On the camera's left (−X, the engine's axes), louder in the left channel.
+    near.transform().local_position = {-8.0f, 0.0f, 0.0f};
+    const auto side = rig.run(0.3);
+    EXPECT_GT(mix::channel_rms_db(side, 0), mix::channel_rms_db(side, 1) + 6.0f);
+
+    // The camera turned round: the same place is now on its right.
+    rig.engine.find("Camera")->transform().local_rotation = glm::angleAxis(std::numbers::pi_v<float>, glm::vec3(0, 1, 0));
+    const auto turned = rig.run(0.3);
+    EXPECT_GT(mix::channel_rms_db(turned, 1), mix::channel_rms_db(turned, 0) + 6.0f);
+}
+
+TEST(AudioDevice, WithoutADeviceSourcesRunSilentAndAlike) {
+    engine::Engine engine;
+    auto& s = engine.create_object("S").add_component<AudioSource>();
+    s.clip = tone(440.0f, 0.5);
+    s.play();
+    engine.run_frames(10);
+    EXPECT_TRUE(s.is_playing());
+    EXPECT_GT(s.level_db(), -20.0f);
+    EXPECT_TRUE(engine.audio().render(100).empty());
+    engine.run_frames(20);  // past its end
+    EXPECT_FALSE(s.is_playing());
+}
+
+TEST(AudioDevice, DestroyedSourcesLetGoOfTheDevice) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    AudioSource& s = rig.source("S", tone(440.0f));
+    s.play();
+    rig.run(0.1);
+    rig.engine.destroy(s.game_object());
+    EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
+    // A new scene over the old one, and the clip used again by a new source.
+    rig.source("T", tone(440.0f)).play();
+    EXPECT_GT(mix::rms_db(rig.run(0.2)), -20.0f);
+}
+
+TEST(Synth, BuildingBlocks) {
+    synth::Noise a, b;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.white(), b.white());
+
+    EXPECT_FLOAT_EQ(synth::envelope(0.05, 0.1, 0.2, 0.3), 0.5f);
+    EXPECT_FLOAT_EQ(synth::envelope(0.2, 0.1, 0.2, 0.3), 1.0f);
+    EXPECT_FLOAT_EQ(synth::envelope(0.45, 0.1, 0.2, 0.3), 0.5f);
+    EXPECT_FLOAT_EQ(synth::envelope(1.0, 0.1, 0.2, 0.3), 0.0f);
+
+    // A loop's end runs into its start without a jump.
+    synth::Oscillator osc;
+    auto signal = synth::render(1.03, [&](double) { return osc.sine(97.0f); });
+    synth::make_loop(signal, 0.05);
+    EXPECT_LT(std::abs(signal.back() - signal.front()), 0.05f);
+
+    synth::normalize(signal, 0.25f);
+    float peak = 0.0f;
+    for (float s : signal) peak = std::max(peak, std::abs(s));
+    EXPECT_FLOAT_EQ(peak, 0.25f);
+
+    // A band-pass keeps a tone at its middle and loses those far from it.
+    auto filtered = [](float hz) {
+        synth::Biquad band;
+        synth::Oscillator probe;
+        double sum = 0.0;
+        for (int i = 0; i < synth::sample_rate; ++i) sum += std::abs(band.band_pass(probe.sine(hz), 1000.0f, 2.0f));
+        return sum;
+    };
+    EXPECT_GT(filtered(1000.0f), 4.0 * filtered(100.0f));
+    EXPECT_GT(filtered(1000.0f), 4.0 * filtered(8000.0f));
+}
+
+}  // namespace
