@@ -1,11 +1,15 @@
-// A driving frame of level 3 at 1280×720 as the window draws it: the 3-D view with the minimap
-// corner, then the interface laid out, painted and drawn over it. Targets, under Xvfb with
-// Mesa's software renderer: the whole frame under 28 ms (the 35 fps budget); the CPU side (the
-// scene walk, culling, layout, painting, draw submission) under 2 ms. Draw calls reported.
+// A driving frame as the window draws it: the 3-D view with the minimap corner, then the
+// interface laid out, painted and drawn over it; level 3 (the motorway) and level 20, by day and
+// at midnight (headlights and lamps on), at 1280×720 and at 960×540. Targets, under Xvfb with
+// Mesa's software renderer: the whole frame's median under 28 ms (the 35 fps budget); the CPU
+// side (the scene walk, culling, layout, painting, draw submission) under 2 ms. Draw calls
+// reported. Run with LP_NUM_THREADS=2 for a two-core machine.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "bench/gameplay_support.hpp"
 #include "engine/core/engine.hpp"
@@ -22,32 +26,46 @@
 
 namespace {
 
-void BM_DrivingFrameLevel3(benchmark::State& state) {
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+/// Arguments: the level, the frame's width (its height at 16:9), and 1 for midnight.
+void BM_DrivingFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const int width = static_cast<int>(state.range(1)), height = width * 9 / 16;
+    const float time_of_day = state.range(2) != 0 ? 0.0f : 0.3f;
     std::string error;
-    auto target = engine::Offscreen::create(1280, 720, error);
+    auto target = engine::Offscreen::create(width, height, error);
     if (!target) return state.SkipWithError(("no GLES 3.0 offscreen context: " + error).c_str());
     engine::GlRenderer renderer;
     engine::Font font;
     font.load(engine::Font::default_path());
 
     engine::Engine engine;
-    auto& gm = bench::start_driving(engine, 3);
+    auto& gm = bench::start_driving(engine, level, time_of_day);
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);
 
     double cpu_ms = 0.0, scene_ms = 0.0, ui_build_ms = 0.0;
+    std::vector<double> frame_ms, frame_cpu_ms;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
-        renderer.render(engine, 1280, 720);
+        renderer.render(engine, width, height);
         const auto ui_began = std::chrono::steady_clock::now();
-        const auto layout = engine::compute_layout(engine, 1280, 720);
+        const auto layout = engine::compute_layout(engine, width, height);
         const auto quads = engine::paint_ui(engine, layout, font);
         ui_build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ui_began).count();
         renderer.draw_ui(quads, font.atlas());
-        cpu_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        const double cpu = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        cpu_ms += cpu;
+        frame_cpu_ms.push_back(cpu);
         scene_ms += renderer.render_cpu_ms();
         // Waits for the GPU, so that a frame's time is the whole frame's.
         glFinish();
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu_ms / frames;
@@ -55,7 +73,18 @@ void BM_DrivingFrameLevel3(benchmark::State& state) {
     state.counters["scene_cpu_ms"] = scene_ms / frames;
     state.counters["ui_build_ms"] = ui_build_ms / frames;
     state.counters["draw_calls"] = renderer.draw_calls();
+    state.counters["median_ms"] = median(frame_ms);
+    state.counters["median_cpu_ms"] = median(frame_cpu_ms);
 }
-BENCHMARK(BM_DrivingFrameLevel3)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrivingFrame)
+    ->ArgNames({"level", "width", "night"})
+    ->Args({3, 1280, 0})
+    ->Args({3, 1280, 1})
+    ->Args({20, 1280, 0})
+    ->Args({20, 1280, 1})
+    ->Args({3, 960, 0})
+    ->Args({20, 960, 1})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

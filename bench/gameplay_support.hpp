@@ -10,11 +10,13 @@
 namespace bench {
 
 /// Loads the gameplay scene of `level` into `engine` and closes the briefing: driving, with
-/// the bus standing where the level starts it.
-inline busline::GameManagerU& start_driving(engine::Engine& engine, int level) {
+/// the bus standing where the level starts it and the day clock at `time_of_day`.
+inline busline::GameManagerU& start_driving(engine::Engine& engine, int level, float time_of_day = 0.3f) {
     busline::scenes::reset_program_state();
     busline::LevelSelectionDemo::publish_without_menu(level);
-    engine.scenes().set_build_list(busline::scenes::build_list());
+    busline::scenes::Options options;
+    options.start_time_of_day = time_of_day;
+    engine.scenes().set_build_list(busline::scenes::build_list(options));
     engine.scenes().load_now("GamePlay");
     engine.frame();
     auto& gm = *busline::GameManagerU::instance;

@@ -34,6 +34,10 @@ public:
     /// meet each other.
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
+    /// How a solid collider meets another, as Bullet combines them (each pair multiplies its
+    /// two): sliding friction, and how much of the speed into a contact comes back out of it.
+    float friction = 0.5f;
+    float bounciness = 0.0f;
 
     /// The world-space box that holds the collider, as its lowest and highest corners.
     void world_bounds(glm::vec3& low, glm::vec3& high) const;
@@ -63,6 +67,8 @@ public:
     /// Radians per second about the world axes.
     glm::vec3 angular_velocity{0.0f};
     bool use_gravity = true;
+    /// Swept each step, so that a fast body meets a thin wall instead of passing through it.
+    bool continuous_collision = false;
 
     void on_enable() override;
     void on_disable() override;

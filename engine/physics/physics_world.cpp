@@ -527,6 +527,8 @@ void PhysicsWorld::Impl::add_piece(Entry& entry, Collider& collider, const Pose&
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
     } else {
         piece->object = std::make_unique<btCollisionObject>();
+        piece->object->setFriction(collider.friction);
+        piece->object->setRestitution(collider.bounciness);
     }
     btCollisionObject& object = *piece->object;
     object.setCollisionShape(piece->shape->shape.get());
@@ -556,6 +558,19 @@ void PhysicsWorld::Impl::add_body(Entry& entry, Rigidbody& rigidbody, const std:
     body->rigid = std::make_unique<btRigidBody>(info);
     body->rigid->setUserIndex(body_kind);
     body->rigid->setUserPointer(body.get());
+    // One body, one surface: its first collider's.
+    body->rigid->setFriction(shaped.front()->friction);
+    body->rigid->setRestitution(shaped.front()->bounciness);
+    if (rigidbody.continuous_collision) {
+        // Swept as a ball somewhat smaller than the body's narrowest side, once a step moves it
+        // further than that ball's radius.
+        btVector3 low, high;
+        shape->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 extent = high - low;
+        const float narrowest = std::min({extent.x(), extent.y(), extent.z()});
+        body->rigid->setCcdMotionThreshold(narrowest * 0.25f);
+        body->rigid->setCcdSweptSphereRadius(narrowest * 0.4f);
+    }
     if (!solid)
         body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     scale_body(*body, pose.scale);

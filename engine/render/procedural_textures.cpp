@@ -59,6 +59,51 @@ glm::vec3 asphalt(float u, float v) {
     return centre || edge ? paint_white : road;
 }
 
+/// Plain asphalt for surfaces textured in world metres / 8: the markings are drawn on top of it.
+glm::vec3 road_surface(float u, float v) {
+    const float n = grain(u, v, 13);
+    const float patch = value_noise(u * 3, v * 3, 3, 17);
+    return glm::vec3(0.36f + 0.16f * (n - 0.5f) - 0.05f * std::clamp((patch - 0.6f) * 4.0f, 0.0f, 1.0f));
+}
+
+/// Whether (u, up) lies in the rectangle [u0, u1] × [up0, up1].
+bool inside(float u, float up, float u0, float u1, float up0, float up1) {
+    return u >= u0 && u <= u1 && up >= up0 && up <= up1;
+}
+
+/// Glass: dark, bluish, lighter toward the top, with a pale streak of reflected sky.
+glm::vec3 glass(float u, float up) {
+    const float streak = std::abs(std::fmod(u + up * 0.6f, 0.5f) - 0.25f) < 0.03f ? 0.12f : 0.0f;
+    return glm::vec3(0.16f, 0.22f, 0.3f) + glm::vec3(0.1f, 0.12f, 0.14f) * up + glm::vec3(streak);
+}
+
+/// One bay of one floor of a wall: light plaster (tinted by the building's colour) round a framed
+/// window with a sill. The image's rows run from the top, so `up` counts from its bottom row.
+glm::vec3 facade(float u, float v) {
+    const float up = 1.0f - v;
+    const glm::vec3 wall = glm::vec3(0.9f + 0.1f * grain(u, v, 29));
+    if (inside(u, up, 0.27f, 0.73f, 0.3f, 0.82f)) return glass((u - 0.27f) / 0.46f, (up - 0.3f) / 0.52f);
+    if (inside(u, up, 0.23f, 0.77f, 0.26f, 0.86f)) return glm::vec3(0.95f);
+    if (inside(u, up, 0.2f, 0.8f, 0.2f, 0.26f)) return glm::vec3(0.7f);
+    // A band between floors.
+    if (up < 0.05f) return wall * 0.8f;
+    return wall;
+}
+
+/// One bay of a street-level shop: a door on the left, a shop window, a sign band over both
+/// (the band and the frames are tinted by the shop's colour).
+glm::vec3 shop_front(float u, float v) {
+    const float up = 1.0f - v;
+    if (up < 0.05f) return glm::vec3(0.35f);
+    if (inside(u, up, 0.1f, 0.3f, 0.05f, 0.66f)) {
+        if (inside(u, up, 0.13f, 0.27f, 0.3f, 0.62f)) return glass(u, up) * 1.3f;
+        return glm::vec3(0.45f, 0.3f, 0.2f);
+    }
+    if (inside(u, up, 0.37f, 0.93f, 0.14f, 0.66f)) return glass((u - 0.37f) / 0.56f, (up - 0.14f) / 0.52f) * 1.2f;
+    if (inside(u, up, 0.0f, 1.0f, 0.74f, 0.92f)) return glm::vec3(1.0f);
+    return glm::vec3(0.82f);
+}
+
 glm::vec3 snow(float u, float v) {
     const float n = grain(u, v, 23);
     return glm::vec3(0.88f, 0.91f, 0.96f) + glm::vec3(0.1f, 0.08f, 0.04f) * (n - 0.5f);
@@ -115,6 +160,9 @@ std::optional<RgbaImage> procedural_texture(std::string_view name, int width, in
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (name == "asphalt") return paint(width, height, asphalt);
+    if (name == "road_surface") return paint(width, height, road_surface);
+    if (name == "facade") return paint(width, height, facade);
+    if (name == "shop_front") return paint(width, height, shop_front);
     if (name == "snow") return paint(width, height, snow);
     if (name == "grass") return paint(width, height, grass);
     if (name == "forest_ground") return paint(width, height, forest_ground);

@@ -1,8 +1,11 @@
 #pragma once
 /// Textures made in code, by name, so that the game needs no image files: "asphalt" (grey noise
 /// with a white dashed centre line and solid edge lines, laid out for make_strip's uv: u across
-/// the road, v along it, one repeat per 8 m), "snow", "grass" and "forest_ground"; with alpha,
-/// "stars" (points of light on clear) and "soft_spot" (a white disc fading out to its rim). The
+/// the road, v along it, one repeat per 8 m), "road_surface" (plain asphalt, for surfaces that
+/// carry their markings as geometry), "facade" (one window bay of one floor of a wall),
+/// "shop_front" (one bay of a street-level shop: door, window, sign band), "snow", "grass" and
+/// "forest_ground"; with alpha, "stars" (points of light on clear) and "soft_spot" (a white disc
+/// fading out to its rim). The wall textures are light where the mesh's colour should show. The
 /// same name and size always give the same pixels.
 
 #include <cstdint>

@@ -19,6 +19,11 @@ void add_bus_body(engine::GameObject& bus) {
     auto& body = bus.add_component<engine::Collider>();
     body.center = {0.0f, 1.9f, 0.0f};
     body.size = {2.5f, 3.0f, 10.0f};
+    // Meeting a car, a barrier or a wall, the bus slides along it rather than sticking, and a
+    // head-on blow throws it back a little; swept, so that no thin wall lets it through.
+    body.friction = 0.1f;
+    body.bounciness = 0.3f;
+    bus.get_component<engine::Rigidbody>()->continuous_collision = true;
 
     auto& wheels = bus.add_component<engine::WheeledVehicle>();
     // Steered at the front, driven at the back: 6 m between the axles, as a city bus.
@@ -117,6 +122,22 @@ void add_bus_model(engine::GameObject& bus) {
     look.right_indicators = lens(n + "RightIndicators", {0.55f, 0.32f, 0.05f, 1.0f}, off, false);
     part(bus, "RightIndicators", std::move(model.right_indicators), look.right_indicators);
     add_headlights(bus, model.headlight);
+}
+
+void add_showroom_bus(engine::GameObject& body, world::BusShape shape, engine::MaterialRef paint_job) {
+    // White where the livery goes, so the paint's own colour shows there.
+    world::BusModel model = world::bus_model(shape, glm::vec4(1.0f));
+    add_mesh(body, share(std::move(model.body)), std::move(paint_job));
+    static const engine::MaterialRef plain = paint("ShowroomBus", {1.0f, 1.0f, 1.0f, 1.0f});
+    static const engine::MaterialRef glass = paint("ShowroomGlass", {0.2f, 0.3f, 0.38f, 1.0f});
+    part(body, "Cabin", std::move(model.cabin), plain);
+    part(body, "Windows", world::bus_glass(shape, {world::GlassPart::pane}), glass);
+    const MeshRef wheel = share(std::move(model.wheel));
+    for (std::size_t i = 0; i < model.wheel_hubs.size(); ++i) {
+        auto& object = body.add_child("Wheel" + std::to_string(i + 1));
+        object.transform().local_position = model.wheel_hubs[i];
+        add_mesh(object, wheel, plain);
+    }
 }
 
 void add_headlights(engine::GameObject& vehicle, glm::vec3 front) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/render/material.hpp"
 #include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
@@ -24,6 +25,10 @@ world::BusShape bus_shape(const std::string& name);
 /// "DoorLeaf1" and "DoorLeaf2", the cockpit's "CockpitWheel", the lamps and the "Headlights"; and
 /// the BusLook that moves and lights them.
 void add_bus_model(engine::GameObject& bus);
+
+/// Draws `body` as a bus of `shape` standing in a showroom: its livery in `paint_job`'s colour,
+/// with its cabin, windows and wheels as children "Cabin", "Windows", "Wheel1" … "Wheel4".
+void add_showroom_bus(engine::GameObject& body, world::BusShape shape, engine::MaterialRef paint_job);
 
 /// A child "Headlights" on `vehicle`: a spot light at `front` (in the vehicle's own frame) that
 /// lights the road ahead while the lamps are on.

@@ -17,6 +17,7 @@
 #include "src/scenes/level_file.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/route_kit.hpp"
+#include "src/scenes/world_builder.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
 #include "src/scenes/screen_layout.hpp"
@@ -371,7 +372,9 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     // Each fade flashes two advert icons for its first 3 s.
     add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
-    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, world.road, world.road_sides});
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade});
+    const Level* level = file.level(current_level());
+    build_world(engine, file, level ? *level : file.levels.front(), world);
     const ZoneNotices notices = build_zone_notices(gm);
 
     auto& cube = engine.create_object("TriggerCube");

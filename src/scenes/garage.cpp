@@ -1,8 +1,10 @@
 #include "src/scenes/garage.hpp"
 
+#include "src/scenes/bus_rig.hpp"
 #include "src/scenes/props.hpp"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -98,8 +100,11 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     bus.transform().local_position = {0.0f, 0.5f, 0.0f};
     bus.transform().local_rotation = yaw(-35.0f);
     auto& body = bus.add_child("GarageBus" + n + "Body");
-    add_mesh(body, bus_mesh(), paint);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
+    // Each stand shows its bus's own model: garage index k drives the bus of the same index.
+    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::metro, world::BusShape::coach,
+                                          world::BusShape::double_decker};
+    add_showroom_bus(body, shapes[static_cast<std::size_t>(k) % std::size(shapes)], paint);
     return bus;
 }
 

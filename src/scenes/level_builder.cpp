@@ -10,6 +10,7 @@
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/scenes/route_plan.hpp"
+#include "src/scenes/zone_props.hpp"
 
 namespace busline::scenes {
 
@@ -28,46 +29,22 @@ std::string numbered(const std::string& name, std::size_t index) {
     return index == 0 ? name : name + std::to_string(index + 1);
 }
 
-/// Where a volume `at` metres along the route stands, spanning the road under it.
-AcrossRoad across(const LevelFile& file, const Level& level, float at) {
-    const world::LineSpot spot = world::spot_along(level.route, at);
-    AcrossRoad site{{world::on_ground(spot.point), world::yaw_of(spot.direction)}};
-    if (const world::RoadSpot road = world::road_under(file.roads, spot.point, spot.direction); road.road) {
-        site.width = road.road->width;
-        site.middle = glm::dot(road.centre - spot.point, world::right_of(spot.direction));
-    }
-    return site;
-}
-
-/// A point beside the route, facing along it.
-Placement beside(const Level& level, float at, float offset) {
-    const world::LineSpot spot = world::spot_along(level.route, at);
-    return {world::on_ground(spot.point + world::right_of(spot.direction) * offset), world::yaw_of(spot.direction)};
-}
-
 void build_spawn_points(GameObject& spawns, const LevelFile& file) {
     for (std::size_t i = 0; i < file.spawn_points.size(); ++i)
         place(spawns.add_child("Spawn" + std::to_string(i)), file.spawn_points[i]);
 }
 
-/// One section a straight stretch: points where a road only meets another one do not split it,
-/// which keeps the scene's solid boxes and strips few.
-void build_road_network(GameObject& network, const LevelFile& file, const RoadWiring& wiring) {
+/// One section a straight stretch, which keeps the scene's solid boxes few; the world builder
+/// draws each one's asphalt on it.
+void build_road_network(GameObject& network, const LevelFile& file) {
     for (const Road& road : file.roads) {
         auto& group = network.add_child(road.name);
         int sections = 0;
-        for (std::size_t first = 0, last = 1; last < road.points.size(); first = last++) {
-            const glm::vec2 a = road.points[first];
-            const glm::vec2 direction = glm::normalize(road.points[last] - a);
-            while (last + 1 < road.points.size()) {
-                const glm::vec2 next = glm::normalize(road.points[last + 1] - road.points[last]);
-                if (glm::dot(direction, next) < 0.9999f) break;
-                ++last;
-            }
-            const glm::vec2 b = road.points[last];
+        for (const world::Stretch& stretch : world::straight_stretches(road)) {
+            const glm::vec2 a = road.points[stretch.first], b = road.points[stretch.last];
             auto& section = group.add_child("Section" + std::to_string(++sections));
             place(section, {world::on_ground((a + b) * 0.5f), world::yaw_of(b - a)});
-            road_section(section, road.width, glm::distance(a, b), wiring);
+            road_section(section, road.width, glm::distance(a, b));
         }
     }
 }
@@ -130,14 +107,17 @@ TollBarriers build_zones(GameObject& group, const LevelFile& file, const Level& 
         // A level has one toll of each kind at most: the bus holds one barrier of each.
         if (zone.tag == "tollplaza") {
             barriers.first = &toll_barrier(group, level.prefix + "TollBarrier", zone.tag, site, kind.size.z);
+            dress_zone(*barriers.first->parent(), zone.tag, site, kind.size.z);
             continue;
         }
         if (zone.tag == "tollplaza2") {
             barriers.second = &toll_barrier(group, level.prefix + "TollBarrier2", zone.tag, site, kind.size.z);
+            dress_zone(*barriers.second->parent(), zone.tag, site, kind.size.z);
             continue;
         }
-        volume(group, numbered(level.prefix + std::string(kind.name), seen[zone.tag]++), zone.tag, site.lane,
-               {site.width, kind.size.y, kind.size.z}, site.middle);
+        auto& zone_volume = volume(group, numbered(level.prefix + std::string(kind.name), seen[zone.tag]++), zone.tag,
+                                   site.lane, {site.width, kind.size.y, kind.size.z}, site.middle);
+        dress_zone(zone_volume, zone.tag, site, kind.size.z);
     }
     return barriers;
 }
@@ -148,8 +128,9 @@ void build_hazards(GameObject& group, const Level& level) {
     std::map<std::string, std::size_t> seen;
     for (const RoadsideFeature& hazard : level.hazards) {
         const VolumeKind& kind = *hazard_kind(hazard.tag);
-        volume(roadside, numbered(level.prefix + std::string(kind.name), seen[hazard.tag]++), hazard.tag,
-               beside(level, hazard.at, hazard.offset), kind.size);
+        auto& hazard_volume = volume(roadside, numbered(level.prefix + std::string(kind.name), seen[hazard.tag]++),
+                                     hazard.tag, beside(level, hazard.at, hazard.offset), kind.size);
+        dress_hazard(hazard_volume, hazard.tag, kind.size);
     }
 }
 
@@ -200,6 +181,21 @@ TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& 
 
 }  // namespace
 
+AcrossRoad across(const LevelFile& file, const Level& level, float at) {
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    AcrossRoad site{{world::on_ground(spot.point), world::yaw_of(spot.direction)}};
+    if (const world::RoadSpot road = world::road_under(file.roads, spot.point, spot.direction); road.road) {
+        site.width = road.road->width;
+        site.middle = glm::dot(road.centre - spot.point, world::right_of(spot.direction));
+    }
+    return site;
+}
+
+Placement beside(const Level& level, float at, float offset) {
+    const world::LineSpot spot = world::spot_along(level.route, at);
+    return {world::on_ground(spot.point + world::right_of(spot.direction) * offset), world::yaw_of(spot.direction)};
+}
+
 BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int current_level, const RoadWiring& wiring) {
     BuiltLevels built;
     auto& spawns = engine.create_object("PlayerPositions");
@@ -208,13 +204,7 @@ BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int curr
     place(engine.create_object("Depot"), file.depot);
     auto& ground = engine.create_object("Ground");
     build_ground(ground, file);
-    // The land the roads lie on, dressed like the verges, just under them.
-    auto& land = ground.add_child("GroundSurface");
-    const glm::vec3 extent = ground.get_component<engine::Collider>()->size;
-    land.transform().local_position = {0.0f, -0.56f, 0.0f};
-    land.transform().local_scale = {extent.x, 1.0f, extent.z};
-    add_mesh(land, unit_box_mesh(), wiring.road_sides);
-    build_road_network(engine.create_object("RoadNetwork"), file, wiring);
+    build_road_network(engine.create_object("RoadNetwork"), file);
 
     // Outside the level groups: the controller hides it as it is created, before any level
     // group but the first is shown.
@@ -222,6 +212,7 @@ BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int curr
         auto& path7 = engine.create_object("Path7");
         path7.set_tag("path7");
         place(path7, beside(*fourth, fourth->path7->at, fourth->path7->offset));
+        dress_detour(path7);
     }
 
     auto& levels = engine.create_object("LevelsData");

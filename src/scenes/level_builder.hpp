@@ -21,6 +21,11 @@ struct BuiltLevels {
     TollBarriers barriers;
 };
 
+/// Where a volume `at` metres along `level`'s route stands, spanning the road under it.
+AcrossRoad across(const LevelFile& file, const Level& level, float at);
+/// A point `offset` metres to the right of `level`'s route, `at` metres along it, facing along it.
+Placement beside(const Level& level, float at, float offset);
+
 /// Builds everything above from `file` into the scene of `engine`. The passengers of each stop
 /// are filled in for the level that owns it; `current_level` only chooses the barriers returned.
 BuiltLevels build_levels(engine::Engine& engine, const LevelFile& file, int current_level, const RoadWiring& wiring);

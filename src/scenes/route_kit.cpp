@@ -6,6 +6,7 @@
 
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/props.hpp"
+#include "src/scenes/zone_props.hpp"
 
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -133,21 +134,10 @@ engine::GameObject& volume(engine::GameObject& parent, std::string name, std::st
     return object;
 }
 
-void road_section(engine::GameObject& section, float width, float length, const RoadWiring& wiring) {
+void road_section(engine::GameObject& section, float width, float length) {
     auto& solid = section.add_component<engine::Collider>();
     solid.center = {0.0f, -0.5f, 0.0f};
     solid.size = {width, 1.0f, length};
-    auto& surface = section.add_child("RoadSurface");
-    surface.transform().local_scale = {width, 0.1f, length};
-    surface.add_component<engine::Renderer>().materials = {wiring.road};
-    add_mesh(surface, unit_box_mesh(), wiring.road);
-    for (float side : {-1.0f, 1.0f}) {
-        auto& kerb = section.add_child(side < 0 ? "LeftRoadside" : "RightRoadside");
-        kerb.transform().local_position = {side * (width * 0.5f + 6.0f), 0.0f, 0.0f};
-        kerb.transform().local_scale = {12.0f, 0.1f, length};
-        kerb.add_component<engine::Renderer>().materials = {wiring.road_sides};
-        add_mesh(kerb, unit_box_mesh(), wiring.road_sides);
-    }
 }
 
 engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& name, std::string tag,
@@ -172,10 +162,7 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
     auto& door = station_volume.add_child(parts + "BusDoor");
     door.transform().local_position = {1.5f, 0.0f, 1.0f};
     const float kerb_x = kerb(site);
-    auto& shelter = station_volume.add_child(parts + "Shelter");
-    shelter.transform().local_position = {kerb_x + 3.0f, -station_volume.transform().local_position.y, 0.0f};
-    static const engine::MaterialRef glass_blue = paint("Shelter", {0.55f, 0.7f, 0.8f, 1.0f});
-    add_mesh(shelter, shelter_mesh(), glass_blue);
+    dress_stop(station_volume, parts + "Shelter", parts + "Bay", site);
     station.StandPasengers = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
                                           [&](engine::GameObject& group) { waiting_passengers(group, door, kerb_x); });
     return station;
@@ -185,6 +172,7 @@ EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, con
                       const RoadWiring& wiring) {
     auto& stand_volume =
         volume(parent, prefix + "DropOffStand", "stand", site.lane, {site.width, 3.0f, 6.0f}, site.middle);
+    dress_stop(stand_volume, prefix + "StandShelter", prefix + "StandBay", site);
     auto& stand = stand_volume.add_component<EndStand>();
     stand.fadecamera = *wiring.fade_view;
     const float kerb_x = kerb(site);
@@ -225,6 +213,8 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     auto& body = car.add_component<engine::Collider>();
     body.center = {0.0f, 0.75f, 0.0f};
     body.size = {2.0f, 1.5f, 4.0f};
+    // What the bus bumps off: the car keeps to its path.
+    body.bounciness = 0.5f;
     auto& mover = car.add_component<PathMover>();
     mover.speed = speed;
     mover.set_path(path, true);

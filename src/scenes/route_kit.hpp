@@ -27,17 +27,14 @@ void place(engine::GameObject& object, const Placement& at);
 engine::GameObject& volume(engine::GameObject& parent, std::string name, std::string tag, const Placement& at,
                            glm::vec3 size, float middle = 0.0f);
 
-/// What a road needs from the rest of the gameplay scene.
+/// What the stops need from the rest of the gameplay scene.
 struct RoadWiring {
     engine::GameObject* fade_view = nullptr;
-    /// The shared road and roadside materials the environment dresses.
-    engine::MaterialRef road;
-    engine::MaterialRef road_sides;
 };
 
-/// One straight stretch of road on `section` (placed at its middle, facing along it): the surface
-/// and the kerbs drawn with the shared materials, and a solid box under it, its top at y = 0.
-void road_section(engine::GameObject& section, float width, float length, const RoadWiring& wiring);
+/// One straight stretch of road on `section` (placed at its middle, facing along it): a solid box
+/// under it, its top at y = 0. The generated world draws it.
+void road_section(engine::GameObject& section, float width, float length);
 
 /// Where a volume across the road stands: at the bus's lane, facing along the route, its box
 /// spanning the road: `width` wide, its middle `middle` metres to the right (negative: left).

@@ -1,6 +1,5 @@
 #include "src/scenes/world_dressing.hpp"
 
-#include <initializer_list>
 #include <string>
 
 #include "engine/render/scene_view.hpp"
@@ -14,12 +13,6 @@ namespace {
 
 using engine::GameObject;
 
-/// A group of named placeholder props.
-GameObject& scenery(engine::Engine& engine, std::string name, std::initializer_list<const char*> props) {
-    auto& group = engine.create_object(std::move(name));
-    for (const char* prop : props) group.add_child(prop);
-    return group;
-}
 
 engine::MaterialRef sky(std::string name, const char* texture, engine::Color tint) {
     auto material = engine::make_material(std::move(name), engine::find_shader("Skybox"));
@@ -71,12 +64,14 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.RoadSides = world.road_sides;
     dressing.Road = world.road;
     dressing.SnowTexture = engine::texture("snow");
-    dressing.SnowRoadTexture = engine::texture("asphalt");
-    dressing.ForestRoadTexture = engine::texture("asphalt");
+    // The markings are drawn over the roads, so the surface itself is plain asphalt.
+    dressing.SnowRoadTexture = engine::texture("road_surface");
+    dressing.ForestRoadTexture = engine::texture("road_surface");
     dressing.ForestSideTexture = engine::texture("forest_ground");
-    dressing.SnowEnvirementEelemets = scenery(engine, "SnowScenery", {"SnowyPine1", "SnowyPine2", "SnowDrift"});
-    dressing.SnowFall = scenery(engine, "SnowFall", {"Snowflakes"});
-    dressing.ForestEnvirementElements = scenery(engine, "ForestScenery", {"Pine1", "Pine2", "Oak", "Bush"});
+    // The world builder fills the scenery groups with the level's trees.
+    dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
+    dressing.SnowFall = engine.create_object("SnowFall");
+    dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;
 
     auto& ambience = engine.create_object("Ambience").add_component<TownAmbience>();

@@ -71,6 +71,20 @@ float distance_to_line(glm::vec2 p, const std::vector<glm::vec2>& line) {
     return best;
 }
 
+std::vector<Stretch> straight_stretches(const Road& road) {
+    std::vector<Stretch> stretches;
+    for (std::size_t first = 0, last = 1; last < road.points.size(); first = last++) {
+        const glm::vec2 direction = glm::normalize(road.points[last] - road.points[first]);
+        while (last + 1 < road.points.size()) {
+            const glm::vec2 next = glm::normalize(road.points[last + 1] - road.points[last]);
+            if (glm::dot(direction, next) < 0.9999f) break;
+            ++last;
+        }
+        stretches.push_back({first, last});
+    }
+    return stretches;
+}
+
 RoadSpot road_under(const std::vector<Road>& roads, glm::vec2 point, glm::vec2 direction) {
     RoadSpot best;
     float best_alignment = -1.0f;

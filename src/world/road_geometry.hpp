@@ -42,6 +42,13 @@ float segment_distance(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d);
 /// The least distance from `p` to the polyline `line`.
 float distance_to_line(glm::vec2 p, const std::vector<glm::vec2>& line);
 
+/// A straight stretch of a road: from points[first] to points[last]. Points where a road only
+/// meets another one do not break a stretch.
+struct Stretch {
+    std::size_t first = 0, last = 1;
+};
+std::vector<Stretch> straight_stretches(const Road& road);
+
 /// The road under `point` that runs most nearly along `direction`, and the point of its centre
 /// line beside `point`; null when `point` is on no road.
 struct RoadSpot {

@@ -90,14 +90,12 @@ TEST_P(WorldDressingTest, TheRoadMaterialsItHandsOutAreTheOnesItDresses) {
     EXPECT_EQ(world.road->name, "Road");
     EXPECT_EQ(world.road_sides->name, "RoadSides");
     // Asphalt either way (the snow road is a paler tint of it); the verges are snow or forest floor.
-    EXPECT_EQ(lane.materials[0]->main_texture, engine::texture("asphalt"));
+    EXPECT_EQ(lane.materials[0]->main_texture, engine::texture("road_surface"));
     EXPECT_EQ(lane.materials[1]->main_texture, engine::texture(snow ? "snow" : "forest_ground"));
     EXPECT_FLOAT_EQ(lane.materials[0]->color.r, snow ? 0.55f : 0.4f);
     EXPECT_EQ(shown("SnowScenery"), snow);
     EXPECT_EQ(shown("SnowFall"), snow);
     EXPECT_EQ(shown("ForestScenery"), !snow);
-    EXPECT_NE(engine.find("SnowScenery/SnowyPine1"), nullptr);
-    EXPECT_NE(engine.find("ForestScenery/Pine1"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEnvironments, WorldDressingTest, ::testing::Values(zo_EName::Snow, zo_EName::Forest),

@@ -16,7 +16,7 @@ Rgb pixel(const engine::RgbaImage& image, int x, int y) {
 }
 
 TEST(ProceduralTextures, KnownNamesGiveOpaqueImagesOfTheAskedSize) {
-    for (const char* name : {"asphalt", "snow", "grass", "forest_ground"}) {
+    for (const char* name : {"asphalt", "road_surface", "facade", "shop_front", "snow", "grass", "forest_ground"}) {
         const auto image = engine::procedural_texture(name, 128, 64);
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->width, 128);
@@ -50,6 +50,21 @@ TEST(ProceduralTextures, AsphaltIsGreyWithALightDashedCentreLineAndEdgeLines) {
         EXPECT_GT(pixel(asphalt, 11, y).r, 200);
         EXPECT_GT(pixel(asphalt, 244, y).r, 200);
     }
+}
+
+TEST(ProceduralTextures, WallsAreLightRoundDarkWindows) {
+    const auto facade = *engine::procedural_texture("facade", 64, 64);
+    // Plaster at a bay's edge, glass in its middle (rows run from the top).
+    EXPECT_GT(pixel(facade, 2, 32).r, 200);
+    EXPECT_LT(pixel(facade, 32, 30).r, 120);
+    const auto shop = *engine::procedural_texture("shop_front", 64, 64);
+    // The sign band near the top is white, to take the shop's colour; the window is dark.
+    EXPECT_GT(pixel(shop, 32, 10).r, 240);
+    EXPECT_LT(pixel(shop, 40, 40).r, 140);
+    // The plain road surface has no painted lines anywhere.
+    const auto road = *engine::procedural_texture("road_surface", 64, 64);
+    for (int y = 0; y < 64; y += 3)
+        for (int x = 0; x < 64; x += 3) EXPECT_LT(pixel(road, x, y).r, 150);
 }
 
 TEST(ProceduralTextures, GroundsHaveTheirColours) {

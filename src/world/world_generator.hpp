@@ -1,0 +1,105 @@
+#pragma once
+/// The world generator: the static world around the roads, made from the road network, the places
+/// the levels' features stand and a seed. It knows nothing of the scene: it hands back meshes on
+/// the ground, chunk by chunk and surface by surface (one draw call each), the solid boxes the bus
+/// must not pass through, and what the tests look at (every polygon drawn on the road, every
+/// building's footprint).
+///
+/// Rules, one file each: roads.cpp (surfaces, junctions, markings, sidewalks, crash barriers),
+/// town.cpp (blocks, lots and buildings), nature.cpp (fields, hedges, trees, farms), street
+/// furniture in props.cpp.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/mesh.hpp"
+#include "src/world/road_geometry.hpp"
+#include "src/world/zo_envirement_manager.hpp"
+
+namespace busline::world {
+
+/// What a piece of the world is drawn with; the scene gives each its material.
+enum class Surface {
+    Road,       ///< the shared road material: asphalt, textured in world metres / 8
+    Ground,     ///< the shared roadside material: the land, textured likewise
+    Paint,      ///< untextured, coloured per vertex: markings, kerbs, roofs, trees, props
+    Facade,     ///< walls with rows of windows: uv counts window bays across and floors up
+    ShopFront,  ///< street-level shop fronts and doors, one bay per uv unit
+};
+constexpr int surface_count = 5;
+const char* surface_name(Surface surface);
+
+/// A place a level's feature stands that nothing may be built on: stations, zones, hazards.
+struct KeepClear {
+    glm::vec2 centre{0.0f};
+    float radius = 0.0f;
+};
+
+struct WorldPlan {
+    std::vector<Road> roads;
+    /// Every level's route: crash barriers leave room wherever a route passes.
+    std::vector<std::vector<glm::vec2>> routes;
+    /// Lines a bus may be driven along off the roads (straight on from where each level starts):
+    /// nothing solid is built on them.
+    std::vector<std::vector<glm::vec2>> open_lines;
+    std::vector<KeepClear> features;
+    zo_EName environment = zo_EName::Forest;
+    std::uint32_t seed = 0;
+};
+
+/// A box standing on the ground, turned by `yaw` degrees: a building, a crash barrier.
+struct Solid {
+    glm::vec2 centre{0.0f};
+    glm::vec2 size{0.0f};  // across (x) and along (z) before the turn
+    float yaw = 0.0f;
+    float height = 0.0f;
+};
+
+/// A flat polygon at height `y`, for the tests that look for overlaps.
+struct FlatPolygon {
+    float y = 0.0f;
+    std::vector<glm::vec2> corners;
+};
+
+/// One mesh of one surface in one chunk.
+struct WorldPiece {
+    glm::ivec2 chunk{0};
+    Surface surface = Surface::Paint;
+    engine::MeshData mesh;
+};
+
+/// The asphalt of one straight stretch of a road (`straight_stretches(roads[road])[stretch]`).
+struct StretchSurface {
+    std::size_t road = 0;
+    std::size_t stretch = 0;
+    engine::MeshData mesh;
+};
+
+struct GeneratedWorld {
+    /// Junctions, town, fields: always drawn.
+    std::vector<WorldPiece> pieces;
+    /// The roads' asphalt between the junctions, a mesh a straight stretch, drawn with the road
+    /// material (surface Road).
+    std::vector<StretchSurface> stretches;
+    /// Trees and their like: drawn in the environment's scenery group (snowy or green).
+    std::vector<WorldPiece> scenery;
+    std::vector<Solid> solids;
+    /// Each building's footprint, corners in order.
+    std::vector<std::array<glm::vec2, 4>> buildings;
+    /// What is painted flat on the road: surfaces and junctions, then markings.
+    std::vector<FlatPolygon> road_polygons;
+    std::vector<FlatPolygon> marking_polygons;
+    /// Where street lamps stand, and the height of their lights.
+    std::vector<glm::vec3> lamps;
+};
+
+/// Chunks are this many metres square.
+constexpr float chunk_size = 200.0f;
+
+GeneratedWorld generate_world(const WorldPlan& plan);
+
+}  // namespace busline::world

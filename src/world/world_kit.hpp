@@ -1,0 +1,95 @@
+#pragma once
+/// What the world generator's rules share: the meshes being filled chunk by chunk, the shapes they
+/// are filled with, and the record of what already stands where, so that nothing is built on a
+/// road, a level's feature or another building.
+
+#include <array>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "src/world/dice.hpp"
+#include "src/world/world_generator.hpp"
+
+namespace busline::world {
+
+/// A rectangle on the ground: its centre, the unit direction of its length, its half sizes along
+/// and across that direction.
+struct Rect {
+    glm::vec2 centre{0.0f};
+    glm::vec2 along{0.0f, 1.0f};
+    float half_length = 0.0f;
+    float half_width = 0.0f;
+
+    glm::vec2 across() const { return {along.y, -along.x}; }
+    std::array<glm::vec2, 4> corners() const;
+    /// The same rectangle grown by `margin` on every side.
+    Rect grown(float margin) const { return {centre, along, half_length + margin, half_width + margin}; }
+};
+bool overlap(const Rect& a, const Rect& b);
+
+/// Meshes by chunk and surface, filled by the rules and handed out at the end.
+class ChunkedMeshes {
+public:
+    engine::MeshData& at(Surface surface, glm::vec2 where);
+    /// Appends `piece` placed by `placement` in the chunk of the placement's origin.
+    void add(Surface surface, const engine::MeshData& piece, const glm::mat4& placement, glm::vec4 colour);
+    std::vector<WorldPiece> take();
+
+private:
+    std::map<std::tuple<int, int, int>, engine::MeshData> meshes_;
+};
+
+/// The shapes the rules build with, made once.
+const engine::MeshData& unit_box();  ///< 1 m, standing on y = 0, centred in x and z
+const engine::MeshData& unit_cone();  ///< radius 1, 1 high, 7 sides
+const engine::MeshData& unit_cylinder();  ///< radius 1, 1 high, 8 sides
+const engine::MeshData& unit_ball();  ///< a low-poly ball of radius 1 round (0, 1, 0)
+
+/// The placement of a thing standing at `at` (height `y`), turned `yaw` degrees, scaled by `size`.
+glm::mat4 placed(glm::vec2 at, float y, float yaw, glm::vec3 size = glm::vec3(1.0f));
+/// Yaw in degrees of a direction on the ground.
+float heading(glm::vec2 direction);
+
+/// A flat convex polygon at height `y` facing up, corners in either order. Road and ground
+/// surfaces get uv in world metres / 8, so their textures line up across pieces.
+void flat_polygon(engine::MeshData& into, const std::vector<glm::vec2>& corners, float y, glm::vec4 colour);
+/// A vertical wall quad from a to b (seen from its right side), `bottom` to `top`, uv (0..u, v0..v1).
+void wall_quad(engine::MeshData& into, glm::vec2 a, glm::vec2 b, float bottom, float top, glm::vec2 uv_min,
+               glm::vec2 uv_max, glm::vec4 colour);
+
+/// Colours as the rules write them.
+constexpr glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
+
+/// Everything the rules fill in, and what stands where.
+struct WorldBuild {
+    const WorldPlan& plan;
+    Dice dice;
+    ChunkedMeshes pieces;
+    ChunkedMeshes scenery;
+    GeneratedWorld out;
+    /// Building footprints and other things nothing else may overlap.
+    std::vector<Rect> taken;
+
+    /// Whether `rect` keeps `road_margin` metres clear of every road's edge, clear of every level
+    /// feature and of everything taken.
+    bool free(const Rect& rect, float road_margin) const;
+    /// The least distance from `p` to a road's edge (negative on a road).
+    float road_clearance(glm::vec2 p) const;
+    bool near_feature(glm::vec2 p, float margin) const;
+};
+
+/// A building on `rect` (its `along` pointing away from the street it fronts): `floors` high, shop
+/// fronts on its street side when `shops`, a pitched roof when `pitched` and it is narrow enough.
+/// It takes its ground and becomes solid.
+void building(WorldBuild& build, const Rect& rect, int floors, bool shops, bool pitched);
+
+/// The rules, in the order the generator runs them.
+struct RoadGraph;
+void build_roads(WorldBuild& build, const RoadGraph& graph);
+void build_town(WorldBuild& build, const RoadGraph& graph);
+void build_nature(WorldBuild& build, const RoadGraph& graph);
+
+}  // namespace busline::world

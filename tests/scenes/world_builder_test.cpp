@@ -1,0 +1,119 @@
+// The generated world in the real gameplay scene: every stop has its shelter and its bay, every
+// zone and hazard its look, none of them solid; the trees stand in the environment's scenery
+// group; and a bus driven at a building stops at its wall.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/physics/collider.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/platform/physics_bus.hpp"
+#include "src/route/end_stand.hpp"
+#include "src/route/pickup_points.hpp"
+#include "src/scenes/level_file.hpp"
+#include "src/scenes/world_builder.hpp"
+#include "src/world/street_lamps.hpp"
+#include "tests/gameplay/gameplay_fixture.hpp"
+
+namespace busline {
+namespace {
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void each_object(engine::GameObject& object, const std::function<void(engine::GameObject&)>& visit) {
+    visit(object);
+    for (std::size_t i = 0; i < object.child_count(); ++i) each_object(object.child(i), visit);
+}
+
+/// The child of `object` whose name ends with `end` and that is drawn, or null.
+const engine::GameObject* drawn_child(engine::GameObject& object, const std::string& end) {
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        engine::GameObject& child = object.child(i);
+        if (ends_with(child.name(), end) && child.get_component<engine::MeshFilter>() && child.get_component<engine::Renderer>())
+            return &child;
+    }
+    return nullptr;
+}
+
+class WorldBuilderTest : public GameplayScene {};
+
+TEST_F(WorldBuilderTest, EveryStopHasItsShelterAndBayAndEveryZoneItsProp) {
+    play(3);
+    int stops = 0, zones = 0;
+    const std::string volume_tags[] = {"speedLimit", "motorwayExit", "speedcheck", "tollplaza", "tollplaza2",
+                                       "refuelpoint", "people1", "water", "failedddd"};
+    each_object(find("LevelsData"), [&](engine::GameObject& object) {
+        if (object.get_component<pickupPoints>() || object.get_component<EndStand>()) {
+            ++stops;
+            EXPECT_TRUE(drawn_child(object, "Shelter")) << object.name();
+            EXPECT_TRUE(drawn_child(object, "Bay")) << object.name();
+            return;
+        }
+        auto* volume = object.get_component<engine::Collider>();
+        if (!volume || !volume->is_trigger) return;
+        bool zone = object.compare_tag("stand") && object.parent()->name().find("Roadside") != std::string::npos;
+        for (const std::string& tag : volume_tags) zone = zone || object.compare_tag(tag);
+        if (!zone) return;
+        ++zones;
+        EXPECT_TRUE(drawn_child(object, object.name() + "Prop")) << object.name();
+        if (object.compare_tag("water")) {
+            EXPECT_TRUE(drawn_child(object, object.name() + "Surface")) << object.name();
+        }
+        // Nothing of the look is solid: the tolls open under it, the hazards stay reachable.
+        for (std::size_t i = 0; i < object.child_count(); ++i)
+            if (ends_with(object.child(i).name(), "Prop")) {
+                EXPECT_FALSE(object.child(i).get_component<engine::Collider>());
+            }
+    });
+    // Twenty levels' stations and stands, and their zones and hazards.
+    EXPECT_GT(stops, 60);
+    EXPECT_GT(zones, 80);
+}
+
+TEST_F(WorldBuilderTest, TheTreesStandInTheSceneryGroupOfTheLevelsEnvironment) {
+    for (int level : {9, 10}) {  // snow, forest
+        SCOPED_TRACE(level);
+        play(level);
+        const bool snow = level == 9;
+        EXPECT_GT(find(snow ? "SnowScenery" : "ForestScenery").child_count(), 10u);
+        EXPECT_EQ(find(snow ? "ForestScenery" : "SnowScenery").child_count(), 0u);
+        EXPECT_TRUE(shown(snow ? "SnowScenery" : "ForestScenery"));
+        EXPECT_GT(find("World").child_count(), 50u);
+        EXPECT_GT(find("World/Solids").get_component<engine::Collider>()->indices.size(), 200u * 36u);
+        EXPECT_GT(find("World/Lamps").get_component<world::StreetLamps>()->lights.size(), 100u);
+    }
+}
+
+TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
+    GameManagerU& gm = play(1);
+    gm.OnClickOKk();
+    // The first building of level 1's world, made again from its seed.
+    const auto& file = *scenes::default_level_file().file;
+    const world::GeneratedWorld world = world::generate_world(scenes::world_plan(file, *file.level(1)));
+    ASSERT_FALSE(world.buildings.empty());
+    const auto& c = world.buildings.front();
+    // Its corners go round from the street side: c[0] and c[3] are its front, c[1] its back.
+    const glm::vec2 front = (c[0] + c[3]) * 0.5f, inward = glm::normalize(c[1] - c[0]);
+    const float depth = glm::distance(c[0], c[1]);
+    // The bus 14 m in front of its wall, facing it.
+    engine::GameObject& bus = *gm.playerNew;
+    const glm::vec2 start = front - inward * 14.0f;
+    bus.transform().set_position({start.x, 0.5f, start.y});
+    bus.transform().set_rotation(glm::angleAxis(glm::radians(world::yaw_of(inward)), glm::vec3(0, 1, 0)));
+    auto& driver = *bus.get_component<PhysicsBus>();
+    driver.input().throttle = 1.0f;
+    run_for(6.0);
+    // Still outside the wall: the bus's front (5 m ahead of its middle) has not gone in.
+    const glm::vec3 at = bus.transform().position();
+    const float into = glm::dot(glm::vec2(at.x, at.z) - front, inward) + 5.0f;
+    EXPECT_LT(into, 0.5f) << "the bus went " << into << " m into a wall " << depth << " m deep";
+    EXPECT_LT(driver.speed_kmh(), 10.0f);
+}
+
+}  // namespace
+}  // namespace busline

@@ -1,0 +1,196 @@
+// The world generator on the shipped levels file, without a window: the same seed gives the same
+// world; nothing painted on the road lies over anything else painted at its height (what would
+// flicker); no building stands on a road, a level's feature or another building; nothing solid
+// stands where a bus follows its route.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "src/scenes/level_file.hpp"
+#include "src/scenes/world_builder.hpp"
+#include "src/world/world_generator.hpp"
+
+namespace busline::world {
+namespace {
+
+const scenes::LevelFile& levels() {
+    const auto& loaded = scenes::default_level_file();
+    EXPECT_TRUE(loaded.file) << loaded.error;
+    return *loaded.file;
+}
+
+WorldPlan plan_for(int level) { return scenes::world_plan(levels(), *levels().level(level)); }
+
+/// A world made once per level and kept: several tests look at the same one.
+const GeneratedWorld& world_for(int level) {
+    static std::map<int, GeneratedWorld> made;
+    auto it = made.find(level);
+    if (it == made.end()) it = made.emplace(level, generate_world(plan_for(level))).first;
+    return it->second;
+}
+
+std::size_t vertex_count(const std::vector<WorldPiece>& pieces) {
+    std::size_t n = 0;
+    for (const WorldPiece& p : pieces) n += p.mesh.vertices.size();
+    return n;
+}
+
+/// Whether two convex polygons share more than an edge: no axis of theirs separates them by
+/// less than a millimetre of overlap.
+bool overlapping(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b) {
+    for (const auto* poly : {&a, &b})
+        for (std::size_t i = 0; i < poly->size(); ++i) {
+            const glm::vec2 e = (*poly)[(i + 1) % poly->size()] - (*poly)[i];
+            if (glm::length(e) < 1e-5f) continue;
+            const glm::vec2 axis = glm::normalize(glm::vec2(-e.y, e.x));
+            float a_low = INFINITY, a_high = -INFINITY, b_low = INFINITY, b_high = -INFINITY;
+            for (glm::vec2 p : a) {
+                a_low = std::min(a_low, glm::dot(p, axis));
+                a_high = std::max(a_high, glm::dot(p, axis));
+            }
+            for (glm::vec2 p : b) {
+                b_low = std::min(b_low, glm::dot(p, axis));
+                b_high = std::max(b_high, glm::dot(p, axis));
+            }
+            if (std::min(a_high, b_high) - std::max(a_low, b_low) < 1e-3f) return false;
+        }
+    return true;
+}
+
+/// Pairs of polygons at one height that overlap, as "i/j" for the message.
+std::vector<std::string> overlaps(const std::vector<FlatPolygon>& polygons) {
+    struct Box {
+        glm::vec2 low, high;
+    };
+    std::vector<Box> boxes;
+    for (const FlatPolygon& p : polygons) {
+        Box box{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
+        for (glm::vec2 c : p.corners) {
+            box.low = glm::min(box.low, c);
+            box.high = glm::max(box.high, c);
+        }
+        boxes.push_back(box);
+    }
+    std::vector<std::size_t> order(polygons.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return boxes[x].low.x < boxes[y].low.x; });
+    std::vector<std::string> found;
+    for (std::size_t m = 0; m < order.size(); ++m)
+        for (std::size_t n = m + 1; n < order.size(); ++n) {
+            const std::size_t i = order[m], j = order[n];
+            if (boxes[j].low.x >= boxes[i].high.x) break;
+            if (boxes[j].low.y >= boxes[i].high.y || boxes[i].low.y >= boxes[j].high.y) continue;
+            if (std::abs(polygons[i].y - polygons[j].y) > 1e-4f) continue;
+            if (overlapping(polygons[i].corners, polygons[j].corners))
+                found.push_back(std::to_string(i) + "/" + std::to_string(j));
+        }
+    return found;
+}
+
+TEST(WorldGenerator, TheSameSeedMakesTheSameWorldAndAnotherSeedAnotherOne) {
+    const GeneratedWorld& first = world_for(4);
+    const GeneratedWorld again = generate_world(plan_for(4));
+    ASSERT_EQ(first.pieces.size(), again.pieces.size());
+    for (std::size_t i = 0; i < first.pieces.size(); ++i) {
+        ASSERT_EQ(first.pieces[i].mesh.vertices.size(), again.pieces[i].mesh.vertices.size());
+        for (std::size_t v = 0; v < first.pieces[i].mesh.vertices.size(); v += 97)
+            EXPECT_EQ(first.pieces[i].mesh.vertices[v].position, again.pieces[i].mesh.vertices[v].position);
+    }
+    EXPECT_EQ(first.buildings, again.buildings);
+    WorldPlan other = plan_for(4);
+    other.seed += 1;
+    EXPECT_NE(generate_world(other).buildings, first.buildings);
+}
+
+TEST(WorldGenerator, NothingPaintedOnTheRoadLiesOverAnythingElseAtItsHeight) {
+    for (int level : {1, 9}) {
+        const GeneratedWorld& world = world_for(level);
+        EXPECT_GT(world.road_polygons.size(), 50u);
+        EXPECT_GT(world.marking_polygons.size(), 500u);
+        EXPECT_EQ(overlaps(world.road_polygons), std::vector<std::string>{}) << "level " << level;
+        EXPECT_EQ(overlaps(world.marking_polygons), std::vector<std::string>{}) << "level " << level;
+    }
+}
+
+TEST(WorldGenerator, TheRoadSurfacesCoverEveryRoute) {
+    // Every metre of every route lies on a piece of asphalt: no holes at the junctions.
+    const GeneratedWorld& world = world_for(1);
+    for (const scenes::Level& level : levels().levels) {
+        const float length = polyline_length(level.route);
+        for (float at = 0.0f; at <= length; at += 2.0f) {
+            const glm::vec2 p = spot_along(level.route, at).point;
+            const bool covered = std::any_of(world.road_polygons.begin(), world.road_polygons.end(),
+                                             [&](const FlatPolygon& poly) { return overlapping({p, p + glm::vec2(0.01f, 0), p + glm::vec2(0, 0.01f)}, poly.corners); });
+            ASSERT_TRUE(covered) << "level " << level.number << " at " << at << " m";
+        }
+    }
+}
+
+TEST(WorldGenerator, NoBuildingStandsOnARoadAFeatureOrAnotherBuilding) {
+    for (int level : {1, 12}) {
+        const GeneratedWorld& world = world_for(level);
+        const WorldPlan plan = plan_for(level);
+        EXPECT_GT(world.buildings.size(), 150u);
+        for (std::size_t b = 0; b < world.buildings.size(); ++b) {
+            const auto& c = world.buildings[b];
+            const std::vector<glm::vec2> footprint(c.begin(), c.end());
+            for (const Road& road : plan.roads)
+                for (std::size_t i = 1; i < road.points.size(); ++i)
+                    for (std::size_t k = 0; k < 4; ++k)
+                        ASSERT_GT(segment_distance(road.points[i - 1], road.points[i], c[k], c[(k + 1) % 4]), road.width * 0.5f)
+                            << "building " << b << " on " << road.name;
+            for (const KeepClear& feature : plan.features)
+                for (std::size_t k = 0; k < 4; ++k)
+                    ASSERT_GT(point_segment_distance(feature.centre, c[k], c[(k + 1) % 4]), feature.radius * 0.5f)
+                        << "building " << b << " on a feature";
+            for (std::size_t other = b + 1; other < world.buildings.size(); ++other) {
+                const auto& d = world.buildings[other];
+                ASSERT_FALSE(overlapping(footprint, {d.begin(), d.end()})) << "buildings " << b << " and " << other;
+            }
+        }
+    }
+}
+
+TEST(WorldGenerator, NothingSolidStandsWhereABusFollowsItsRoute) {
+    const GeneratedWorld& world = world_for(3);
+    const WorldPlan plan = plan_for(3);
+    std::size_t barriers = 0;
+    for (const Solid& solid : world.solids) {
+        barriers += solid.height < 1.0f;
+        const float yaw = glm::radians(solid.yaw);
+        const glm::vec2 along{std::sin(yaw), std::cos(yaw)}, across{along.y, -along.x};
+        const glm::vec2 l = along * (solid.size.y * 0.5f), w = across * (solid.size.x * 0.5f);
+        const glm::vec2 c[4] = {solid.centre - l - w, solid.centre + l - w, solid.centre + l + w, solid.centre - l + w};
+        for (std::size_t r = 0; r < plan.routes.size(); ++r) {
+            const auto& route = plan.routes[r];
+            float nearest = std::numeric_limits<float>::infinity();
+            for (std::size_t i = 1; i < route.size(); ++i)
+                for (int k = 0; k < 4; ++k)
+                    nearest = std::min(nearest, segment_distance(c[k], c[(k + 1) % 4], route[i - 1], route[i]));
+            // Half a bus and a little room.
+            ASSERT_GT(nearest, 1.6f) << "solid at (" << solid.centre.x << ", " << solid.centre.y << ") by level " << r + 1
+                                     << "'s route";
+        }
+    }
+    EXPECT_GT(barriers, 20u) << "the motorway has its crash barriers";
+}
+
+TEST(WorldGenerator, TheTownStandsTwoToTwelveFloorsHighAndTheLampsAreKnown) {
+    const GeneratedWorld& world = world_for(5);
+    float lowest = INFINITY, highest = 0.0f;
+    for (const Solid& solid : world.solids)
+        if (solid.height > 5.0f && solid.size.x > 4.0f && solid.size.y > 4.0f) {
+            lowest = std::min(lowest, solid.height);
+            highest = std::max(highest, solid.height);
+        }
+    EXPECT_GE(lowest, 5.4f);
+    EXPECT_LE(highest, 36.0f);
+    EXPECT_GT(highest, 24.0f) << "the middle of town stands tall";
+    EXPECT_GT(world.lamps.size(), 100u);
+    EXPECT_GT(vertex_count(world.scenery), 10000u) << "trees";
+}
+
+}  // namespace
+}  // namespace busline::world
