@@ -3,6 +3,7 @@
 #include "src/scenes/props.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -23,6 +24,9 @@ using engine::GameObject;
 constexpr float ground_margin = 6000.0f;
 /// Route markers float this high over what they lead to.
 constexpr float marker_height = 4.0f;
+/// The guidance arrows float this high over the road, at every turn sharper than this.
+constexpr float arrow_height = 3.2f;
+constexpr float min_turn_degrees = 20.0f;
 
 /// The first of a kind keeps the plain name; the next ones are numbered from 2.
 std::string numbered(const std::string& name, std::size_t index) {
@@ -65,6 +69,38 @@ void build_ground(GameObject& ground, const LevelFile& file) {
     box.size = {high.x - low.x + 2.0f * ground_margin, 1.0f, high.y - low.y + 2.0f * ground_margin};
 }
 
+/// An arrow over the road at every turn of `route` between `from` and `to` metres along it,
+/// pointing the way the route goes on, as children of `marker` (placed in the world).
+void add_turn_arrows(GameObject& marker, const std::vector<glm::vec2>& route, float from, float to) {
+    const glm::mat4 to_marker = glm::inverse(marker.transform().local_to_world());
+    const glm::quat marker_turn = glm::inverse(marker.transform().local_rotation);
+    // A corner is drawn as a few short segments: a turn is where the way 15 m before and the way
+    // 15 m after part by more than the angle, taken once per corner.
+    auto way = [&](float a, float b) { return glm::normalize(world::spot_along(route, b).point - world::spot_along(route, a).point); };
+    float along = 0.0f, last_turn = -INFINITY;
+    int arrows = 0;
+    for (std::size_t i = 1; i + 1 < route.size(); ++i) {
+        along += glm::distance(route[i - 1], route[i]);
+        if (along <= from || along > to || along - last_turn < 30.0f) continue;
+        if (glm::dot(way(along - 15.0f, along), way(along, along + 15.0f)) > std::cos(glm::radians(min_turn_degrees))) continue;
+        last_turn = along;
+        // Over the lane just past the corner's last point, pointing where the road goes.
+        float corner_end = along;
+        for (std::size_t k = i + 1; k + 1 < route.size(); ++k) {
+            const float next = corner_end + glm::distance(route[k - 1], route[k]);
+            if (next - along > 20.0f) break;
+            corner_end = next;
+        }
+        const world::LineSpot spot = world::spot_along(route, corner_end + 8.0f);
+        auto& arrow = marker.add_child(marker.name() + "Arrow" + std::to_string(++arrows));
+        const glm::vec3 at = world::on_ground(spot.point) + glm::vec3(0.0f, arrow_height, 0.0f);
+        arrow.transform().local_position = glm::vec3(to_marker * glm::vec4(at, 1.0f));
+        arrow.transform().local_rotation =
+            marker_turn * glm::angleAxis(glm::radians(world::yaw_of(spot.direction)), glm::vec3(0, 1, 0));
+        add_mesh(arrow, guidance_arrow_mesh(), world_paint());
+    }
+}
+
 /// The marker leading to each station in turn and then to the stand (in level 1, to the end of
 /// its route); only the first is shown.
 std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
@@ -76,9 +112,16 @@ std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
         object.set_active(markers.empty());
         markers.push_back(&object);
     };
+    std::vector<float> targets;
+    for (const RouteFeature& station : level.stations) targets.push_back(station.at);
+    targets.push_back(level.stand.value_or(world::polyline_length(level.route)));
     for (std::size_t i = 0; i < level.stations.size(); ++i)
-        marker(numbered(level.prefix + "MarkerToStation", i), level.stations[i].at);
-    marker(level.prefix + "MarkerToStand", level.stand.value_or(world::polyline_length(level.route)));
+        marker(numbered(level.prefix + "MarkerToStation", i), targets[i]);
+    marker(level.prefix + "MarkerToStand", targets.back());
+    // Each marker carries the arrows of the turns on the way to its stop, so they show and hide
+    // with it.
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        add_turn_arrows(*markers[i], level.route, i == 0 ? 0.0f : targets[i - 1], targets[i]);
     return markers;
 }
 

@@ -82,6 +82,8 @@ void dress_hazard(GameObject& volume, std::string_view tag, glm::vec3 size) {
     }
 }
 
+const MeshRef& guidance_arrow_mesh() { return shared("arrow", world::guidance_arrow); }
+
 void dress_detour(GameObject& path7) { prop(path7, "DetourSign", {}, shared("detour", world::detour_sign)); }
 
 }  // namespace busline::scenes

@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/material.hpp"
+#include "src/scenes/props.hpp"
 #include "src/scenes/route_kit.hpp"
 
 namespace busline::scenes {
@@ -26,6 +27,9 @@ void dress_zone(engine::GameObject& volume, std::string_view tag, const AcrossRo
 /// The prop of a hazard beside the route ("people1", "water", "failedddd", "stand") over its
 /// `size` volume, as `<volume's name>Prop` (and water's animated `<name>Surface`).
 void dress_hazard(engine::GameObject& volume, std::string_view tag, glm::vec3 size);
+/// The arrow that floats over a turn of the route, pointing along +Z.
+const MeshRef& guidance_arrow_mesh();
+
 /// Level 4's detour sign.
 void dress_detour(engine::GameObject& path7);
 

@@ -265,11 +265,13 @@ MeshData detour_sign() {
 MeshData guidance_arrow() {
     MeshData arrow;
     const glm::vec4 bright = rgb(1.0f, 0.85f, 0.1f);
-    // A shaft and a head, standing up across the road so it reads from behind the bus.
-    box(arrow, {0, -0.25f, -0.8f}, {0.5f, 0.5f, 1.6f}, bright);
-    static const MeshData head = engine::make_cone(0.8f, 1.2f, 4);
-    glm::mat4 m = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
-    engine::append_mesh(arrow, head, glm::scale(m, {1.0f, 1.0f, 0.35f}), bright);
+    // Flat, like a sign painted in the air, so it reads from the chase camera above and behind.
+    box(arrow, {0, 0, -0.9f}, {0.9f, 0.25f, 2.2f}, bright);
+    // A four-sided cone laid along +Z and flattened: a diamond base, a point ahead.
+    static const MeshData head = engine::make_cone(1.0f, 1.6f, 4);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), {0, 0.125f, 0.2f});
+    m = glm::rotate(m, glm::radians(90.0f), glm::vec3(1, 0, 0));
+    engine::append_mesh(arrow, head, glm::scale(m, {1.0f, 1.0f, 0.25f}), bright);
     return arrow;
 }
 

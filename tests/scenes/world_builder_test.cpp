@@ -15,6 +15,7 @@
 #include "src/route/pickup_points.hpp"
 #include "src/scenes/level_file.hpp"
 #include "src/scenes/world_builder.hpp"
+#include "src/world/road_geometry.hpp"
 #include "src/world/street_lamps.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
@@ -87,6 +88,52 @@ TEST_F(WorldBuilderTest, TheTreesStandInTheSceneryGroupOfTheLevelsEnvironment) {
         EXPECT_GT(find("World/Solids").get_component<engine::Collider>()->indices.size(), 200u * 36u);
         EXPECT_GT(find("World/Lamps").get_component<world::StreetLamps>()->lights.size(), 100u);
     }
+}
+
+TEST_F(WorldBuilderTest, ArrowsOverEveryTurnPointTheWayAndShowWithTheirRouteMarker) {
+    play(4);
+    const auto& file = *scenes::default_level_file().file;
+    const scenes::Level& level = *file.level(4);
+    engine::GameObject& route = find("Level4/Route");
+    int arrows = 0, shown_arrows = 0;
+    for (std::size_t m = 0; m < route.child_count(); ++m) {
+        engine::GameObject& marker = route.child(m);
+        for (std::size_t a = 0; a < marker.child_count(); ++a) {
+            engine::GameObject& arrow = marker.child(a);
+            if (arrow.name().find("Arrow") == std::string::npos) continue;
+            ++arrows;
+            shown_arrows += arrow.active_in_scene();
+            EXPECT_EQ(arrow.active_in_scene(), marker.active_in_scene());
+            // It points along the route where it stands, over the road.
+            const glm::vec3 p = arrow.transform().position();
+            const glm::vec3 f = arrow.transform().forward();
+            float best = INFINITY;
+            glm::vec2 direction{0.0f};
+            for (std::size_t i = 1; i < level.route.size(); ++i) {
+                const float d = world::point_segment_distance({p.x, p.z}, level.route[i - 1], level.route[i]);
+                if (d < best) {
+                    best = d;
+                    direction = glm::normalize(level.route[i] - level.route[i - 1]);
+                }
+            }
+            EXPECT_LT(best, 0.5f) << arrow.name();
+            EXPECT_GT(glm::dot(glm::vec2(f.x, f.z), direction), 0.99f) << arrow.name();
+            EXPECT_GT(p.y, 2.5f);
+        }
+    }
+    // Level 4 turns four times; the later markers' arrows are hidden with them at the start.
+    EXPECT_GE(arrows, 4);
+    EXPECT_LT(shown_arrows, arrows);
+}
+
+TEST_F(WorldBuilderTest, TheFirstLevelsTurnHasItsArrowShownFromTheStart) {
+    play(1);
+    engine::GameObject* arrow = engine.find("FirstMarkerToStationArrow1");
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(arrow->active_in_scene());
+    // At the corner of South Street and Church Avenue, pointing north up the avenue.
+    EXPECT_NEAR(arrow->transform().position().x, 152.0f, 3.0f);
+    EXPECT_GT(arrow->transform().forward().z, 0.99f);
 }
 
 TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
