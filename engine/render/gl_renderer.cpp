@@ -64,7 +64,24 @@ uniform int u_lamp_count;
 uniform vec4 u_lamp_position[MAX_LAMPS];
 uniform vec4 u_lamp_color[MAX_LAMPS];
 uniform vec4 u_lamp_direction[MAX_LAMPS];
+uniform highp sampler2DShadow u_shadow_map;
+uniform mat4 u_shadow_matrix;
+uniform float u_shadowed;
 out vec4 o_color;
+// How much of the sun reaches here: 1 in the open, 0 in the shadow, soft at the edges.
+float sunlit() {
+    if (u_shadowed < 0.5) return 1.0;
+    vec4 at = u_shadow_matrix * vec4(v_world, 1.0);
+    vec3 p = at.xyz / at.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = (vec2(float(i & 1), float(i >> 1)) - 0.5) * texel;
+        lit += texture(u_shadow_map, vec3(p.xy + offset, p.z - 0.0015));
+    }
+    return lit * 0.25;
+}
 void main() {
     vec4 base = u_color * v_color * texture(u_texture, v_uv);
     vec3 n = normalize(v_normal);
@@ -72,7 +89,7 @@ void main() {
     // at y = 0, as less light reaches into the corner.
     float contact = 1.0 - u_ground_occlusion * (1.0 - smoothstep(0.0, 1.4, v_world.y)) * (1.0 - max(n.y, 0.0));
     vec3 light = u_ambient * (1.0 + 0.15 * n.y) * contact;
-    light += u_light_color * max(dot(n, -u_light_direction), 0.0);
+    light += u_light_color * max(dot(n, -u_light_direction), 0.0) * sunlit();
     for (int i = 0; i < MAX_LAMPS; ++i) {
         if (i >= u_lamp_count) break;
         vec3 to_lamp = u_lamp_position[i].xyz - v_world;
@@ -87,6 +104,21 @@ void main() {
     float fog = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     o_color = vec4(mix(lit, u_fog_color, fog), base.a);
 }
+)";
+
+// The shadow map's pass: depth alone, from the sun.
+constexpr const char* depth_vertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_view_projection;
+void main() {
+    gl_Position = u_view_projection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+constexpr const char* depth_fragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 // Drawn as it is, neither lit nor fogged: the sky's own things and the shadows on the ground.
@@ -206,6 +238,13 @@ void main() {
 constexpr int ui_vertex_floats = 16;
 /// Point and spot lights drawn at once; the ones nearest the camera are chosen.
 constexpr int max_lamps = 8;
+/// The shadow map's size in texels, and how far round the middle of the view it reaches, metres.
+constexpr int shadow_map_size = 2048;
+constexpr float shadow_reach = 70.0f;
+
+/// Sky renderers fainter than this are not drawn.
+constexpr float min_sky_alpha = 0.05f;
+
 /// Blob shadows float this high over their object's foot, clear of the road's surface.
 constexpr float blob_lift = 0.04f;
 
@@ -289,8 +328,42 @@ bool outside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float rad
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
+/// Software GL draws every pixel on the CPU: a second pass over the scene costs it too much.
+bool software_renderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
+GlRenderer::GlRenderer(ShadowQuality quality) {
+    shadow_quality_ = quality != ShadowQuality::automatic ? quality
+                      : software_renderer()                ? ShadowQuality::blobs
+                                                           : ShadowQuality::shadow_map;
     lit_program_ = link(lit_vertex, lit_fragment);
+    depth_program_ = link(depth_vertex, depth_fragment);
+    // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
+    const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
+    glGenTextures(1, &shadow_texture_);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, map_size, map_size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_framebuffer_);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     sky_program_ = link(sky_vertex, sky_fragment);
     ui_program_ = link(ui_vertex, ui_fragment);
     plain_program_ = link(plain_vertex, plain_fragment);
@@ -331,6 +404,9 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(sky_program_);
     glDeleteProgram(ui_program_);
     glDeleteProgram(plain_program_);
+    glDeleteProgram(depth_program_);
+    glDeleteFramebuffers(1, &shadow_framebuffer_);
+    glDeleteTextures(1, &shadow_texture_);
 }
 
 // ---- meshes and textures ---------------------------------------------------------------------
@@ -480,6 +556,9 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     glClearColor(lighting.sky.r, lighting.sky.g, lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    shadow_ready_ = false;
+    if (shadow_quality_ == ShadowQuality::shadow_map && !cameras_.empty() && glm::length(lighting.light_color) > 0.0f)
+        draw_shadow_map(*cameras_.front(), lighting);
     for (Camera* camera : cameras_) draw_camera(*camera, lighting, width, height);
 
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -539,6 +618,11 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glUniform3fv(at(lit_program_, "u_fog_color"), 1, glm::value_ptr(lighting.horizon));
     glUniform2f(at(lit_program_, "u_fog_range"), fog_start, fog_end);
     glUniform1i(at(lit_program_, "u_texture"), 0);
+    glUniform1i(at(lit_program_, "u_shadow_map"), 1);
+    glUniform1f(at(lit_program_, "u_shadowed"), shadow_ready_ ? 1.0f : 0.0f);
+    glUniformMatrix4fv(at(lit_program_, "u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glActiveTexture(GL_TEXTURE0);
     use_lamps(eye);
 
@@ -550,7 +634,7 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     // mirrors Z into GL's right-handed view space, so on screen their fronts turn clockwise.
     glFrontFace(GL_CW);
     draw_items(opaque_, view_projection);
-    draw_blobs(view_projection);
+    if (shadow_quality_ == ShadowQuality::blobs) draw_blobs(view_projection);
     glUseProgram(lit_program_);
 
     for (DrawItem& item : see_through_) item.distance = glm::distance(eye, item.world_centre);
@@ -588,6 +672,46 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4&
     }
 }
 
+void GlRenderer::draw_shadow_map(Camera& camera, const SceneLighting& lighting) {
+    // Round the ground some way ahead of the camera, where the eye looks.
+    const Transform& from = camera.transform();
+    glm::vec3 middle = from.position() + from.forward() * (shadow_reach * 0.5f);
+    middle.y = 0.0f;
+    const glm::vec3 sun = glm::normalize(lighting.light_direction);
+    const glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 view = glm::lookAt(middle - sun * (shadow_reach * 2.0f), middle, up);
+    const glm::mat4 projection = glm::ortho(-shadow_reach, shadow_reach, -shadow_reach, shadow_reach, 0.0f, shadow_reach * 4.0f);
+    shadow_matrix_ = projection * view;
+
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+    glViewport(0, 0, shadow_map_size, shadow_map_size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth_program_);
+    glUniformMatrix4fv(at(depth_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+    const GLint model_at = at(depth_program_, "u_model");
+    const std::array<glm::vec4, 6> planes = view_planes(shadow_matrix_);
+    for (const DrawItem& item : opaque_) {
+        if (outside(planes, item.world_centre, item.world_radius)) continue;
+        glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(item.mesh->vertex_array);
+        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
+        ++draw_calls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    shadow_ready_ = true;
+}
+
 void GlRenderer::use_lamps(glm::vec3 eye) {
     // The nearest first, measured to the edge of their reach: a far lamp of long reach still counts.
     for (Lamp& lamp : lamps_) lamp.distance = glm::distance(eye, glm::vec3(lamp.position_range)) - lamp.position_range.w;
@@ -617,6 +741,8 @@ void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye,
     // Well inside the far plane, wherever the camera stands.
     const float radius = far_plane * 0.8f;
     for (const DrawItem& item : sky_items_) {
+        // Too faint to show against the sky, and a whole sky of blending to pay for.
+        if (item.color.a < min_sky_alpha) continue;
         glm::mat3 turn(item.model);
         for (int i = 0; i < 3; ++i) turn[i] = glm::normalize(turn[i]) * radius;
         glm::mat4 model(turn);

@@ -28,10 +28,15 @@ class Camera;
 class Engine;
 class GameObject;
 
+/// How the sun casts shadows: a shadow map where the GPU affords a second pass over the scene,
+/// else soft blobs under the objects that ask for them (BlobShadow).
+enum class ShadowQuality { automatic, shadow_map, blobs };
+
 class GlRenderer {
 public:
-    /// Needs a current GLES 3.0 context, which must outlive the renderer.
-    GlRenderer();
+    /// Needs a current GLES 3.0 context, which must outlive the renderer. `automatic` takes blob
+    /// shadows under software GL and a shadow map anywhere else.
+    explicit GlRenderer(ShadowQuality quality = ShadowQuality::automatic);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -47,6 +52,8 @@ public:
     int draw_calls() const { return draw_calls_; }
     /// CPU time spent inside the last `render`, in milliseconds (GL work may finish later).
     double render_cpu_ms() const { return render_cpu_ms_; }
+    /// The shadows chosen at creation: never `automatic`.
+    ShadowQuality shadow_quality() const { return shadow_quality_; }
     /// Meshes currently held on the GPU; a mesh's copy goes when its last owner lets it go.
     std::size_t cached_meshes() const { return meshes_.size(); }
 
@@ -105,8 +112,15 @@ private:
     void draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane);
     void draw_blobs(const glm::mat4& view_projection);
     void use_lamps(glm::vec3 eye);
+    /// The sun's view of the opaque things round what `camera` looks at, into the shadow map.
+    void draw_shadow_map(Camera& camera, const SceneLighting& lighting);
 
-    unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0, plain_program_ = 0;
+    unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0, plain_program_ = 0, depth_program_ = 0;
+    ShadowQuality shadow_quality_ = ShadowQuality::blobs;
+    unsigned shadow_texture_ = 0, shadow_framebuffer_ = 0;
+    /// From the world to the shadow map's clip space, and whether this frame's map is drawn.
+    glm::mat4 shadow_matrix_{1.0f};
+    bool shadow_ready_ = false;
     unsigned empty_vertex_array_ = 0;
     unsigned white_texture_ = 0;
     unsigned font_texture_ = 0;

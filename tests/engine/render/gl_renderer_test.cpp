@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
 
@@ -404,6 +405,38 @@ TEST_F(GlRendererTest, SkyRenderersSurroundTheCameraWhereverItIsAndBlobShadowsDa
     const auto shaded = draw();
     EXPECT_LT(at(shaded, width / 2, height / 2).r, 160);
     EXPECT_GT(at(shaded, 10, 10).r, 240);
+}
+
+TEST_F(GlRendererTest, SoftwareGlTakesBlobShadowsAndAShadowMapDarkensWhatLiesUnderABox) {
+    // This machine's GL draws in software (the tests run under llvmpipe or on a real GPU).
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (std::string(name ? name : "").find("llvmpipe") != std::string::npos) {
+        EXPECT_EQ(renderer->shadow_quality(), engine::ShadowQuality::blobs);
+    }
+    EXPECT_NE(renderer->shadow_quality(), engine::ShadowQuality::automatic);
+
+    // A white floor seen from straight above, a box floating 4 m over its middle, the sun 60 degrees
+    // high toward +X: the box's shadow falls 2.3 m to the right of it, partly where the box's own
+    // image does not cover the floor, about 22 pixels right of the middle.
+    add_camera({0, 20, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    auto& sun = scene.create_object("Sun");
+    sun.transform().local_rotation =
+        glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+    sun.add_component<engine::Light>();
+    scene.render_settings().ambient = {0.2f, 0.2f, 0.2f, 1};
+    add_box({0, -0.5f, 0}, {60, 1, 60}, {1, 1, 1, 1});
+    add_box({0, 4, 0}, {3, 0.2f, 3}, {1, 0, 0, 1});
+    for (const auto quality : {engine::ShadowQuality::shadow_map, engine::ShadowQuality::blobs}) {
+        renderer = std::make_unique<engine::GlRenderer>(quality);
+        const auto pixels = draw();
+        const int open = at(pixels, width / 2 - 40, height / 2).r;
+        const int shaded = at(pixels, width / 2 + 22, height / 2).r;
+        if (quality == engine::ShadowQuality::shadow_map) {
+            EXPECT_LT(shaded, open - 80) << open << " " << shaded;
+        } else {
+            EXPECT_GT(shaded, open - 20) << open << " " << shaded;
+        }
+    }
 }
 
 }  // namespace
