@@ -22,7 +22,6 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
-#include "apps/screen_args.hpp"
 #include "apps/window_state.hpp"
 #include "engine/core/frame_pacer.hpp"
 #include "engine/render/offscreen.hpp"
@@ -49,8 +48,7 @@ constexpr const char* usage =
     "  --wait S        game seconds played before the next --tap\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
-    "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
-    "                  screen's controls keep clear, as a phone's notch needs (default 0,0,0,0)\n"
+    "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) the layout keeps clear\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
     "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
     "                  0.5 noon, 0.75 sunset (default 0.3)\n"
@@ -79,7 +77,8 @@ struct Options {
     double wait = 0.0;
     double after = 1.0;
     bool hide_ui = false;
-    busline::app::Screen screen;
+    int width = 1280, height = 720;
+    engine::SafeArea safe_area;
 };
 
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
@@ -94,8 +93,7 @@ int bad_argument(const std::string& why) {
 
 int screenshot(const Options& options) {
     std::string error;
-    const int width = options.screen.width, height = options.screen.height;
-    auto target = engine::Offscreen::create(width, height, error);
+    auto target = engine::Offscreen::create(options.width, options.height, error);
     if (!target) {
         std::cerr << "busline: " << error << "\n";
         return 1;
@@ -103,10 +101,10 @@ int screenshot(const Options& options) {
     engine::GlRenderer renderer;
     Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
-    game.safe_area = options.screen.safe_area;
+    game.safe_area = options.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     auto frame = [&] {
-        game.frame(renderer, frame_time, width, height);
+        game.frame(renderer, frame_time, options.width, options.height);
         target->end_frame();
     };
     frame();
@@ -125,7 +123,7 @@ int screenshot(const Options& options) {
         frame();
     }
     for (double t = 0.0; t < options.after; t += frame_time) frame();
-    if (!engine::write_png(options.screenshot, width, height, target->read_pixels(), error)) {
+    if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
     }
@@ -245,7 +243,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--safe-area" && arg != "--tap" && arg != "--time-of-day" && arg != "--wait")
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -274,13 +272,19 @@ int main(int argc, char** argv) {
             if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
                 return bad_argument("--after takes game seconds from 0 to 3600, not '" + value + "'");
         } else if (arg == "--safe-area") {
-            if (std::string error = busline::app::read_safe_area(value, options.screen); !error.empty())
-                return bad_argument(error);
-        } else if (std::string error = busline::app::read_screen_size(value, options.screen); !error.empty()) {
-            return bad_argument(error);
+            const auto safe = engine::parse_safe_area(value);
+            if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
+            options.safe_area = *safe;
+        } else {
+            const auto size = engine::parse_screen_size(value);
+            if (!size) return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
+            options.width = size->x;
+            options.height = size->y;
         }
     }
-    if (std::string error = busline::app::check_screen(options.screen); !error.empty()) return bad_argument(error);
+    if (!engine::leaves_room(options.safe_area, options.width, options.height))
+        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.width) + "x" +
+                            std::to_string(options.height) + " screen");
     // A broken levels file stops here, saying where, before any scene is built.
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
         std::cerr << "busline: " << levels.error << '\n';

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/screen_args.hpp"
 #include "apps/sim/runner.hpp"
+#include "engine/ui/layout.hpp"
 #include "apps/sim/tour.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/level_file.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
-    "                   [--size WxH] [--safe-area L,T,R,B] [--audio-out FILE.wav] SCENARIO...\n"
+    "                   [--audio-out FILE.wav] [--size WxH] [--safe-area L,T,R,B] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -27,12 +27,10 @@ constexpr const char* usage =
     "  --seed N     seed of the game's random source (default 1: every run draws the same numbers)\n"
     "  --time-of-day T  where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise, 0.5 noon\n"
     "               (default 0.3)\n"
-    "  --size WxH   the screen's size in pixels that taps and UI dumps lay the screen out on\n"
-    "               (default 1280x720)\n"
-    "  --safe-area L,T,R,B  insets in pixels from the left, top, right and bottom edges that the\n"
-    "               screen's controls keep clear, as a phone's notch needs (default 0,0,0,0)\n"
     "  --audio-out FILE.wav  write the sound of the scenario (one scenario only), as mixed frame by\n"
     "               frame, to a 16-bit stereo WAV file\n"
+    "  --size WxH   the screen the interface is laid out on, in pixels (default 1280x720)\n"
+    "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) kept clear, in pixels\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
@@ -72,15 +70,21 @@ int main(int argc, char** argv) {
             const std::optional<float> t = busline::scenes::parse_time_of_day(value);
             if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
             options.scenes.start_time_of_day = *t;
-        } else if (arg == "--size" || arg == "--safe-area") {
-            if (i + 1 >= argc) return bad_argument(arg + " needs a value");
-            const std::string value = argv[++i];
-            const std::string error = arg == "--size" ? busline::app::read_screen_size(value, options.screen)
-                                                      : busline::app::read_safe_area(value, options.screen);
-            if (!error.empty()) return bad_argument(error);
         } else if (arg == "--audio-out") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a file name");
             options.audio_out = argv[++i];
+        } else if (arg == "--size" || arg == "--safe-area") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (arg == "--size") {
+                const auto size = engine::parse_screen_size(value);
+                if (!size) return bad_argument("--size takes WIDTHxHEIGHT in pixels, such as 1560x720, not '" + value + "'");
+                options.screen_width = size->x;
+                options.screen_height = size->y;
+            } else {
+                const auto safe = engine::parse_safe_area(value);
+                if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
+                options.safe_area = *safe;
+            }
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];
@@ -113,7 +117,9 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (std::string error = busline::app::check_screen(options.screen); !error.empty()) return bad_argument(error);
+    if (!engine::leaves_room(options.safe_area, options.screen_width, options.screen_height))
+        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.screen_width) + "x" +
+                            std::to_string(options.screen_height) + " screen");
     if (!options.audio_out.empty() && files.size() + (autopilot ? 1 : 0) > 1)
         return bad_argument("--audio-out writes the sound of one scenario: give it one");
     if (autopilot && (!files.empty() || !options.data_dir.empty()))

@@ -8,6 +8,7 @@
 #include "apps/game_fonts.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 
 namespace busline::app {
@@ -63,6 +64,7 @@ bool Game::start(const std::string& scene) {
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
     engine.frame(seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
+    engine::fit_viewports(engine, pointer.layout());
     renderer.render(engine, width, height);
     if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }

@@ -23,10 +23,10 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/screen_contents.hpp"
 #include "engine/ui/widgets.hpp"
+#include "apps/game_fonts.hpp"
 #include "apps/sim/autopilot.hpp"
 #include "apps/sim/measures.hpp"
 #include "apps/sim/ui_dump.hpp"
-#include "apps/game_fonts.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/advert_service.hpp"
@@ -273,7 +273,7 @@ struct Runner::Impl {
         if (!running()) return;
         pointer->set_layout(layout());
         const float scale = pointer->layout().scale;
-        const double width = options.screen.width / scale, height = options.screen.height / scale;
+        const double width = options.screen_width / scale, height = options.screen_height / scale;
         if (number(a[0]) >= width || number(a[1]) > height)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
@@ -286,7 +286,7 @@ struct Runner::Impl {
 
     /// The user interface as it is laid out on the runner's screen now.
     engine::Layout layout() {
-        return engine::compute_layout(*engine, options.screen.width, options.screen.height, options.screen.safe_area);
+        return engine::compute_layout(*engine, options.screen_width, options.screen_height, options.safe_area);
     }
 
     /// Every widget shown in the last frame, where the layout puts it, written as JSON.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/screen_args.hpp"
 #include "apps/sim/scenario.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/ui/layout.hpp"
 #include "src/platform/advert_service.hpp"
 #include "src/scenes/build_list.hpp"
 
@@ -29,13 +29,14 @@ struct RunOptions {
     std::optional<AdServiceConfig::Fill> ad_fill;
     /// The seed of the engine's random source: every run of a scenario draws the same numbers.
     std::uint32_t seed = 1;
-    /// The screen the user interface is laid out on, for `tap` and `dump ui`: its size in pixels
-    /// and its safe area's insets.
-    app::Screen screen;
     /// Print scene changes, panel changes, log lines and steps as they happen.
     bool trace = false;
     /// Write the scenario's sound, as mixed frame by frame, to this 16-bit WAV file.
     std::filesystem::path audio_out;
+    /// The screen the user interface is laid out on for `tap` and `dump ui`, in pixels, and its
+    /// safe area's insets.
+    int screen_width = 1280, screen_height = 720;
+    engine::SafeArea safe_area;
 };
 
 class Runner {

@@ -25,6 +25,7 @@ Json widget_json(const engine::ShownWidget& w) {
     if (!w.text.empty())
         j["text"] = {{"text", w.text},
                      {"font_size", pixels(w.font_size)},
+                     {"box", rect_json(w.text_box)},
                      {"width", pixels(w.text_extent.x)},
                      {"height", pixels(w.text_extent.y)}};
     j["interactable"] = w.interactable;

@@ -57,7 +57,7 @@ std::string path_of(const GameObject& object) {
 }
 
 void measure(ShownWidget& w, const Font& font) {
-    const auto lines = font.wrap(w.text, w.font_size, w.rect.width);
+    const auto lines = font.wrap(w.text, w.font_size, w.text_box.width);
     for (const auto& line : lines) w.text_extent.x = std::max(w.text_extent.x, font.measure(line, w.font_size).x);
     w.text_extent.y = font.line_height(w.font_size) * static_cast<float>(lines.size());
 }
@@ -71,15 +71,14 @@ ScreenContents screen_contents(Engine& engine, const Layout& layout, const Font&
     screen.scale = layout.scale;
     screen.safe_area = layout.safe_area;
     std::unordered_map<const GameObject*, int> index;
-    std::unordered_map<const GameObject*, bool> bleeds;
     for (const Layout::Entry& entry : layout.entries()) {
         const GameObject* object = entry.object.get();
         if (!object || !object->active_in_scene()) continue;
         const GameObject* parent = object->parent();
+        // A container places its children by itself; what lies within a backdrop keeps to the
+        // safe area, so only a rect's own mark bleeds.
         const UiRect* r = object->get_component<UiRect>();
-        const bool placed = parent && places_children(*parent);
-        const bool bleed = !placed && (r ? r->bleed : parent && bleeds[parent]);
-        bleeds[object] = bleed;
+        const bool bleed = r && r->bleed && !(parent && places_children(*parent));
         std::string kind = drawn_kind(*object);
         if (kind.empty() || entry.rect.width <= 0 || entry.rect.height <= 0) continue;
         ShownWidget w;
@@ -89,6 +88,8 @@ ScreenContents screen_contents(Engine& engine, const Layout& layout, const Font&
         if (const Text* t = on<Text>(*object)) {
             w.text = t->text;
             w.font_size = t->font_size * layout.scale;
+            w.text_box = entry.rect;
+            if (on<Slider>(*object)) w.text_box.height /= 2;
             measure(w, font);
         }
         w.interactable = takes_touches(*object);
@@ -112,6 +113,7 @@ ScreenContents screen_contents(Engine& engine, const Layout& layout, const Font&
         w.rect = box.rect;
         w.text = box.text;
         w.font_size = overlay_text_size(theme, layout.scale, box.rect);
+        w.text_box = box.rect;
         measure(w, font);
         screen.widgets.push_back(std::move(w));
     }

@@ -24,10 +24,12 @@ struct ShownWidget {
     /// "text", "drawing" or "overlay box".
     std::string kind;
     PixelRect rect;
-    /// Its text, empty when it has none, at `font_size` pixels; `text_extent` is the widest line
-    /// and the height of all lines as they are drawn, wrapped to the rect's width.
+    /// Its text, empty when it has none, at `font_size` pixels, drawn in `text_box` (the rect, or
+    /// the upper half of a slider's, where its label stands); `text_extent` is the widest line and
+    /// the height of all lines as they are drawn, wrapped to the box's width.
     std::string text;
     float font_size = 0.0f;
+    PixelRect text_box;
     glm::vec2 text_extent{0.0f};
     /// A finger on it works it.
     bool interactable = false;

@@ -391,7 +391,9 @@ nlohmann::json rect(float x, float y, float width, float height) {
 // twice the reference size, with a notch on the left.
 TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     RunOptions options = fixture();
-    options.screen = {2560, 1440, {100, 0, 50, 20}};
+    options.screen_width = 2560;
+    options.screen_height = 1440;
+    options.safe_area = {100, 0, 50, 20};
     const nlohmann::json dump = dumped("", options);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["screen"], (nlohmann::json{{"width", 2560},
@@ -441,7 +443,9 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
 
 TEST(RunnerSteps, DumpAModalAboveTheScreen) {
     RunOptions options = fixture();
-    options.screen = {2560, 1440, {100, 0, 50, 20}};
+    options.screen_width = 2560;
+    options.screen_height = 1440;
+    options.safe_area = {100, 0, 50, 20};
     const nlohmann::json dump = dumped("click OpenDialog\n", options);
     ASSERT_TRUE(dump.is_object());
     const auto& widgets = dump["widgets"];
@@ -456,7 +460,8 @@ TEST(RunnerSteps, DumpAModalAboveTheScreen) {
     ASSERT_LT(at + 1, widgets.size());
     EXPECT_EQ(widgets[at + 1]["path"], "Canvas/Dialog/DialogOK");
     EXPECT_EQ(widgets[at + 1]["parent"], static_cast<int>(at));
-    EXPECT_EQ(widgets[at + 1]["rect"], rect(1200, 800, 400, 200));
+    // What lies within a backdrop keeps to the safe area, which starts 100 px in.
+    EXPECT_EQ(widgets[at + 1]["rect"], rect(1300, 800, 400, 200));
     // Placed by a rect of its own within the dialog, it does not bleed itself.
     EXPECT_EQ(widgets[at + 1]["bleed"], false);
 }
