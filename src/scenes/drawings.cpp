@@ -109,10 +109,12 @@ void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
                 engine::Text::Align::left, false);
 }
 
-void LevelCardLock::paint(UiCanvas& canvas, const PixelRect& r) const {
+void LevelCardMarks::paint(UiCanvas& canvas, const PixelRect& r) const {
     const auto& card = game_object();
-    if (card.child_count() > 1 && card.child(1).active_self()) return;
     const float s = canvas.scale();
+    if (card.child_count() > 2 && card.child(2).active_self())
+        canvas.outline(r, canvas.theme().text, canvas.theme().button_radius * s, 4 * s);
+    if (card.child_count() > 1 && card.child(1).active_self()) return;
     canvas.text({r.x + r.width - 44 * s, r.y + 6 * s, 38 * s, 38 * s}, engine::icons::icon_text(engine::icons::lock),
                 24 * s, canvas.theme().text_disabled);
 }

@@ -36,8 +36,9 @@ public:
     void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
 };
 
-/// A level card's lock in its corner while the card's open marker (child 1) is hidden.
-class LevelCardLock : public engine::UiDrawing {
+/// A level card's marks: its lock in its corner while the card's open marker (child 1) is
+/// hidden, and a ring round it while its highlight (child 2) is shown.
+class LevelCardMarks : public engine::UiDrawing {
 public:
     void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
 };

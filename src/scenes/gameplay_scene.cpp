@@ -135,11 +135,11 @@ void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
 Dashboard& build_dashboard(GameObject& driving) {
     auto& dash = driving.add_component<Dashboard>();
     auto& accelerator = button(driving, "AcceleratorButton", icon::icon_text(icon::accelerate) + "\nGo", nullptr);
-    pin(accelerator.game_object(), at::bottom_right, {120, 248}, {margin, margin});
+    pin(accelerator.game_object(), at::bottom_right, {120, 230}, {margin, margin});
     dash.accelerator = accelerator;
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
-    pin(brake.game_object(), at::bottom_right, {120, 144}, {margin + 120 + 16, margin});
+    pin(brake.game_object(), at::bottom_right, {120, 140}, {margin + 120 + 16, margin});
     dash.brake = brake;
     auto& left = icon_button(driving, "SteerLeftButton", icon::left, nullptr);
     pin(left.game_object(), at::bottom_left, {130, 150}, {margin, margin});
@@ -175,19 +175,19 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     pin(gm.LevelNmbr->game_object(), at::top_left, {180, 50}, {margin, 84});
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
-    pin(gm.fuelImage->game_object(), at::top_left, {200, 22}, {margin + 40, 156});
+    pin(gm.fuelImage->game_object(), at::top_left, {176, 22}, {margin + 40, 156});
     // The refuel points keep the spare gauge equal to the fuel gauge; one gauge is shown.
     gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
     gm.tempfuelimage->look = engine::Image::Look::none;
     build_control_menu(driving, gm);
 
     auto& map_frame = driving.add_child("MinimapFrame");
-    pin(map_frame, at::top_right, {200, 200}, {margin, margin});
+    pin(map_frame, at::top_right, {180, 180}, {margin, margin});
     map_frame.add_component<engine::Image>().look = engine::Image::Look::outline;
     map_frame.add_component<engine::UiViewport>();
     float x = margin;
     auto top_right = [&](GameObject& widget) {
-        pin(widget, at::top_right, {thumb, thumb}, {x, margin + 200 + 16});
+        pin(widget, at::top_right, {thumb, thumb}, {x, margin + 180 + 12});
         x += thumb + 12;
     };
     top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
@@ -200,12 +200,12 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
 
-    // Engine over the accelerator, gear beside it over reverse, which stands over the brake.
-    auto above_pedals = [&](GameObject& widget, float column) {
-        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + 248 + 16});
+    // Engine over the accelerator; reverse over the brake, and the gear over reverse.
+    auto above_pedals = [&](GameObject& widget, float column, float under) {
+        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + 12});
     };
     auto& reverse = icon_button(driving, "ReverseButton", icon::reverse, call(gm, &GameManagerU::SetGearValuetoReverse));
-    pin(reverse.game_object(), at::bottom_right, {120, thumb}, {margin + 136, margin + 144 + 16});
+    above_pedals(reverse.game_object(), 1, 140);
     // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
     gm.engineOnOff = {"engine_on", "engine_off"};
     gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
@@ -216,7 +216,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
         image.sprite = picture;
         image.look = engine::Image::Look::none;
         b.game_object().add_component<PictureIcon>();
-        above_pedals(b.game_object(), column);
+        above_pedals(b.game_object(), column, column == 0 ? 230 : 140 + 12 + thumb);
         return &b;
     };
     gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
@@ -249,10 +249,10 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 /// and notices stack in it, the first shown on top.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
-    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 200 + 16), margin + 3 * 56 + 2 * 8});
+    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
     auto& column = area.add_component<engine::UiColumn>();
-    column.item_height = 56;
-    column.spacing = 8;
+    column.item_height = 52;
+    column.spacing = 6;
     column.align = 0.0f;
     return area;
 }
@@ -281,7 +281,7 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    pin(parking.game_object(), at::top, {280, 24}, {0, 300});
+    pin(parking.game_object(), at::top, {280, 24}, {0, 430});
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
             &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),

@@ -124,12 +124,12 @@ GameObject& build_stat_panel(GameObject& store_panel, int k) {
     const BusData& data = catalogue[static_cast<std::size_t>(k)];
     // Bottom left: the bus's name over its three labelled bars.
     auto& stats = panel(store_panel, "BusStats" + n, false);
-    pin(stats, at::bottom_left, {400, 300}, {margin, margin});
-    pin(style(label(stats, "BusStats" + n + "Name", data.name), 32.0f).game_object(), at::top, {360, 56}, {0, 14});
+    pin(stats, at::bottom_left, {340, 270}, {margin, margin});
+    pin(style(label(stats, "BusStats" + n + "Name", data.name), 30.0f).game_object(), at::top, {300, 50}, {0, 12});
     const std::array<std::pair<const char*, float>, 3> rows{{{"Speed", data.speed}, {"Brakes", data.brakes}, {"Fuel", data.fuel}}};
     for (std::size_t i = 0; i < rows.size(); ++i)
         pin(bar(stats, "BusStats" + n + rows[i].first, rows[i].first, rows[i].second).game_object(), at::top,
-            {352, 64}, {0, 78 + 70 * static_cast<float>(i)});
+            {300, 60}, {0, 66 + 64 * static_cast<float>(i)});
     return stats;
 }
 
@@ -259,7 +259,8 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
     auto& watch = button(store_panel, "GarageWatchVideoButton", with_icon(engine::icons::video, "+100 coins"),
                          call(store, &StoreManager::AddCashWatchVideo));
     watch.look = engine::Button::Look::plain;
-    pin(watch.game_object(), at::bottom_right, {250, 100}, {margin + 260 + 16, margin});
+    watch.game_object().get_component<engine::Text>()->font_size = engine::text_small;
+    pin(watch.game_object(), at::bottom_right, {200, 100}, {margin + 220 + 16, margin});
     watch.add_listener(call(store, &StoreManager::RewardForWatchVideo));
 
     auto& selection = store_panel.add_child("Busselection");
@@ -268,14 +269,14 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
         auto& b = button(selection, name, engine::icons::icon_text(icon), call(store, operation));
         b.look = engine::Button::Look::plain;
         b.game_object().get_component<engine::Text>()->font_size = 40.0f;
-        pin(b.game_object(), side, {thumb, 120}, {margin + 200, 0});
+        pin(b.game_object(), side, {thumb, 120}, {margin + 200, -40});
     };
     arrow("GaragePreviousButton", engine::icons::left, &StoreManager::Previous, at::left);
     arrow("GarageNextButton", engine::icons::right, &StoreManager::Next, at::right);
     auto action = [&](const char* name, std::string caption) {
         auto& b = button(selection, name, std::move(caption), call(store, &StoreManager::Buy));
         b.game_object().get_component<engine::Text>()->font_size = 32.0f;
-        pin(b.game_object(), at::bottom_right, {260, 100}, {margin, margin});
+        pin(b.game_object(), at::bottom_right, {220, 100}, {margin, margin});
         return &b.game_object();
     };
     store.BuyButton = *action("GarageBuyButton", with_icon(engine::icons::cart, "Buy"));
@@ -292,7 +293,7 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
 
     // The message text comes first: the message goes into the first text of the box.
     auto& dialogue = panel(store_panel, "GarageDialoguePanel", false);
-    pin(dialogue, at::bottom, {460, 110}, {0, margin + 100 + 24});
+    pin(dialogue, at::bottom, {420, 110}, {0, margin + 100 + 24});
     store._DialoguePanel = dialogue;
     pin(style(label(dialogue, "GarageDialogueText", ""), engine::text_body).game_object(), at::top, {420, 56}, {0, 8});
     auto& balance = dialogue.add_child("GarageDialogueCash");

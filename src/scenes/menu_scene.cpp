@@ -175,12 +175,11 @@ void build_level_buttons(GameObject& selection, LevelSelectionDemo& levels) {
         auto& level_button = b.game_object();
         level_button.add_component<PictureImage>().sprite = picture_of_level(k);
         level_button.get_component<PictureImage>()->look = engine::Image::Look::none;
-        level_button.add_component<LevelCardLock>();
+        level_button.add_component<LevelCardMarks>();
         style(label(level_button, "Number", n), engine::text_title);
         level_button.add_child("Open").set_active(false);
+        // The card draws its highlight's ring while the highlight is shown.
         auto& highlight = level_button.add_child("Selector" + n);
-        auto& ring = highlight.add_component<engine::Image>();
-        ring.look = engine::Image::Look::outline;
         highlight.set_active(false);
         levels.Selectors.push_back(highlight);
     }

@@ -143,7 +143,7 @@ TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {
                           Case{"consent-accept", "--scene 0 --after 0.2", 320, 315, true},
                           Case{"menu-play", "--scene Menu --after 0.5", 320, 123, true},
                           Case{"garage-drive", "--scene Menu --tap PlayButton --tap LevelButton1 --tap LevelNextButton "
-                                                 "--after 0.5", 563, 323, true}}) {
+                                                 "--after 0.5", 528, 305, true}}) {
         SCOPED_TRACE(c.name);
         const auto shot = take(c.name, c.arguments);
         if (!shot) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
