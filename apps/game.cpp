@@ -1,15 +1,18 @@
 #include "apps/game.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
 
-#include "apps/game_fonts.hpp"
 #include "engine/core/input.hpp"
+#include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
+#include "src/platform/dashboard.hpp"
+#include "src/scenes/level_file.hpp"
 
 namespace busline::app {
 
@@ -49,7 +52,15 @@ LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 Game::Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, const scenes::Options& options) {
     engine.set_store(open_store());
     engine.scenes().set_build_list(scenes::build_list(options));
-    for (const std::string& problem : load_game_fonts(font)) std::cerr << "busline: " << problem << "\n";
+    engine.input().bind(engine::PadButton::y, engine::Key::escape);
+    const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
+    const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
+    if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
+        std::cerr << "busline: " << error << " (texts will not show)\n";
+    const std::string installed_icons =
+        installed.empty() ? "" : (installed / "fonts" / "fontawesome-webfont.ttf").string();
+    if (std::string error = font.load_icons(engine::Font::default_icon_path(installed_icons)); !error.empty())
+        std::cerr << "busline: " << error << " (icons will not show)\n";
 }
 
 bool Game::start(const std::string& scene) {
@@ -65,8 +76,15 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
     engine.frame(seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     engine::fit_viewports(engine, pointer.layout());
+    if (Dashboard::on_screen())
+        focus.clear();
+    else
+        focus.update(engine.input(), pointer);
     renderer.render(engine, width, height);
-    if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
+    if (!show_ui) return;
+    engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
+    focus.paint(pointer, ui);
+    renderer.draw_ui(ui, font.atlas());
 }
 
 void Game::key(int glfw_key, int action) {

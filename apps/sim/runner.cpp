@@ -1,6 +1,7 @@
 #include "apps/sim/runner.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -20,13 +21,12 @@
 #include "engine/render/scene_view.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/screen_contents.hpp"
 #include "engine/ui/widgets.hpp"
-#include "apps/game_fonts.hpp"
 #include "apps/sim/autopilot.hpp"
-#include "apps/sim/measures.hpp"
 #include "apps/sim/ui_dump.hpp"
+#include "apps/sim/measures.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/advert_service.hpp"
@@ -65,6 +65,17 @@ private:
 static_assert(max_step_seconds / engine::Engine::default_frame_time < double(max_step_frames),
               "the longest wait must fit into the frames a step may play");
 
+/// The font texts are measured with, read once for every run.
+const engine::Font& measuring_font() {
+    static const engine::Font font = [] {
+        engine::Font f;
+        f.load(engine::Font::default_path());
+        f.load_icons(engine::Font::default_icon_path());
+        return f;
+    }();
+    return font;
+}
+
 std::string number_text(double v) {
     std::ostringstream s;
     s << v + 0.0;  // no "-0"
@@ -101,9 +112,6 @@ struct Runner::Impl {
     /// The fingers of `tap`, on the layout of the screen as it is when the tap comes.
     std::unique_ptr<engine::PointerInput> pointer;
     CountingStore* store = nullptr;
-    /// The game's fonts, loaded for the first `dump ui`, which measures texts with them.
-    std::unique_ptr<engine::Font> font;
-    std::vector<std::string> font_problems;
     std::vector<std::string> log_lines;
     int log_sink = 0;
     int loads = 0;
@@ -271,7 +279,7 @@ struct Runner::Impl {
     /// window's and the page's fingers: whatever is on top there takes it, or nothing does.
     void tap(const Args& a) {
         if (!running()) return;
-        pointer->set_layout(layout());
+        pointer->set_layout(screen_layout());
         const float scale = pointer->layout().scale;
         const double width = options.screen_width / scale, height = options.screen_height / scale;
         if (number(a[0]) >= width || number(a[1]) > height)
@@ -284,22 +292,16 @@ struct Runner::Impl {
         pointer->release(0, px);
     }
 
-    /// The user interface as it is laid out on the runner's screen now.
-    engine::Layout layout() {
+    engine::Layout screen_layout() {
         return engine::compute_layout(*engine, options.screen_width, options.screen_height, options.safe_area);
     }
 
-    /// Every widget shown in the last frame, where the layout puts it, written as JSON.
+    /// Writes what this frame shows to a file, as JSON (apps/sim/ui_dump.hpp).
     void dump_ui(const Args& a) {
         if (!running()) return;
-        if (!font) {
-            font = std::make_unique<engine::Font>();
-            font_problems = app::load_game_fonts(*font);
-        }
-        if (!font_problems.empty()) return fail("cannot measure the texts for 'dump ui': " + font_problems.front());
-        trace("> dump ui " + a[0]);
-        if (std::string error = write_ui_dump(a[0], engine::screen_contents(*engine, layout(), *font)); !error.empty())
-            fail(error);
+        std::ofstream file(a[0], std::ios::trunc);
+        file << sim::dump_ui(*engine, screen_layout(), measuring_font()) << '\n';
+        if (!file) fail("cannot write the dump to " + a[0]);
     }
 
     void key_back(const Args&) {

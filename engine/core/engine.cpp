@@ -202,11 +202,7 @@ void Engine::frame(double real_seconds) {
     each_running([](Component& c) { c.late_update(); });
     audio_.update(real_seconds, listener());
     overlay_.begin_pass();
-    each_running([this](Component& c) {
-        overlay_.drawing_for(&c.game_object());
-        c.on_gui();
-    });
-    overlay_.drawing_for(nullptr);
+    each_running([](Component& c) { c.on_gui(); });
     flush_destroyed();
     scenes_.apply_pending();
 }

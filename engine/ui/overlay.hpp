@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object.hpp"
-
 namespace engine {
-
-class GameObject;
 
 /// A rectangle in screen pixels from the top-left corner.
 struct PixelRect {
@@ -22,22 +18,17 @@ public:
     struct Box {
         PixelRect rect;
         std::string text;
-        /// The object whose component drew the box, so that tools can name it.
-        Ref<GameObject> drawer;
     };
 
     /// Draws a box with `text` in this frame's overlay.
-    void box(const PixelRect& rect, std::string text);
+    void box(const PixelRect& rect, std::string text) { boxes_.push_back({rect, std::move(text)}); }
     /// The boxes drawn in the last overlay pass.
     const std::vector<Box>& boxes() const { return boxes_; }
     /// Called by the frame loop before the overlay pass.
     void begin_pass() { boxes_.clear(); }
-    /// Called by the frame loop before each component's on_gui: the boxes it draws are its object's.
-    void drawing_for(GameObject* object) { drawer_ = object; }
 
 private:
     std::vector<Box> boxes_;
-    GameObject* drawer_ = nullptr;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+namespace {
+
 bool takes_touches(const GameObject& object) {
     if (const Button* b = object.get_component<Button>(); b && b->interactable && b->is_active_and_enabled())
         return true;
@@ -21,8 +23,6 @@ bool covers(const GameObject& object) {
     const Panel* panel = object.get_component<Panel>();
     return panel && (panel->background || panel->modal) && panel->is_active_and_enabled();
 }
-
-namespace {
 
 glm::vec2 centre_of(const PixelRect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 

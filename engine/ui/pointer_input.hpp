@@ -15,13 +15,6 @@
 
 namespace engine {
 
-/// Whether a finger on `object` works it: an interactable button, a slider or a draggable
-/// control, shown and enabled.
-bool takes_touches(const GameObject& object);
-/// Whether `object` is a shown cover or dialog (a modal panel, or one on a background of its
-/// own) that keeps the touches over its rect from what lies beneath it.
-bool covers(const GameObject& object);
-
 class PointerInput {
 public:
     PointerInput() = default;

@@ -3,9 +3,6 @@
 /// panels and buttons with soft shadows, and the three text sizes of widgets.hpp. Sizes here are
 /// reference pixels, scaled with the screen as every UI size is.
 
-#include <algorithm>
-
-#include "engine/ui/overlay.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace engine {
@@ -36,14 +33,6 @@ struct UiTheme {
     float shadow_blur = 12.0f;
     /// How far a held button sinks.
     float press_depth = 3.0f;
-    /// Text of the overlay's boxes; boxes too low for it get smaller text.
-    float overlay_font_size = 24.0f;
 };
-
-/// The pixel size of the text in an overlay box of `rect` on a screen of `scale` pixels per
-/// reference pixel.
-inline float overlay_text_size(const UiTheme& theme, float scale, const PixelRect& rect) {
-    return std::min(theme.overlay_font_size * scale, rect.height);
-}
 
 }  // namespace engine

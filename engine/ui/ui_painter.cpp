@@ -11,6 +11,9 @@ namespace engine {
 
 namespace {
 
+/// Size of overlay text in reference pixels; boxes too low for it get smaller text.
+constexpr float overlay_text_size = 24.0f;
+
 PixelRect moved(PixelRect r, float dy) {
     r.y += dy;
     return r;
@@ -174,7 +177,7 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
     }
     for (const Overlay::Box& box : engine.overlay().boxes()) {
         canvas.box(box.rect, theme.overlay_box);
-        const float size = overlay_text_size(theme, s, box.rect);
+        const float size = std::min(overlay_text_size * s, box.rect.height);
         canvas.text(box.rect, box.text, size, theme.overlay_text);
     }
     return canvas.take();

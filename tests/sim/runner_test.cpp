@@ -383,9 +383,7 @@ const nlohmann::json* widget(const nlohmann::json& dump, const std::string& path
     return nullptr;
 }
 
-nlohmann::json rect(float x, float y, float width, float height) {
-    return {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
-}
+nlohmann::json rect(float x, float y, float width, float height) { return {x, y, width, height}; }
 
 // The dump lists what is drawn or touched, where the layout puts it on the runner's screen: here
 // twice the reference size, with a notch on the left.
@@ -396,16 +394,15 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     options.safe_area = {100, 0, 50, 20};
     const nlohmann::json dump = dumped("", options);
     ASSERT_TRUE(dump.is_object());
-    EXPECT_EQ(dump["screen"], (nlohmann::json{{"width", 2560},
-                                              {"height", 1440},
-                                              {"scale", 2.0},
-                                              {"safe_area", {{"left", 100}, {"top", 0}, {"right", 50}, {"bottom", 20}}}}));
+    EXPECT_EQ(dump["screen"], (nlohmann::json{{"width", 2560}, {"height", 1440}}));
+    EXPECT_EQ(dump["safe_area"], (nlohmann::json{{"left", 100}, {"top", 0}, {"right", 50}, {"bottom", 20}}));
+    EXPECT_EQ(dump["scale"], 2.0);
     std::vector<std::string> paths;
     for (const auto& w : dump["widgets"]) paths.push_back(w["path"]);
     // Drawn in this order; the hidden dialog and the canvas, which draws nothing, are left out.
     EXPECT_EQ(paths, (std::vector<std::string>{"Canvas/Under", "Canvas/Over", "Canvas/Locked", "Canvas/LinkButton",
                                                "Canvas/QuitButton", "Canvas/WheelButton", "Canvas/Freeze",
-                                               "Canvas/OpenDialog", "Canvas/Label", "Canvas/Gauge", "DayClock#1"}));
+                                               "Canvas/OpenDialog", "Canvas/Label", "Canvas/Gauge", "Overlay/1"}));
 
     const auto* under = widget(dump, "Canvas/Under");
     ASSERT_TRUE(under);
@@ -414,7 +411,6 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     EXPECT_EQ((*under)["interactable"], true);
     EXPECT_EQ((*under)["modal"], false);
     EXPECT_EQ((*under)["bleed"], false);
-    EXPECT_EQ((*under)["parent"], -1);
     EXPECT_FALSE(under->contains("text"));
     EXPECT_EQ((*widget(dump, "Canvas/Locked"))["interactable"], false);
 
@@ -423,22 +419,23 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     ASSERT_TRUE(label);
     EXPECT_EQ((*label)["kind"], "text");
     EXPECT_EQ((*label)["rect"], rect(100, 0, 2410, 1420));
-    EXPECT_EQ((*label)["text"]["text"], "Loading: 42%");
-    EXPECT_EQ((*label)["text"]["font_size"], 52.0);
+    EXPECT_EQ((*label)["text"], "Loading: 42%");
+    EXPECT_EQ((*label)["font_px"], 52.0);
+    EXPECT_EQ((*label)["text_room"], (nlohmann::json{2410.0, 1420.0}));
     // One line, as wide as its letters and one line high.
-    EXPECT_GT((*label)["text"]["width"].get<double>(), 52.0 * 4);
-    EXPECT_LT((*label)["text"]["width"].get<double>(), 52.0 * 12);
-    EXPECT_GE((*label)["text"]["height"].get<double>(), 52.0);
-    EXPECT_LT((*label)["text"]["height"].get<double>(), 52.0 * 2);
+    const auto& size = (*label)["text_size"];
+    EXPECT_GT(size[0].get<double>(), 52.0 * 4);
+    EXPECT_LT(size[0].get<double>(), 52.0 * 12);
+    EXPECT_GE(size[1].get<double>(), 52.0);
+    EXPECT_LT(size[1].get<double>(), 52.0 * 2);
     EXPECT_EQ((*widget(dump, "Canvas/Gauge"))["kind"], "image");
 
-    // The overlay's boxes come last, named by the object that drew them, in screen pixels.
-    const auto* day = widget(dump, "DayClock#1");
+    // The overlay's boxes come last, in screen pixels.
+    const auto* day = widget(dump, "Overlay/1");
     ASSERT_TRUE(day);
-    EXPECT_EQ((*day)["kind"], "overlay box");
+    EXPECT_EQ((*day)["kind"], "overlay");
     EXPECT_EQ((*day)["rect"], rect(15, 15, 100, 25));
-    EXPECT_EQ((*day)["text"]["text"], "Day: 3");
-    EXPECT_EQ((*day)["text"]["font_size"], 25.0);
+    EXPECT_EQ((*day)["text"], "Day: 3");
 }
 
 TEST(RunnerSteps, DumpAModalAboveTheScreen) {
@@ -459,17 +456,15 @@ TEST(RunnerSteps, DumpAModalAboveTheScreen) {
     EXPECT_EQ(widgets[at]["bleed"], true);
     ASSERT_LT(at + 1, widgets.size());
     EXPECT_EQ(widgets[at + 1]["path"], "Canvas/Dialog/DialogOK");
-    EXPECT_EQ(widgets[at + 1]["parent"], static_cast<int>(at));
     // What lies within a backdrop keeps to the safe area, which starts 100 px in.
     EXPECT_EQ(widgets[at + 1]["rect"], rect(1300, 800, 400, 200));
-    // Placed by a rect of its own within the dialog, it does not bleed itself.
     EXPECT_EQ(widgets[at + 1]["bleed"], false);
 }
 
 TEST(RunnerSteps, DumpMissesWhatItCannotWrite) {
     check(Case{"dump ui into a folder that is not there",
                "dump ui /nonexistent-busline-folder/ui.json\n",
-               {"t.scn:2: cannot write the dump to /nonexistent-busline-folder/ui.json: No such file or directory"}},
+               {"t.scn:2: cannot write the dump to /nonexistent-busline-folder/ui.json"}},
           fixture(), "start Fixture");
     check(Case{"dump ui before start", "restart\ndump ui ui.json\n", {"t.scn:3: no scene has been started yet"}},
           fixture(), "start Fixture");
