@@ -5,7 +5,7 @@
 // works the menus (d-pad, A). Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
-//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]
+//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--after SECONDS]
 //           [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "apps/gamepad.hpp"
 #include "apps/window_state.hpp"
 #include "engine/core/frame_pacer.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
@@ -40,14 +41,15 @@ using busline::app::Game;
 
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
-    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--after SECONDS]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--after SECONDS]\n"
     "               [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
     "  --tap OBJECT    tap the control named OBJECT after the first frame, as a finger would,\n"
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
-    "  --wait S        game seconds played before the next --tap\n"
+    "  --wait S        game seconds played before the next --tap or --contact\n"
+    "  --contact A,B   in the order of the taps, A's collider enters B's trigger (a bus into water)\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) the layout keeps clear\n"
@@ -74,6 +76,8 @@ struct Options {
     struct Tap {
         std::string name;
         double wait = 0.0;
+        /// With `--contact NAME,OTHER`: the object whose trigger NAME's collider enters, instead of a tap.
+        std::string other = {};
     };
     std::vector<Tap> taps;
     double wait = 0.0;
@@ -110,8 +114,22 @@ int screenshot(const Options& options) {
         target->end_frame();
     };
     frame();
-    for (const auto& [name, wait] : options.taps) {
-        for (double t = 0.0; t < wait; t += frame_time) frame();
+    for (const auto& tap : options.taps) {
+        const std::string& name = tap.name;
+        for (double t = 0.0; t < tap.wait; t += frame_time) frame();
+        if (!tap.other.empty()) {
+            auto* a = game.engine.find(name);
+            auto* b = game.engine.find(tap.other);
+            auto* first = a ? a->get_component<engine::Collider>() : nullptr;
+            auto* second = b ? b->get_component<engine::Collider>() : nullptr;
+            if (!first || !second) {
+                std::cerr << "busline: no colliders on '" << name << "' and '" << tap.other << "' to touch\n";
+                return 1;
+            }
+            engine::deliver_contact(engine::ContactPhase::enter, *first, *second);
+            frame();
+            continue;
+        }
         auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
         for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
@@ -256,7 +274,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area")
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area" && arg != "--contact")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -265,6 +283,11 @@ int main(int argc, char** argv) {
             options.screenshot = value;
         } else if (arg == "--tap") {
             options.taps.push_back({value, std::exchange(options.wait, 0.0)});
+        } else if (arg == "--contact") {
+            const auto comma = value.find(',');
+            if (comma == std::string::npos || comma == 0 || comma + 1 == value.size())
+                return bad_argument("--contact takes OBJECT,OTHER, the two objects whose colliders touch, not '" + value + "'");
+            options.taps.push_back({value.substr(0, comma), std::exchange(options.wait, 0.0), value.substr(comma + 1)});
         } else if (arg == "--wait") {
             options.wait = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/gameplay/game_manager_u.hpp"
 
 namespace busline::scenes {
 
@@ -35,13 +36,27 @@ void FailureCause::on_trigger_enter(engine::Collider& other) {
 
 std::string FailureCause::reason(double now) const { return !reason_.empty() && due_ <= now + 1e-6 ? reason_ : ""; }
 
-void FailureReasonText::on_enable() {
+void FailureReasonText::on_enable() { refresh(); }
+
+void FailureReasonText::late_update() { refresh(); }
+
+void FailureReasonText::refresh() {
     auto* text = game_object().get_component<engine::Text>();
     if (!text) return;
-    const engine::GameObject* bus = engine().find_with_tag("Player");
-    const FailureCause* cause = bus ? bus->get_component<FailureCause>() : nullptr;
-    const std::string reason = cause ? cause->reason(engine().clock().time()) : "";
-    text->text = reason.empty() ? "The bus ran out of fuel." : reason;
+    const double now = engine().clock().time();
+    // The bus notes what it drives into; the controller's own volume notes what reaches it.
+    std::string reason;
+    double due = 0.0;
+    for (const engine::GameObject* holder :
+         {engine().find_with_tag("Player"), GameManagerU::instance ? &GameManagerU::instance->game_object() : nullptr}) {
+        const FailureCause* cause = holder ? holder->get_component<FailureCause>() : nullptr;
+        if (!cause || cause->reason(now).empty() || (!reason.empty() && cause->due() >= due)) continue;
+        reason = cause->reason(now);
+        due = cause->due();
+    }
+    const bool empty_tank = GameManagerU::instance && GameManagerU::instance->fuelImage &&
+                            GameManagerU::instance->fuelImage->fill_amount() <= 0.0f;
+    text->text = !reason.empty() ? reason : empty_tank ? "The bus ran out of fuel." : "";
 }
 
 }  // namespace busline::scenes

@@ -1,7 +1,8 @@
 #pragma once
 /// Why a level failed, for the failed panel to say: the bus notes each hazard it meets and when
 /// that hazard fails the level (water, a failure zone and a pedestrian at once, a pedestrian at a
-/// crossing 3 s later); the first failure wins, and with none noted the tank ran dry.
+/// crossing 3 s later); the first failure wins, and with none noted and the tank empty, the
+/// fuel ran out.
 
 #include <string>
 
@@ -16,16 +17,23 @@ public:
     void on_trigger_enter(engine::Collider& other) override;
     /// The reason whose failure came first and is due by game time `now`, or empty.
     std::string reason(double now) const;
+    /// When the noted failure comes, in game time.
+    double due() const { return due_; }
 
 private:
     std::string reason_;
     double due_ = 0.0;
 };
 
-/// Writes the reason into the Text of its object each time the object is shown.
+/// Writes the reason into the Text of its object while the object is shown (from the frame it
+/// is shown in, as a contact that fails the level may be noted after the panel is up).
 class FailureReasonText : public engine::Component {
 public:
     void on_enable() override;
+    void late_update() override;
+
+private:
+    void refresh();
 };
 
 }  // namespace busline::scenes

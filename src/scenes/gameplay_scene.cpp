@@ -21,6 +21,7 @@
 #include "src/scenes/level_file.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/route_kit.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/world_builder.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
@@ -481,6 +482,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
         bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
         bus.add_component<FailureCause>();
         add_proximity_volume(bus);
+        add_bus_marker(bus);
         add_bus_cameras(bus);
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);
@@ -544,6 +546,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& manager = engine.create_object("GameManager");
     auto& gm = manager.add_component<GameManagerU>();
     manager.add_component<engine::Collider>().is_trigger = true;
+    manager.add_component<FailureCause>();
 
     // Back to front: the driving screen, its messages, the fade view and its advert icons, then
     // the panels and dialogs, which come above every fade and advert.

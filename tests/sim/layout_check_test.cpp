@@ -158,6 +158,7 @@ click VideoBackButton
 contact enter GameManager Water
 wait frames 1
 expect shown LevelFailedPanel
+expect text FailedReason "The bus drove into the water."
 DUMP failed
 )"},
     {"level 19", 19, "start GamePlay\nDUMP briefing-level-19\n"},
