@@ -318,6 +318,9 @@ int main(int argc, char** argv) {
             options.height = size->y;
         }
     }
+    if (!engine::leaves_room(options.safe_area, options.width, options.height))
+        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.width) + "x" +
+                            std::to_string(options.height) + " screen");
     // A broken levels file stops here, saying where, before any scene is built.
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
         std::cerr << "busline: " << levels.error << '\n';

@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
+    if (!engine::leaves_room(options.safe_area, options.screen_width, options.screen_height))
+        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.screen_width) + "x" +
+                            std::to_string(options.screen_height) + " screen");
     if (!options.audio_out.empty() && files.size() + (autopilot ? 1 : 0) > 1)
         return bad_argument("--audio-out writes the sound of one scenario: give it one");
     if (autopilot && (!files.empty() || !options.data_dir.empty()))

@@ -33,7 +33,8 @@ struct RunOptions {
     bool trace = false;
     /// Write the scenario's sound, as mixed frame by frame, to this 16-bit WAV file.
     std::filesystem::path audio_out;
-    /// The screen the user interface is laid out on, in pixels, and its safe area's insets.
+    /// The screen the user interface is laid out on for `tap` and `dump ui`, in pixels, and its
+    /// safe area's insets.
     int screen_width = 1280, screen_height = 720;
     engine::SafeArea safe_area;
 };

@@ -32,6 +32,11 @@ struct SafeArea {
     friend bool operator==(const SafeArea&, const SafeArea&) = default;
 };
 
+/// Whether `insets` leave some of a `width` x `height` pixel screen to lay the roots out on.
+inline bool leaves_room(const SafeArea& insets, int width, int height) {
+    return insets.left + insets.right < static_cast<float>(width) && insets.top + insets.bottom < static_cast<float>(height);
+}
+
 /// Places its object within its parent's rect (origin top-left, y down). Anchors are shares of
 /// the parent's size; offsets are reference pixels added to the anchored corners.
 class UiRect : public Component {

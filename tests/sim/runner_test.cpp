@@ -3,12 +3,17 @@
 // line and what was found. The steps that need the game itself play the real scenes.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "apps/sim/measures.hpp"
 #include "apps/sim/runner.hpp"
@@ -92,6 +97,13 @@ void build_fixture(engine::Engine& engine) {
     button_at(canvas, "QuitButton", {700, 300}, {100, 100}, [] { request_quit(); });
     button_at(canvas, "WheelButton", {900, 300}, {100, 100}, [] { VehicleSettings::useSteeringWheel = true; });
     button_at(canvas, "Freeze", {1100, 300}, {100, 100}, [&engine] { engine.clock().set_time_scale(0.0); });
+    // A dialog over the whole screen, shown by OpenDialog, with its own button.
+    auto& dialog = canvas.add_child("Dialog");
+    dialog.add_component<engine::UiRect>().bleed = true;
+    dialog.add_component<engine::Panel>().modal = true;
+    button_at(dialog, "DialogOK", {600, 400}, {200, 100}, [] { engine::log_line("ok"); });
+    dialog.set_active(false);
+    button_at(canvas, "OpenDialog", {1100, 500}, {100, 100}, [&dialog] { dialog.set_active(true); });
     canvas.add_child("Label").add_component<engine::Text>().text = "Loading: 42%";
     auto& gauge = canvas.add_child("Gauge").add_component<PictureImage>();
     gauge.sprite = "sound_on";
@@ -351,6 +363,113 @@ TEST(RunnerSteps, EndWithinTheirBounds) {
         check(c, game, "start GamePlay");
 }
 
+/// The dump of a scenario's `dump ui` step, played on `options`' screen; null when none was written.
+nlohmann::json dumped(const std::string& steps, RunOptions options) {
+    const auto file = std::filesystem::temp_directory_path() / ("busline-dump-" + std::to_string(getpid()) + ".json");
+    std::filesystem::remove(file);
+    const Played played = play("start Fixture\n" + steps + "dump ui " + file.string() + "\n", std::move(options));
+    EXPECT_EQ(played.failures, 0) << played.out;
+    std::ifstream in(file);
+    if (!in) return nullptr;
+    nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    std::filesystem::remove(file);
+    return dump;
+}
+
+/// The widget dumped under `path`, or null.
+const nlohmann::json* widget(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& w : dump["widgets"])
+        if (w["path"] == path) return &w;
+    return nullptr;
+}
+
+nlohmann::json rect(float x, float y, float width, float height) { return {x, y, width, height}; }
+
+// The dump lists what is drawn or touched, where the layout puts it on the runner's screen: here
+// twice the reference size, with a notch on the left.
+TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
+    RunOptions options = fixture();
+    options.screen_width = 2560;
+    options.screen_height = 1440;
+    options.safe_area = {100, 0, 50, 20};
+    const nlohmann::json dump = dumped("", options);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["screen"], (nlohmann::json{{"width", 2560}, {"height", 1440}}));
+    EXPECT_EQ(dump["safe_area"], (nlohmann::json{{"left", 100}, {"top", 0}, {"right", 50}, {"bottom", 20}}));
+    EXPECT_EQ(dump["scale"], 2.0);
+    std::vector<std::string> paths;
+    for (const auto& w : dump["widgets"]) paths.push_back(w["path"]);
+    // Drawn in this order; the hidden dialog and the canvas, which draws nothing, are left out.
+    EXPECT_EQ(paths, (std::vector<std::string>{"Canvas/Under", "Canvas/Over", "Canvas/Locked", "Canvas/LinkButton",
+                                               "Canvas/QuitButton", "Canvas/WheelButton", "Canvas/Freeze",
+                                               "Canvas/OpenDialog", "Canvas/Label", "Canvas/Gauge", "Overlay/1"}));
+
+    const auto* under = widget(dump, "Canvas/Under");
+    ASSERT_TRUE(under);
+    EXPECT_EQ((*under)["kind"], "button");
+    EXPECT_EQ((*under)["rect"], rect(300, 200, 400, 200));
+    EXPECT_EQ((*under)["interactable"], true);
+    EXPECT_EQ((*under)["modal"], false);
+    EXPECT_EQ((*under)["bleed"], false);
+    EXPECT_FALSE(under->contains("text"));
+    EXPECT_EQ((*widget(dump, "Canvas/Locked"))["interactable"], false);
+
+    // A label without a rect of its own fills its parent, the safe part of the screen.
+    const auto* label = widget(dump, "Canvas/Label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ((*label)["kind"], "text");
+    EXPECT_EQ((*label)["rect"], rect(100, 0, 2410, 1420));
+    EXPECT_EQ((*label)["text"], "Loading: 42%");
+    EXPECT_EQ((*label)["font_px"], 52.0);
+    EXPECT_EQ((*label)["text_room"], (nlohmann::json{2410.0, 1420.0}));
+    // One line, as wide as its letters and one line high.
+    const auto& size = (*label)["text_size"];
+    EXPECT_GT(size[0].get<double>(), 52.0 * 4);
+    EXPECT_LT(size[0].get<double>(), 52.0 * 12);
+    EXPECT_GE(size[1].get<double>(), 52.0);
+    EXPECT_LT(size[1].get<double>(), 52.0 * 2);
+    EXPECT_EQ((*widget(dump, "Canvas/Gauge"))["kind"], "image");
+
+    // The overlay's boxes come last, in screen pixels.
+    const auto* day = widget(dump, "Overlay/1");
+    ASSERT_TRUE(day);
+    EXPECT_EQ((*day)["kind"], "overlay");
+    EXPECT_EQ((*day)["rect"], rect(15, 15, 100, 25));
+    EXPECT_EQ((*day)["text"], "Day: 3");
+}
+
+TEST(RunnerSteps, DumpAModalAboveTheScreen) {
+    RunOptions options = fixture();
+    options.screen_width = 2560;
+    options.screen_height = 1440;
+    options.safe_area = {100, 0, 50, 20};
+    const nlohmann::json dump = dumped("click OpenDialog\n", options);
+    ASSERT_TRUE(dump.is_object());
+    const auto& widgets = dump["widgets"];
+    std::size_t at = 0;
+    while (at < widgets.size() && widgets[at]["path"] != "Canvas/Dialog") ++at;
+    ASSERT_LT(at, widgets.size());
+    // The dialog bleeds over the whole screen, past the notch, and its button lies within it.
+    EXPECT_EQ(widgets[at]["kind"], "panel");
+    EXPECT_EQ(widgets[at]["rect"], rect(0, 0, 2560, 1440));
+    EXPECT_EQ(widgets[at]["modal"], true);
+    EXPECT_EQ(widgets[at]["bleed"], true);
+    ASSERT_LT(at + 1, widgets.size());
+    EXPECT_EQ(widgets[at + 1]["path"], "Canvas/Dialog/DialogOK");
+    // What lies within a backdrop keeps to the safe area, which starts 100 px in.
+    EXPECT_EQ(widgets[at + 1]["rect"], rect(1300, 800, 400, 200));
+    EXPECT_EQ(widgets[at + 1]["bleed"], false);
+}
+
+TEST(RunnerSteps, DumpMissesWhatItCannotWrite) {
+    check(Case{"dump ui into a folder that is not there",
+               "dump ui /nonexistent-busline-folder/ui.json\n",
+               {"t.scn:2: cannot write the dump to /nonexistent-busline-folder/ui.json"}},
+          fixture(), "start Fixture");
+    check(Case{"dump ui before start", "restart\ndump ui ui.json\n", {"t.scn:3: no scene has been started yet"}},
+          fixture(), "start Fixture");
+}
+
 /// A scenario with every command of the language once, each number at `end` of its range.
 std::string every_command_at(bool largest) {
     const std::map<std::string, std::pair<std::string, std::string>> numbers = {
@@ -374,6 +493,7 @@ std::string every_command_at(bool largest) {
             else if (w == "<scene>") w = "Fixture";
             else if (w == "<text>" || w == "<regex>") w = "\".*\"";
             else if (w == "<phase>") w = "enter";
+            else if (w == "<file>") w = (std::filesystem::temp_directory_path() / "busline-every-command.json").string();
             else if (w.front() == '<') w = "x";
             else if (auto bar = w.find('|'); bar != std::string::npos) w = w.substr(0, bar);
             line += (line.empty() ? "" : " ") + w;
