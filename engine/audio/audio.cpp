@@ -216,6 +216,9 @@ unsigned Audio::buffer_for(const ClipRef& clip) {
 }
 
 void Audio::start(AudioSource& source) {
+    // A single sound belongs to its moment: started while the sound is held, it would come
+    // late, and all such together, when the hold is lifted. Loops wait for it instead.
+    if (held() && !source.loop) return;
     source.state_ = AudioSource::State::playing;
     source.cursor_ = 0.0;
     if (!device_ || !source.clip || source.clip->samples().empty()) return;

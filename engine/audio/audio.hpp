@@ -40,6 +40,7 @@ public:
     int output_rate() const;
 
     /// The game's global audio pause: every playing source holds, and goes on when it is lifted.
+    /// Loops started meanwhile wait for it; single sounds started meanwhile are dropped.
     bool paused() const { return paused_; }
     void set_paused(bool paused);
     /// The platform's hold (the page hidden, the app in the background): the same as the

@@ -518,6 +518,7 @@ void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& ligh
             DrawItem item{&gpu, model, {color.r, color.g, color.b, color.a}, tex};
             if (material)
                 item.emission = rgb(material->emission) * (material->glows_at_night ? lighting.night_lights : 1.0f);
+            item.layers = renderer->layers;
             item.first_index = static_cast<int>(begin);
             item.index_count = static_cast<int>(end - begin);
             item.world_centre = centre;
@@ -633,7 +634,7 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     // Meshes wind counter-clockwise seen from outside in our left-handed world; the view matrix
     // mirrors Z into GL's right-handed view space, so on screen their fronts turn clockwise.
     glFrontFace(GL_CW);
-    draw_items(opaque_, view_projection);
+    draw_items(opaque_, view_projection, camera.culling_mask);
     if (shadow_quality_ == ShadowQuality::blobs) draw_blobs(view_projection);
     glUseProgram(lit_program_);
 
@@ -643,14 +644,14 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw_items(see_through_, view_projection);
+    draw_items(see_through_, view_projection, camera.culling_mask);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
 
-void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection) {
+void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, unsigned culling_mask) {
     const std::array<glm::vec4, 6> planes = view_planes(view_projection);
     glUniformMatrix4fv(at(lit_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
     const GLint model_at = at(lit_program_, "u_model");
@@ -658,7 +659,7 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4&
     const GLint color_at = at(lit_program_, "u_color");
     const GLint emission_at = at(lit_program_, "u_emission");
     for (const DrawItem& item : items) {
-        if (outside(planes, item.world_centre, item.world_radius)) continue;
+        if (!(item.layers & culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normal_at, 1, GL_FALSE, glm::value_ptr(normal_matrix));
@@ -700,7 +701,8 @@ void GlRenderer::draw_shadow_map(Camera& camera, const SceneLighting& lighting) 
     const GLint model_at = at(depth_program_, "u_model");
     const std::array<glm::vec4, 6> planes = view_planes(shadow_matrix_);
     for (const DrawItem& item : opaque_) {
-        if (outside(planes, item.world_centre, item.world_radius)) continue;
+        // What this camera does not draw casts no shadow in its view either.
+        if (!(item.layers & camera.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(item.mesh->vertex_array);
         glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,

@@ -72,6 +72,7 @@ private:
         glm::vec4 color;
         unsigned texture;
         glm::vec3 emission{0.0f};
+        unsigned layers = 1;
         /// The part of the mesh's indices this item draws.
         int first_index = 0;
         int index_count = 0;
@@ -108,7 +109,7 @@ private:
     unsigned texture_for(const std::string& name);
     void collect(GameObject& object, SceneLighting& lighting, bool& light_found);
     void draw_camera(Camera& camera, const SceneLighting& lighting, int width, int height);
-    void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection);
+    void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, unsigned culling_mask);
     void draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane);
     void draw_blobs(const glm::mat4& view_projection);
     void use_lamps(glm::vec3 eye);

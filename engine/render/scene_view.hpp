@@ -29,6 +29,8 @@ public:
     ViewRect rect;
     /// Cameras with a higher depth draw later, over the others.
     float depth = 0.0f;
+    /// The layers (bits) of the renderers it draws: a map camera also draws what is on the map only.
+    unsigned culling_mask = 1;
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix() const;
@@ -79,6 +81,8 @@ public:
     /// it, its position and scale are ignored), behind everything, neither lit nor fogged. For a
     /// unit sphere of stars. Nearly clear (alpha under 0.05), it is not drawn at all.
     bool sky = false;
+    /// The layers (bits) it is drawn in; a camera draws it when its culling mask shares one.
+    unsigned layers = 1;
     /// The first material, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };

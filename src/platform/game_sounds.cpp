@@ -17,6 +17,7 @@ using engine::ClipRef;
 namespace {
 
 constexpr float peak = 0.8f;
+constexpr double same_moment_seconds = 0.03;
 
 ClipRef clip(const char* name, std::vector<float> signal) {
     synth::normalize(signal, peak);
@@ -211,9 +212,12 @@ void play_once(engine::Engine& engine, const ClipRef& clip, float volume) {
     engine::GameObject* speaker = engine.find("Speaker");
     if (!speaker) speaker = &engine.create_object("Speaker");
     engine::AudioSource* free = nullptr;
-    for (std::size_t i = 0; i < speaker->child_count() && !free; ++i) {
+    for (std::size_t i = 0; i < speaker->child_count(); ++i) {
         auto* source = speaker->child(i).get_component<engine::AudioSource>();
-        if (source && !source->is_playing()) free = source;
+        if (!source) continue;
+        // The same sound twice within a moment (clicks in one frame) is heard once, not louder.
+        if (source->is_playing() && source->clip == clip && source->time() < same_moment_seconds) return;
+        if (!free && !source->is_playing()) free = source;
     }
     if (!free) free = &speaker->add_child("Voice").add_component<engine::AudioSource>();
     free->clip = clip;

@@ -21,6 +21,7 @@
 #include "src/scenes/level_file.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/route_kit.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/world_builder.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
@@ -481,6 +482,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
         bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
         bus.add_component<FailureCause>();
         add_proximity_volume(bus);
+        add_bus_marker(bus);
         add_bus_cameras(bus);
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);

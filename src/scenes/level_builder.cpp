@@ -10,6 +10,7 @@
 #include "engine/physics/collider.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/route_plan.hpp"
 #include "src/scenes/zone_props.hpp"
 
@@ -135,9 +136,12 @@ void build_stations(GameObject& group, const LevelFile& file, const Level& level
         station.currentpoint = *markers[i];
         station.nextpoint = *markers[i + 1];
         station.game_object().set_tag(stop.tag);
+        add_stop_pin(station.game_object(), false);
         if (stop.tag == "newtrigger") build_talking_passenger(station.game_object(), level.prefix, site);
     }
-    if (level.stand) build_stand(group, level.prefix, across(file, level, *level.stand), level.number, wiring);
+    if (level.stand)
+        add_stop_pin(build_stand(group, level.prefix, across(file, level, *level.stand), level.number, wiring).game_object(),
+                     true);
 }
 
 TollBarriers build_zones(GameObject& group, const LevelFile& file, const Level& level) {
@@ -214,6 +218,7 @@ TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& 
     auto& route = group.add_child("Route");
     auto& plan = route.add_component<RoutePlan>();
     for (glm::vec2 p : level.route) plan.points.push_back(world::on_ground(p));
+    add_route_line(route, level.route);
     plan.speed_kmh = level.speed_kmh;
     build_stations(group, file, level, build_markers(route, level), wiring);
     const TollBarriers barriers = build_zones(group, file, level);

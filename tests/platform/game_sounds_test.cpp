@@ -211,6 +211,33 @@ TEST_F(GameSoundsTest, TheAudioPauseSilencesEverySourceAndLiftingItResumesThem) 
     EXPECT_GT(mix::rms_db(listen(0.5)), -40.0f);
 }
 
+TEST_F(GameSoundsTest, ClicksMadeWhileTheAudioIsPausedAreNotHeardLater) {
+    drive(3);
+    listen(0.5);
+    engine.set_audio_paused(true);
+    for (int i = 0; i < 20; ++i) {
+        engine.find("PauseButton")->get_component<engine::Button>()->click();
+        GameManagerU::instance->OnClickResume();
+        listen(0.05);
+    }
+    engine.set_audio_paused(false);
+    EXPECT_LT(level_db("Click"), silence_db);
+    EXPECT_LT(mix::peak_db(listen(0.3)), -3.0f);
+}
+
+TEST_F(GameSoundsTest, ButtonsPressedInOneMomentClickOnce) {
+    drive(3);
+    listen(0.5);
+    auto& pause = *engine.find("PauseButton")->get_component<engine::Button>();
+    pause.click();
+    const float one = level_db("Click");
+    for (int i = 0; i < 5; ++i) {
+        GameManagerU::instance->OnClickResume();
+        pause.click();
+    }
+    EXPECT_NEAR(level_db("Click"), one, 0.01f);
+}
+
 TEST_F(GameSoundsTest, OffBusSoundsStopsTheThreeLoopsUntilTheAcceleratorIsPressedAgain) {
     drive(3);
     bus_input().throttle = 1.0f;

@@ -14,6 +14,7 @@
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/scenes/level_file.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/world_builder.hpp"
 #include "src/world/road_geometry.hpp"
 #include "src/world/street_lamps.hpp"
@@ -134,6 +135,21 @@ TEST_F(WorldBuilderTest, TheFirstLevelsTurnHasItsArrowShownFromTheStart) {
     // At the corner of South Street and Church Avenue, pointing north up the avenue.
     EXPECT_NEAR(arrow->transform().position().x, 152.0f, 3.0f);
     EXPECT_GT(arrow->transform().forward().z, 0.99f);
+}
+
+TEST_F(WorldBuilderTest, TheMinimapAloneShowsTheRouteTheStopsAndTheBus) {
+    GameManagerU& gm = play(3);
+    const auto layers = [&](const char* name) { return find(name).get_component<engine::Renderer>()->layers; };
+    EXPECT_EQ(layers("Level3/Route/RouteMapLine"), scenes::map_layer);
+    EXPECT_EQ(layers("StationMapPin"), scenes::map_layer);
+    EXPECT_EQ(layers("DropOffStandMapPin"), scenes::map_layer);
+    EXPECT_EQ(gm.playerNew->find_child("MapMarker")->get_component<engine::Renderer>()->layers, scenes::map_layer);
+    EXPECT_TRUE(find("MinimapCamera").get_component<engine::Camera>()->culling_mask & scenes::map_layer);
+    for (const char* camera : {"ChaseCamera", "InteriorCamera", "TopCamera"})
+        EXPECT_FALSE(gm.playerNew->find_child(camera)->get_component<engine::Camera>()->culling_mask & scenes::map_layer)
+            << camera;
+    // The world itself is on the ordinary layer, which every camera draws.
+    EXPECT_EQ(find("World").child(0).get_component<engine::Renderer>()->layers, 1u);
 }
 
 TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {

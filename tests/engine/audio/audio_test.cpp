@@ -131,9 +131,13 @@ TEST(AudioPause, HoldsEverySourceAndResumesOnlyThoseThatPlayed) {
     EXPECT_TRUE(playing.is_playing());
     EXPECT_NEAR(playing.time(), before, 1e-9);  // held where it was
 
-    // A source started during the pause waits for it too.
+    // A loop started during the pause waits for it; a single sound is dropped, or every click
+    // made meanwhile would sound at once when the pause is lifted.
     AudioSource& late = rig.source("Late", tone(330.0f));
     late.play();
+    AudioSource& once = rig.source("Once", tone(550.0f), false);
+    once.play();
+    EXPECT_FALSE(once.is_playing());
     EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
 
     rig.engine.set_audio_paused(false);
@@ -143,6 +147,7 @@ TEST(AudioPause, HoldsEverySourceAndResumesOnlyThoseThatPlayed) {
     EXPECT_TRUE(late.is_playing());
     EXPECT_FALSE(stopped.is_playing());
     EXPECT_EQ(stopped.level(), 0.0f);
+    EXPECT_FALSE(once.is_playing());
 }
 
 TEST(AudioPause, ThePlatformsHoldAndTheGamesPauseAreKeptApart) {

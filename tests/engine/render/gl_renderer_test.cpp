@@ -115,6 +115,16 @@ TEST_F(GlRendererTest, VertexColoursTintTheMaterial) {
     EXPECT_LT(centre.b, 10);
 }
 
+TEST_F(GlRendererTest, ACameraDrawsOnlyTheLayersOfItsMask) {
+    auto& camera = add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    box.get_component<engine::Renderer>()->layers = 2;
+    EXPECT_FALSE(reddish(at(draw(), width / 2, height / 2)));
+    camera.culling_mask = 1 | 2;
+    EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2)));
+}
+
 TEST_F(GlRendererTest, TheLightSideIsBrighterThanTheShadowSide) {
     add_camera({0, 0, 0});
     auto& sun = scene.create_object("Sun");
