@@ -215,6 +215,20 @@ EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
     return 1;
 }
 
+/// Writes the laid-out rect (canvas pixels) of the object `name` into `rect` and returns 1 when it
+/// is on screen, pressable or not (a locked level card, a highlight); else returns 0.
+EMSCRIPTEN_KEEPALIVE int busline_rect(const char* name, float* rect) {
+    if (!page.game) return 0;
+    engine::GameObject* object = page.game->engine.find(name);
+    const engine::PixelRect* at = object && object->active_in_scene() ? page.game->pointer.layout().rect_of(*object) : nullptr;
+    if (!at) return 0;
+    rect[0] = at->x;
+    rect[1] = at->y;
+    rect[2] = at->width;
+    rect[3] = at->height;
+    return 1;
+}
+
 /// How many frames the game has drawn: the page's frame rate, seen from outside.
 EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
 

@@ -295,9 +295,9 @@ async function main() {
         executablePath,
         headless: true,
         args,
-        viewport: { width: 915, height: 412 },
-        screen: { width: 915, height: 412 },
-        deviceScaleFactor: 2,
+        viewport: { width: 844, height: 390 },
+        screen: { width: 844, height: 390 },
+        deviceScaleFactor: 3,
         isMobile: true,
         hasTouch: true,
         timeout: 60_000,
@@ -434,6 +434,7 @@ async function main() {
     step('the first touch started the sound (the audio context runs)');
 
     await tap(page, 'PlayButton');
+    await levelCards(page);
     await tap(page, 'LevelButton1');
     await tap(page, 'LevelNextButton');
     await tap(page, 'GarageChooseButton');
@@ -852,6 +853,36 @@ async function locate(page, name) {
   } catch {
     fail(`${name} could not be pressed within ${WIDGET_TIMEOUT / 1000} s: ${await describe(page)}`);
   }
+}
+
+/// On level selection at the phone's size: a tap on each open card selects its level (its
+/// highlight alone shows), a tap on a locked card changes nothing; and a shot of the screen.
+async function levelCards(page) {
+  await locate(page, 'LevelButton1');
+  const highlighted = () => page.evaluate(() => {
+    const on = [];
+    for (let k = 1; k <= 20; k++) if (window.busline.shown(`Selector${k}`)) on.push(k);
+    return on.join(',');
+  });
+  let open = 0, locked = 0;
+  for (let k = 1; k <= 20; k++) {
+    const card = await page.evaluate((n) => window.busline.shown(`LevelButton${n}`), k);
+    if (!card) continue;  // scrolled out of view on a short screen
+    const isOpen = await page.evaluate((n) => !!window.busline.shown(`LevelButton${n}/Open`), k);
+    const before = await highlighted();
+    await page.touchscreen.tap(card.x + card.width / 2, card.y + card.height / 2);
+    await frames(page, 3);
+    const after = await highlighted();
+    if (isOpen && after !== String(k)) fail(`a tap on open level card ${k} highlighted [${after}], not ${k}`);
+    if (!isOpen && after !== before) fail(`a tap on locked level card ${k} changed the highlight from [${before}] to [${after}]`);
+    if (isOpen) open++; else locked++;
+  }
+  if (open === 0) fail('no open level card to tap');
+  step(`${open} open level card(s) selected their level by touch; ${locked} locked one(s) did nothing`);
+  const shot = path.join(here, 'out', 'levels.png');
+  mkdirSync(path.dirname(shot), { recursive: true });
+  await page.screenshot({ path: shot });
+  step(`screenshot ${shot}`);
 }
 
 async function tap(page, name) {
