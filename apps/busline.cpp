@@ -5,7 +5,7 @@
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--drive KMH]
-//           [--after SECONDS] [--size WxH] [--hide-ui] [--time-of-day T]
+//           [--after SECONDS] [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@ using busline::app::Game;
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
     "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--drive KMH]\n"
-    "               [--after SECONDS] [--size WxH] [--hide-ui] [--time-of-day T]\n"
+    "               [--after SECONDS] [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
@@ -50,6 +50,7 @@ constexpr const char* usage =
     "  --drive KMH     after the taps, hold the bus at KMH along its heading (stations still stop it)\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
+    "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) the layout keeps clear\n"
     "  --hide-ui       draw the 3-D view alone, without the screen's controls and texts\n"
     "  --time-of-day T where the gameplay scene's day clock starts: 0 midnight, 0.25 sunrise,\n"
     "                  0.5 noon, 0.75 sunset (default 0.3)\n"
@@ -81,6 +82,7 @@ struct Options {
     double after = 1.0;
     bool hide_ui = false;
     int width = 1280, height = 720;
+    engine::SafeArea safe_area;
 };
 
 /// How long, in game seconds, a screenshot's tap waits for its control to come out from under a cover.
@@ -103,6 +105,7 @@ int screenshot(const Options& options) {
     engine::GlRenderer renderer;
     Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
+    game.safe_area = options.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     auto frame = [&] {
         game.frame(renderer, frame_time, options.width, options.height);
@@ -253,7 +256,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" &&
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area" &&
             arg != "--drive")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
@@ -287,14 +290,15 @@ int main(int argc, char** argv) {
             options.after = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
                 return bad_argument("--after takes game seconds from 0 to 3600, not '" + value + "'");
+        } else if (arg == "--safe-area") {
+            const auto safe = engine::parse_safe_area(value);
+            if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
+            options.safe_area = *safe;
         } else {
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
-                return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
-            options.width = w;
-            options.height = h;
+            const auto size = engine::parse_screen_size(value);
+            if (!size) return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
+            options.width = size->x;
+            options.height = size->y;
         }
     }
     // A broken levels file stops here, saying where, before any scene is built.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/sim/runner.hpp"
+#include "engine/ui/layout.hpp"
 #include "apps/sim/tour.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/level_file.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
-    "                   [--audio-out FILE.wav] SCENARIO...\n"
+    "                   [--audio-out FILE.wav] [--size WxH] [--safe-area L,T,R,B] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
@@ -28,6 +29,8 @@ constexpr const char* usage =
     "               (default 0.3)\n"
     "  --audio-out FILE.wav  write the sound of the scenario (one scenario only), as mixed frame by\n"
     "               frame, to a 16-bit stereo WAV file\n"
+    "  --size WxH   the screen the interface is laid out on, in pixels (default 1280x720)\n"
+    "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) kept clear, in pixels\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
@@ -70,6 +73,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--audio-out") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a file name");
             options.audio_out = argv[++i];
+        } else if (arg == "--size" || arg == "--safe-area") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (arg == "--size") {
+                const auto size = engine::parse_screen_size(value);
+                if (!size) return bad_argument("--size takes WIDTHxHEIGHT in pixels, such as 1560x720, not '" + value + "'");
+                options.screen_width = size->x;
+                options.screen_height = size->y;
+            } else {
+                const auto safe = engine::parse_safe_area(value);
+                if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
+                options.safe_area = *safe;
+            }
         } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
             if (i + 1 >= argc) return bad_argument(arg + " needs a value");
             std::string value = argv[++i];

@@ -9,6 +9,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/scenes/level_file.hpp"
 
@@ -72,6 +73,7 @@ bool Game::start(const std::string& scene) {
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
     engine.frame(seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
+    engine::fit_viewports(engine, pointer.layout());
     renderer.render(engine, width, height);
     if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
 }

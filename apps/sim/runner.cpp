@@ -1,6 +1,7 @@
 #include "apps/sim/runner.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -20,9 +21,11 @@
 #include "engine/render/scene_view.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "apps/sim/autopilot.hpp"
+#include "apps/sim/ui_dump.hpp"
 #include "apps/sim/measures.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
@@ -62,9 +65,16 @@ private:
 static_assert(max_step_seconds / engine::Engine::default_frame_time < double(max_step_frames),
               "the longest wait must fit into the frames a step may play");
 
-/// The screen the runner lays the user interface out on, in pixels: the reference resolution.
-constexpr int screen_width = 1280;
-constexpr int screen_height = 720;
+/// The font texts are measured with, read once for every run.
+const engine::Font& measuring_font() {
+    static const engine::Font font = [] {
+        engine::Font f;
+        f.load(engine::Font::default_path());
+        f.load_icons(engine::Font::default_icon_path());
+        return f;
+    }();
+    return font;
+}
 
 std::string number_text(double v) {
     std::ostringstream s;
@@ -269,9 +279,9 @@ struct Runner::Impl {
     /// window's and the page's fingers: whatever is on top there takes it, or nothing does.
     void tap(const Args& a) {
         if (!running()) return;
-        pointer->set_layout(engine::compute_layout(*engine, screen_width, screen_height));
+        pointer->set_layout(screen_layout());
         const float scale = pointer->layout().scale;
-        const double width = screen_width / scale, height = screen_height / scale;
+        const double width = options.screen_width / scale, height = options.screen_height / scale;
         if (number(a[0]) >= width || number(a[1]) > height)
             return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
                         number_text(height) + " reference pixels");
@@ -280,6 +290,18 @@ struct Runner::Impl {
         trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
         pointer->press(0, px);
         pointer->release(0, px);
+    }
+
+    engine::Layout screen_layout() {
+        return engine::compute_layout(*engine, options.screen_width, options.screen_height, options.safe_area);
+    }
+
+    /// Writes what this frame shows to a file, as JSON (apps/sim/ui_dump.hpp).
+    void dump_ui(const Args& a) {
+        if (!running()) return;
+        std::ofstream file(a[0], std::ios::trunc);
+        file << sim::dump_ui(*engine, screen_layout(), measuring_font()) << '\n';
+        if (!file) fail("cannot write the dump to " + a[0]);
     }
 
     void key_back(const Args&) {
@@ -790,6 +812,7 @@ struct Runner::Impl {
             {"click <object>", &Impl::click},
             {"tap <x> <y>", &Impl::tap},
             {"key back", &Impl::key_back},
+            {"dump ui <file>", &Impl::dump_ui},
             {"wait <seconds>", &Impl::wait_game},
             {"wait real <seconds>", &Impl::wait_real},
             {"wait frames <frames>", &Impl::wait_frames},

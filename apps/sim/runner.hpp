@@ -13,6 +13,7 @@
 
 #include "apps/sim/scenario.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/ui/layout.hpp"
 #include "src/platform/advert_service.hpp"
 #include "src/scenes/build_list.hpp"
 
@@ -32,6 +33,9 @@ struct RunOptions {
     bool trace = false;
     /// Write the scenario's sound, as mixed frame by frame, to this 16-bit WAV file.
     std::filesystem::path audio_out;
+    /// The screen the user interface is laid out on, in pixels, and its safe area's insets.
+    int screen_width = 1280, screen_height = 720;
+    engine::SafeArea safe_area;
 };
 
 class Runner {

@@ -1,6 +1,7 @@
 #include "engine/ui/layout.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -77,32 +78,46 @@ struct LayoutPass {
     void object(GameObject& o, const PixelRect& parent) {
         if (!laid_out(o)) return;
         const UiRect* r = o.get_component<UiRect>();
-        const PixelRect rect = r ? place_in(r->bleed ? screen : parent, *r, layout.scale) : parent;
-        at(o, rect);
+        if (r && r->bleed) {
+            // A backdrop covers the whole screen; what stands on it keeps to the safe area.
+            const PixelRect rect = place_in(screen, *r, layout.scale);
+            return at(o, rect, intersection(rect, layout.safe_rect));
+        }
+        const PixelRect rect = r ? place_in(parent, *r, layout.scale) : parent;
+        at(o, rect, rect);
     }
 
-    /// Lays `o` out at `rect`, then its children: by its container when it has one.
-    void at(GameObject& o, const PixelRect& rect) {
-        layout.entries_.push_back({Ref<GameObject>(o), rect});
+    static PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+        const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+
+    /// Lays `o` out at `own`, then its children within `rect`: by its container when it has one.
+    void at(GameObject& o, const PixelRect& own, const PixelRect& rect) {
+        if (const UiFold* fold = o.get_component<UiFold>(); fold && fold->enabled() && !fold->open()) return;
+        layout.entries_.push_back({Ref<GameObject>(o), own});
         const float s = layout.scale;
         if (const UiRow* row = o.get_component<UiRow>()) {
             const auto children = shown_children(o);
             const auto cells = run(static_cast<int>(children.size()), rect.x, rect.width, row->item_width * s,
                                    row->spacing * s, row->align);
             for (std::size_t i = 0; i < children.size(); ++i)
-                at(*children[i], {cells[i].first, rect.y, cells[i].second, rect.height});
+                place_at(*children[i], {cells[i].first, rect.y, cells[i].second, rect.height});
         } else if (const UiColumn* column = o.get_component<UiColumn>()) {
             const auto children = shown_children(o);
             const auto cells = run(static_cast<int>(children.size()), rect.y, rect.height, column->item_height * s,
                                    column->spacing * s, column->align);
             for (std::size_t i = 0; i < children.size(); ++i)
-                at(*children[i], {rect.x, cells[i].first, rect.width, cells[i].second});
+                place_at(*children[i], {rect.x, cells[i].first, rect.width, cells[i].second});
         } else if (const UiGrid* grid = o.get_component<UiGrid>()) {
             this->grid(o, *grid, rect);
         } else {
             for (std::size_t i = 0; i < o.child_count(); ++i) object(o.child(i), rect);
         }
     }
+
+    void place_at(GameObject& o, const PixelRect& cell) { at(o, cell, cell); }
 
     void grid(GameObject& o, const UiGrid& g, const PixelRect& rect) {
         const auto children = shown_children(o);
@@ -122,10 +137,42 @@ struct LayoutPass {
             if (row < 0 || row >= shown_rows) continue;
             const auto [x, w] = across[static_cast<std::size_t>(i % columns)];
             const auto [y, h] = down[static_cast<std::size_t>(row)];
-            at(*children[static_cast<std::size_t>(i)], {x, y, w, h});
+            place_at(*children[static_cast<std::size_t>(i)], {x, y, w, h});
         }
     }
 };
+
+namespace {
+
+/// The numbers of `text` split at `separator`, each a whole number within 0..`high`.
+std::optional<std::vector<int>> numbers(std::string_view text, char separator, int high) {
+    std::vector<int> out;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        int value = 0;
+        const auto [ptr, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || ptr != part.data() + part.size() || value < 0 || value > high)
+            return std::nullopt;
+        out.push_back(value);
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<glm::ivec2> parse_screen_size(std::string_view text) {
+    const auto n = numbers(text, 'x', 8192);
+    if (!n || n->size() != 2 || (*n)[0] < 64 || (*n)[1] < 64) return std::nullopt;
+    return glm::ivec2((*n)[0], (*n)[1]);
+}
+
+std::optional<SafeArea> parse_safe_area(std::string_view text) {
+    const auto n = numbers(text, ',', 4096);
+    if (!n || n->size() != 4) return std::nullopt;
+    return SafeArea{float((*n)[0]), float((*n)[1]), float((*n)[2]), float((*n)[3])};
+}
 
 Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area) {
     Layout layout;

@@ -6,6 +6,8 @@
 /// and rounded corners) unless it is a backdrop that bleeds to the edges. Rows, columns and grids
 /// are explicit containers that place their shown children.
 
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +39,8 @@ public:
     glm::vec2 anchor_min{0, 0}, anchor_max{1, 1};
     glm::vec2 offset_min{0, 0}, offset_max{0, 0};
     /// Laid out over the whole screen, past the safe area, as a backdrop or a fade is; its
-    /// anchors and offsets are then taken against the screen.
+    /// anchors and offsets are then taken against the screen, and its children are laid out
+    /// within the safe part of it.
     bool bleed = false;
 
     /// Fills the parent, less `margin` reference pixels on each side.
@@ -81,6 +84,14 @@ public:
     float scroll = 0.0f;
 };
 
+/// A fold-out, such as a menu that opens from its button: while it is closed its object and
+/// their children are not laid out, so they are neither drawn nor touched, though they stay
+/// shown in the scene. What opens it is the deriving component's to say.
+class UiFold : public Component {
+public:
+    virtual bool open() const = 0;
+};
+
 /// The screen rect of every object active in the scene, in hierarchy order (later is on top).
 class Layout {
 public:
@@ -112,6 +123,11 @@ private:
 /// `safe_area` insets. An object without a UiRect takes its parent's rect; a root takes the
 /// safe part of the screen.
 Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area = {});
+
+/// "1280x720" as a screen size of 64 to 8192 pixels a side, else nothing.
+std::optional<glm::ivec2> parse_screen_size(std::string_view text);
+/// "L,T,R,B" as a safe area's insets in pixels (each 0 to 4096), else nothing.
+std::optional<SafeArea> parse_safe_area(std::string_view text);
 
 /// Whether `point` lies within `rect` (edges included on the top-left, excluded on the bottom-right).
 inline bool contains(const PixelRect& rect, glm::vec2 point) {

@@ -11,7 +11,8 @@ namespace {
 bool takes_touches(const GameObject& object) {
     if (const Button* b = object.get_component<Button>(); b && b->interactable && b->is_active_and_enabled())
         return true;
-    if (const Slider* s = object.get_component<Slider>(); s && s->is_active_and_enabled()) return true;
+    if (const Slider* s = object.get_component<Slider>(); s && s->interactable && s->is_active_and_enabled())
+        return true;
     const Draggable* d = object.get_component<Draggable>();
     return d && d->is_active_and_enabled();
 }

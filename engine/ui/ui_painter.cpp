@@ -1,6 +1,8 @@
 #include "engine/ui/ui_painter.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -87,6 +89,41 @@ void UiCanvas::bar(const PixelRect& r, float share, Color fill) {
     if (w > 0) box({r.x, r.y, std::max(w, std::min(2 * radius, r.width)), r.height}, fill, radius);
 }
 
+void UiCanvas::card(const PixelRect& r) {
+    shadow(r, theme_.panel_radius * scale_);
+    box(r, theme_.panel, theme_.panel_radius * scale_);
+}
+
+void UiCard::paint(UiCanvas& canvas, const PixelRect& rect) const { canvas.card(rect); }
+
+namespace {
+
+/// A slider: with a label, the label and the value stand over the track in the rect's upper half.
+void paint_slider(UiCanvas& canvas, const Slider& slider, const Text* label, const PixelRect& r) {
+    const float s = canvas.scale();
+    const float range = slider.max_value - slider.min_value;
+    const float share = range > 0 ? (slider.value() - slider.min_value) / range : 0.0f;
+    PixelRect track = r;
+    if (label) {
+        const PixelRect top{r.x, r.y, r.width, r.height / 2};
+        canvas.text(top, label->text, label->font_size * s, label->color, Text::Align::left, true);
+        if (slider.show_value)
+            canvas.text(top, std::to_string(static_cast<long>(std::lround(slider.value()))) + slider.unit,
+                        label->font_size * s, canvas.theme().accent, Text::Align::right, true);
+        const float h = std::min(r.height / 4, 18 * s);
+        track = {r.x, r.y + r.height * 0.75f - h / 2, r.width, h};
+    }
+    canvas.bar(track, share, canvas.theme().accent);
+    if (slider.interactable) {
+        const float knob = std::max(track.height, 18 * s) * 0.9f;
+        const glm::vec2 at{track.x + track.width * std::clamp(share, 0.0f, 1.0f), track.y + track.height / 2};
+        canvas.circle({at.x, at.y + canvas.theme().shadow_drop * s * 0.5f}, knob, canvas.theme().shadow);
+        canvas.circle(at, knob, canvas.theme().text);
+    }
+}
+
+}  // namespace
+
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;
     UiCanvas canvas(font, theme, s);
@@ -115,10 +152,8 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
                 case Image::Look::none: break;
             }
         }
-        if (const Slider* slider = shown<Slider>(*object)) {
-            const float range = slider->max_value - slider->min_value;
-            canvas.bar(r, range > 0 ? (slider->value() - slider->min_value) / range : 0.0f, theme.accent);
-        }
+        const Slider* slider = shown<Slider>(*object);
+        if (slider) paint_slider(canvas, *slider, shown<Text>(*object), r);
         const Button* button = shown<Button>(*object);
         float sink = 0.0f;
         if (button && button->look != Button::Look::clear) {
@@ -130,7 +165,7 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
         }
         for (std::size_t i = 0; i < object->component_count(); ++i)
             if (auto* d = dynamic_cast<const UiDrawing*>(&object->component(i)); d && d->enabled()) d->paint(canvas, r);
-        if (const Text* t = shown<Text>(*object)) {
+        if (const Text* t = shown<Text>(*object); t && !slider) {
             const Button* owner = button ? button : object->parent() ? shown<Button>(*object->parent()) : nullptr;
             Color color = t->color;
             // Captions take the face's colour unless they were given one of their own.

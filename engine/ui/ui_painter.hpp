@@ -38,6 +38,8 @@ public:
               Text::Align align = Text::Align::centre, bool middle = true);
     /// A gauge: the track, filled from the left to `share` in `fill`.
     void bar(const PixelRect& r, float share, Color fill);
+    /// The theme's card: a rounded panel with a soft shadow.
+    void card(const PixelRect& r);
 
     UiDrawList take() { return std::move(list_); }
 
@@ -55,9 +57,17 @@ public:
     virtual void paint(UiCanvas& canvas, const PixelRect& rect) const = 0;
 };
 
+/// Draws its rect as the theme's card: a rounded panel with a soft shadow, for the boxes of a
+/// dialog that are not panels of their own.
+class UiCard : public UiDrawing {
+public:
+    void paint(UiCanvas& canvas, const PixelRect& rect) const override;
+};
+
 /// Draws, for each object of `layout` still active in the scene: a panel's card, sheet or
 /// backdrop; an image as its look says (a gauge's track and fill, fill amount × width, in the
-/// image's tint); a slider's track and fill by value; a button's face with its shadow (sunk and
+/// image's tint); a slider's track and fill by value (its label and value above the track, a knob when a
+/// finger can drag it); a button's face with its shadow (sunk and
 /// darker while held, grey when not interactable); a UiDrawing's picture; texts, centred when
 /// they caption a button (on the button's object or a child of it), else wrapped to their rect.
 /// The overlay boxes come last, on top. With no font loaded, texts draw as nothing.

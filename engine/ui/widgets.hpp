@@ -103,6 +103,11 @@ class Slider : public Component {
 public:
     float min_value = 0.0f;
     float max_value = 1.0f;
+    /// Whether a finger can drag it; a stat bar only shows its value.
+    bool interactable = true;
+    /// Whether its value is written beside it, as a whole number followed by `unit`.
+    bool show_value = false;
+    std::string unit;
 
     float value() const { return value_; }
     /// Sets the value, held within the slider's range (not a number reads as the minimum).

@@ -17,7 +17,6 @@
 #include "src/platform/dashboard.hpp"
 #include "src/platform/game_sounds.hpp"
 #include "src/platform/tilt_steering.hpp"
-#include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
 
@@ -31,22 +30,10 @@ std::optional<float> parse_time_of_day(const std::string& text) {
 std::vector<engine::SceneEntry> build_list(const Options& options) {
     install_click_sound();
     return {
-        // Each scene's widgets get their places on screen once the scene is built.
-        {"Start",
-         [](engine::Engine& e) {
-             build_first_scene(e);
-             lay_out_screen(e);
-         }},
-        {"Menu",
-         [](engine::Engine& e) {
-             build_menu_scene(e);
-             lay_out_screen(e);
-         }},
-        {"GamePlay",
-         [options](engine::Engine& e) {
-             build_gameplay_scene(e, options);
-             lay_out_screen(e);
-         }},
+        // Each builder lays its screens out by hand as it builds them.
+        {"Start", [](engine::Engine& e) { build_first_scene(e); }},
+        {"Menu", [](engine::Engine& e) { build_menu_scene(e); }},
+        {"GamePlay", [options](engine::Engine& e) { build_gameplay_scene(e, options); }},
     };
 }
 

@@ -1,5 +1,9 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/render/scene_view.hpp"
+#include "engine/render/ui_viewport.hpp"
+#include "engine/ui/icons.hpp"
+#include "engine/ui/theme.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
 #include "src/ads/loadingscreen.hpp"
@@ -20,7 +24,10 @@
 #include "src/scenes/world_builder.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/scenes/scene_kit.hpp"
+#include "src/scenes/drawings.hpp"
+#include "src/scenes/failure_reason.hpp"
 #include "src/scenes/screen_layout.hpp"
+#include "src/scenes/screen_motion.hpp"
 
 namespace busline::scenes {
 
@@ -28,116 +35,204 @@ namespace {
 
 using engine::GameObject;
 
+using engine::Button;
+namespace icon = engine::icons;
+
 /// Opens the watch-video panel with its loading text.
 engine::Button& watch_video_button(GameObject& parent, std::string name, GameManagerU& gm) {
-    auto& watch = button(parent, std::move(name), "Watch video", call(gm, &GameManagerU::watchVideo));
+    auto& watch = button(parent, std::move(name), with_icon(icon::video, "Watch video"), call(gm, &GameManagerU::watchVideo));
+    watch.look = Button::Look::plain;
     watch.add_listener(call(gm, &GameManagerU::WatchVideo1));
     return watch;
 }
 
-// The control-mode menu: its state machine opens and closes it on "onOff".
-void build_control_menu(GameObject& driving, GameManagerU& gm) {
-    auto& menu = driving.add_child("ControlMenu");
-    menu.add_component<engine::Animator>();
-    gm.control = button(menu, "ControlButton", "Controls", call(gm, &GameManagerU::ButtonsControl, std::string("control")));
-    button(menu, "SteerModeButton", "Wheel", call(gm, &GameManagerU::ButtonsControl, std::string("steer")));
-    button(menu, "ButtonModeButton", "Buttons", call(gm, &GameManagerU::ButtonsControl, std::string("button")));
-    button(menu, "TiltModeButton", "Tilt", call(gm, &GameManagerU::ButtonsControl, std::string("tilt")));
+/// A button of the driving screen that shows an icon alone.
+engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
+                            Button::Look look = Button::Look::plain) {
+    auto& b = button(parent, std::move(name), icon::icon_text(glyph), std::move(operation));
+    b.look = look;
+    b.game_object().get_component<engine::Text>()->font_size = 36.0f;
+    return b;
 }
 
+/// Opens while the mode menu's state machine says "onOff".
+class ModeMenuFold : public engine::UiFold {
+public:
+    explicit ModeMenuFold(engine::Ref<engine::Animator> menu) : menu_(std::move(menu)) {}
+    bool open() const override { return menu_ && menu_->get_bool("onOff"); }
+
+private:
+    engine::Ref<engine::Animator> menu_;
+};
+
+// The control-mode menu, top left under the fuel gauge: its button, and the three modes in a row
+// beside it that fold out while its state machine's "onOff" is set.
+void build_control_menu(GameObject& driving, GameManagerU& gm) {
+    auto& menu = driving.add_child("ControlMenu");
+    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * 12, thumb}, {margin, 196});
+    auto& animator = menu.add_component<engine::Animator>();
+    gm.control = icon_button(menu, "ControlButton", icon::gamepad,
+                             call(gm, &GameManagerU::ButtonsControl, std::string("control")));
+    pin(gm.control->game_object(), at::left, {thumb, thumb});
+    auto& modes = menu.add_child("ControlModes");
+    span(modes, {0, 0}, {1, 1}, {thumb + 16, 0}, {0, 0});
+    modes.add_component<ModeMenuFold>(engine::Ref<engine::Animator>(animator));
+    auto& row = modes.add_component<engine::UiRow>();
+    row.item_width = 104;
+    row.spacing = 12;
+    row.align = 0.0f;
+    modes.add_component<engine::UiCard>();
+    auto mode = [&](const char* name, char32_t glyph, const char* caption, const char* key) {
+        auto& b = button(modes, name, icon::icon_text(glyph) + "\n" + caption,
+                         call(gm, &GameManagerU::ButtonsControl, std::string(key)));
+        b.look = Button::Look::plain;
+        b.game_object().get_component<engine::Text>()->font_size = engine::text_small;
+    };
+    mode("SteerModeButton", icon::settings, "Wheel", "steer");
+    mode("ButtonModeButton", icon::more, "Buttons", "button");
+    mode("TiltModeButton", icon::phone, "Tilt", "tilt");
+}
+
+// The rating dialog: its question over five stars in a row, Thanks or Rate us below.
 void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
     auto& rating = panel(canvas, "RateUSPanel", false);
     gm.RateUSPanel = rating;
-    label(rating, "RateTitle", "Enjoying Busline? Rate your ride!");
+    auto& card = dialog(rating, {680, 400});
+    pin(style(label(card, "RateTitle", "Enjoying Busline? Rate your ride!"), 32.0f).game_object(), at::top, {620, 80},
+        {0, 28});
+    auto& stars = card.add_child("RateStars");
+    pin(stars, at::top, {5 * 96 + 4 * 12, 96}, {0, 130});
+    auto& row = stars.add_component<engine::UiRow>();
+    row.item_width = 96;
+    row.spacing = 12;
     GameManagerU::Object* fills[] = {&gm.Starfill1, &gm.Starfill2, &gm.Starfill3, &gm.Starfill4, &gm.Starfill5};
-    void (GameManagerU::*stars[])() = {&GameManagerU::Star1, &GameManagerU::Star2, &GameManagerU::Star3,
-                                       &GameManagerU::Star4, &GameManagerU::Star5};
+    void (GameManagerU::*operations[])() = {&GameManagerU::Star1, &GameManagerU::Star2, &GameManagerU::Star3,
+                                            &GameManagerU::Star4, &GameManagerU::Star5};
     for (int i = 0; i < 5; ++i) {
         const auto n = std::to_string(i + 1);
-        auto& star = button(rating, "StarButton" + n, "*", call(gm, stars[i]));
+        auto& star = icon_button(stars, "StarButton" + n, icon::star_outline, call(gm, operations[i]), Button::Look::clear);
+        star.game_object().get_component<engine::Text>()->font_size = 60.0f;
         // A low rating says thanks; a high one offers the store page.
         star.add_listener(call(gm, i < 3 ? &GameManagerU::Thansks : &GameManagerU::RateUs));
+        // The filled star lies over the outline, in the accent.
         auto& fill = star.game_object().add_child("Starfill" + n);
+        style(fill.add_component<engine::Text>(), 60.0f).text = icon::icon_text(icon::star);
+        fill.get_component<engine::Text>()->color = engine::UiTheme{}.accent;
         fill.set_active(false);
         *fills[i] = fill;
     }
-    gm.ThanksBtn = button(rating, "ThanksButton", "Thanks", call(gm, &GameManagerU::ThanksFtn)).game_object();
-    gm.RateUsBtn = button(rating, "RateUsButton", "Rate us", call(gm, &GameManagerU::RateFtn)).game_object();
+    auto& thanks = button(card, "ThanksButton", "Thanks", call(gm, &GameManagerU::ThanksFtn));
+    pin(thanks.game_object(), at::bottom, {300, 96}, {0, 36});
+    gm.ThanksBtn = thanks.game_object();
+    auto& rate = button(card, "RateUsButton", with_icon(icon::thumbs_up, "Rate us"), call(gm, &GameManagerU::RateFtn));
+    pin(rate.game_object(), at::bottom, {300, 96}, {0, 36});
+    gm.RateUsBtn = rate.game_object();
     gm.RateUsBtn->set_active(false);
 }
 
-/// The vehicle's own controls, where the thumbs rest on a phone held in landscape: pedals on the
-/// right, steering on the left (buttons, or the wheel in wheel mode).
+/// The vehicle's own controls, where the thumbs rest on a phone held in landscape: pedals at the
+/// bottom right, steering at the bottom left (buttons, or the drawn wheel in wheel mode).
 Dashboard& build_dashboard(GameObject& driving) {
     auto& dash = driving.add_component<Dashboard>();
-    dash.accelerator = button(driving, "AcceleratorButton", "Go", nullptr);
-    dash.brake = button(driving, "BrakeButton", "Brake", nullptr);
-    dash.steer_left = button(driving, "SteerLeftButton", "<", nullptr);
-    dash.steer_right = button(driving, "SteerRightButton", ">", nullptr);
+    auto& accelerator = button(driving, "AcceleratorButton", icon::icon_text(icon::accelerate) + "\nGo", nullptr);
+    pin(accelerator.game_object(), at::bottom_right, {120, 230}, {margin, margin});
+    dash.accelerator = accelerator;
+    auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
+    brake.look = Button::Look::plain;
+    pin(brake.game_object(), at::bottom_right, {120, 140}, {margin + 120 + 16, margin});
+    dash.brake = brake;
+    auto& left = icon_button(driving, "SteerLeftButton", icon::left, nullptr);
+    pin(left.game_object(), at::bottom_left, {130, 150}, {margin, margin});
+    dash.steer_left = left;
+    auto& right = icon_button(driving, "SteerRightButton", icon::right, nullptr);
+    pin(right.game_object(), at::bottom_left, {130, 150}, {margin + 130 + 16, margin});
+    dash.steer_right = right;
     auto& wheel = driving.add_child("SteeringWheel");
-    wheel.add_component<engine::Image>().color = {0.2f, 0.22f, 0.26f, 0.9f};
-    wheel.add_component<engine::Text>().text = "< wheel >";
+    pin(wheel, at::bottom_left, {250, 250}, {margin, margin});
+    wheel.add_component<engine::Image>().look = engine::Image::Look::none;
+    wheel.add_component<SteeringWheelPicture>();
     dash.wheel = wheel.add_component<engine::Draggable>();
     // Every level starts in button mode; the dashboard, which starts a frame after the driving
     // screen is first shown, would otherwise leave the wheel up beside the buttons for that frame.
     wheel.set_active(false);
-    place(*driving.find_child("AcceleratorButton"), 1, 1, 1, 1, -150, -250, -30, -30);
-    place(*driving.find_child("BrakeButton"), 1, 1, 1, 1, -290, -180, -170, -30);
-    place(*driving.find_child("SteerLeftButton"), 0, 1, 0, 1, 30, -160, 170, -30);
-    place(*driving.find_child("SteerRightButton"), 0, 1, 0, 1, 190, -160, 330, -30);
-    place(wheel, 0, 1, 0, 1, 30, -200, 400, -30);
     return dash;
 }
 
-/// The driving screen's other controls: gauges along the top beside the clock, pause and map
-/// top right, the cockpit buttons in a column down the right edge, the mode menu down the left.
-void place_driving_controls(GameManagerU& gm) {
-    auto& driving = *gm.GamePlayPanel;
-    place(gm.fuelImage->game_object(), 0, 0, 0, 0, 270, 24, 570, 48);
-    place(gm.tempfuelimage->game_object(), 0, 0, 0, 0, 270, 54, 570, 62);
-    place(gm.LevelNmbr->game_object(), 0, 0, 0, 0, 590, 16, 710, 64);
-    place(*driving.find_child("PauseButton"), 1, 0, 1, 0, -150, 16, -30, 72);
-    place(*driving.find_child("MapButton"), 1, 0, 1, 0, -290, 16, -170, 72);
-    place(*driving.find_child("ControlMenu"), 0, 0, 0, 0, 0, 70, 360, 400);
-    float y = 90.0f;
-    auto column = [&y](GameObject& widget, bool next = true) {
-        place(widget, 1, 0, 1, 0, -170, y, -30, y + 56);
-        if (next) y += 66.0f;
-    };
-    column(*driving.find_child("ReverseButton"));
-    for (std::size_t i = 0; i < gm.HornButtons.size(); ++i) column(*gm.HornButtons[i], i + 1 == gm.HornButtons.size());
-    column(gm.engineButton->game_object());
-    column(gm.gareButton->game_object());
-    column(*gm.CameraButtons[0], false);
-    column(*gm.CameraButtons[1]);
-}
-
+// The driving screen, laid out around the day clock's two boxes in the top-left corner:
+// - top left, under the clock: the level number, the fuel gauge, the control-mode menu;
+// - top middle: the message area; top right: the minimap with nothing over it, and under it
+//   pause, camera and map;
+// - bottom left: steering, the horn above it; bottom middle: the speedometer;
+// - bottom right: the pedals, with reverse, engine and gear above the brake and accelerator.
 void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& driving = panel(canvas, "GamePlayPanel", false);
     // The driving screen lies over the road, not on a background.
     driving.get_component<engine::Panel>()->background = false;
     gm.GamePlayPanel = driving;
-    button(driving, "PauseButton", "Pause", call(gm, &GameManagerU::OnClickPause));
-    // The map view pauses with the driving screen cleared and the world barely moving.
-    button(driving, "MapButton", "Map", call(gm, &GameManagerU::pausee));
+
+    gm.LevelNmbr = style(label(driving, "LevelNumber", ""), 30.0f, engine::Text::Align::right, true);
+    gm.LevelNmbr->game_object().add_component<LevelBadge>();
+    pin(gm.LevelNmbr->game_object(), at::top_left, {180, 50}, {margin, 84});
+    gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
+    gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
+    pin(gm.fuelImage->game_object(), at::top_left, {176, 22}, {margin + 40, 156});
+    // The refuel points keep the spare gauge equal to the fuel gauge; one gauge is shown.
+    gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
+    gm.tempfuelimage->look = engine::Image::Look::none;
     build_control_menu(driving, gm);
-    button(driving, "ReverseButton", "R", call(gm, &GameManagerU::SetGearValuetoReverse));
-    gm.HornButtons = {button(driving, "HornButtonSteer", "Horn", nullptr).game_object(),
-                      button(driving, "HornButtonButtons", "Horn", nullptr).game_object(),
-                      button(driving, "HornButtonTilt", "Horn", nullptr).game_object()};
-    gm.engineButton = button(driving, "EngineButton", "Engine", nullptr);
-    gm.gareButton = button(driving, "GearButton", "Gear", nullptr);
+
+    auto& map_frame = driving.add_child("MinimapFrame");
+    pin(map_frame, at::top_right, {180, 180}, {margin, margin});
+    map_frame.add_component<engine::Image>().look = engine::Image::Look::outline;
+    map_frame.add_component<engine::UiViewport>();
+    float x = margin;
+    auto top_right = [&](GameObject& widget) {
+        pin(widget, at::top_right, {thumb, thumb}, {x, margin + 180 + 12});
+        x += thumb + 12;
+    };
+    top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
+    gm.CameraButtons = {icon_button(driving, "CameraButton1", icon::camera, nullptr).game_object(),
+                        icon_button(driving, "CameraButton2", icon::camera, nullptr).game_object()};
+    // One of the two camera buttons shows, by the bus: they share a place.
+    top_right(*gm.CameraButtons[0]);
+    x -= thumb + 12;
+    top_right(*gm.CameraButtons[1]);
+    // The map view pauses with the driving screen cleared and the world barely moving.
+    top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
+
+    // Engine over the accelerator; reverse over the brake, and the gear over reverse.
+    auto above_pedals = [&](GameObject& widget, float column, float under) {
+        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + 12});
+    };
+    auto& reverse = icon_button(driving, "ReverseButton", icon::reverse, call(gm, &GameManagerU::SetGearValuetoReverse));
+    above_pedals(reverse.game_object(), 1, 140);
+    // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
     gm.engineOnOff = {"engine_on", "engine_off"};
     gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
-    gm.engineButton->game_object().add_component<PictureImage>().sprite = gm.engineOnOff[0];
-    gm.gareButton->game_object().add_component<PictureImage>().sprite = gm.GareChangeSprite[0];
-    gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
-    gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
-    gm.LevelNmbr = label(driving, "LevelNumber", "");
+    auto pictured = [&](const char* name, const std::string& picture, float column) {
+        auto& b = button(driving, name, "", nullptr);
+        b.look = Button::Look::plain;
+        auto& image = b.game_object().add_component<PictureImage>();
+        image.sprite = picture;
+        image.look = engine::Image::Look::none;
+        b.game_object().add_component<PictureIcon>();
+        above_pedals(b.game_object(), column, column == 0 ? 230 : 140 + 12 + thumb);
+        return &b;
+    };
+    gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
+    gm.gareButton = *pictured("GearButton", gm.GareChangeSprite[0], 1);
+    // One horn a control mode, one shown at a time, all in one place above the steering.
+    for (const char* name : {"HornButtonSteer", "HornButtonButtons", "HornButtonTilt"}) {
+        auto& horn = icon_button(driving, name, icon::horn, nullptr);
+        pin(horn.game_object(), at::bottom_left, {thumb, thumb}, {margin, margin + 250 + 16});
+        gm.HornButtons.push_back(horn.game_object());
+    }
+    auto& speedometer = driving.add_child("Speedometer");
+    pin(speedometer, at::bottom, {170, 170}, {0, margin});
+    speedometer.add_component<Speedometer>();
+
     gm.InteriorImage = driving.add_child("InteriorImage");
     gm.MapImg = driving.add_child("MapImage");
-    gm.CameraButtons = {button(driving, "CameraButton1", "Camera", nullptr).game_object(),
-                        button(driving, "CameraButton2", "Camera", nullptr).game_object()};
     auto& dash = build_dashboard(driving);
     for (auto& camera : gm.CameraButtons) dash.camera_buttons.push_back(camera->get_component<engine::Button>());
     for (auto& horn : gm.HornButtons) dash.horn_buttons.push_back(horn->get_component<engine::Button>());
@@ -148,14 +243,27 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     gm.gareButton->add_listener(call(dash, &Dashboard::change_gear));
     dash.engine_pictures = gm.engineOnOff;
     dash.gear_pictures = gm.GareChangeSprite;
-    place_driving_controls(gm);
+}
 
-    auto& refuel_text = label(driving, "RefuelText", "Low fuel! Find a refuel point.");
-    refuel_text.game_object().set_active(false);
-    gm.RefuelText = refuel_text.game_object();
-    auto& reminder = label(driving, "WatchToRefuelReminder", "Watch a video to refuel");
-    reminder.game_object().set_active(false);
-    gm.WatchToRefuelReminder = reminder.game_object();
+/// The one message area at the top middle, between the level's gauges and the minimap: hints
+/// and notices stack in it, the first shown on top.
+GameObject& build_message_area(GameObject& canvas) {
+    auto& area = canvas.add_child("MessageArea");
+    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
+    auto& column = area.add_component<engine::UiColumn>();
+    column.item_height = 52;
+    column.spacing = 6;
+    column.align = 0.0f;
+    return area;
+}
+
+/// A message of the message area, hidden until its time comes.
+GameObject& message(GameObject& area, const char* name, const std::string& text) {
+    auto& t = style(label(area, name, text), engine::text_small);
+    t.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    t.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    t.game_object().set_active(false);
+    return t.game_object();
 }
 
 /// The notices and the parking gauge of the road-rule zones, on the driving screen.
@@ -167,72 +275,136 @@ struct ZoneNotices {
     engine::Image* parking;
 };
 
-ZoneNotices build_zone_notices(GameManagerU& gm) {
+ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     auto& driving = *gm.GamePlayPanel;
-    auto notice = [&](const char* name, const char* text) {
-        auto& object = label(driving, name, text).game_object();
-        object.set_active(false);
-        return &object;
-    };
-    return {notice("SpeedLimitText", "Speed limit 80 km/h"), notice("OverSpeedText", "Over speed! Fined 500 coins"),
-            notice("RefuelCompleted", "Refuel complete"), notice("Enoughfueling", "You have enough fuel"),
-            &gauge(driving, "ParkingGauge", 0.0f)};
+    gm.RefuelText = message(area, "RefuelText", with_icon(icon::fuel, "Low fuel! Find a refuel point."));
+    gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
+    auto& parking = gauge(driving, "ParkingGauge", 0.0f);
+    parking.color = engine::UiTheme{}.accent;
+    pin(parking.game_object(), at::top, {280, 24}, {0, 430});
+    driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
+    return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
+            &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),
+            &message(area, "RefuelCompleted", with_icon(icon::check, "Refuel complete")),
+            &message(area, "Enoughfueling", with_icon(icon::fuel, "You have enough fuel")), &parking};
 }
 
 void build_panels(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
-    label(engine_panel, "EngineHint", "Start the engine and drive to the station.");
-    button(engine_panel, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk));
+    auto& engine_card = dialog(engine_panel, {640, 320});
+    pin(style(label(engine_card, "EngineHint", with_icon(icon::power, "Start the engine and drive to the station.")),
+              engine::text_body)
+            .game_object(),
+        at::top, {560, 120}, {0, 40});
+    pin(button(engine_card, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom,
+        {260, 96}, {0, 36});
 
     auto& pause = panel(canvas, "PausePanel", false);
     gm.PausePanel = pause;
-    label(pause, "PauseTitle", "Paused");
-    button(pause, "ResumeButton", "Resume", call(gm, &GameManagerU::OnClickResume));
-    button(pause, "PauseHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
-    button(pause, "PauseRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
-    watch_video_button(pause, "PauseWatchVideoButton", gm);
+    auto& pause_card = dialog(pause, {560, 520});
+    pin(style(label(pause_card, "PauseTitle", with_icon(icon::pause, "Paused")), engine::text_title).game_object(),
+        at::top, {480, 70}, {0, 24});
+    auto pause_button = [&](engine::Button& b, float y) {
+        pin(b.game_object(), at::top, {400, 88}, {0, y});
+        return &b;
+    };
+    pause_button(button(pause_card, "ResumeButton", with_icon(icon::play, "Resume"), call(gm, &GameManagerU::OnClickResume)), 110);
+    pause_button(button(pause_card, "PauseHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)), 210)
+        ->look = Button::Look::plain;
+    pause_button(button(pause_card, "PauseRestartButton", with_icon(icon::restart, "Restart"),
+                        call(gm, &GameManagerU::OnClickRestart)),
+                 310)
+        ->look = Button::Look::plain;
+    pause_button(watch_video_button(pause_card, "PauseWatchVideoButton", gm), 410);
 
+    // The briefing: the level's number and its mission, OK below the text.
     auto& briefing = panel(canvas, "LevelDescriptionPanel", false);
     gm.levelDescriptionPanel = briefing;
-    button(briefing, "OKButton", "OK", call(gm, &GameManagerU::OnClickOK));
+    auto& briefing_card = dialog(briefing, {760, 460});
+    pin(style(label(briefing_card, "BriefingTitle", with_icon(icon::bus, "Level " + std::to_string(current_level()))),
+              engine::text_title)
+            .game_object(),
+        at::top, {680, 70}, {0, 28});
+    pin(button(briefing_card, "OKButton", with_icon(icon::check, "OK"), call(gm, &GameManagerU::OnClickOK)).game_object(),
+        at::bottom, {300, 96}, {0, 32});
 
     auto& complete = panel(canvas, "LevelCompletePanel", false);
     gm.levelCompletePanel = complete;
-    label(complete, "CompleteTitle", "Level complete");
-    button(complete, "NextButton", "Next", call(gm, &GameManagerU::OnClickNext));
-    button(complete, "CompleteHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
-    button(complete, "CompleteRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
+    auto& complete_card = dialog(complete, {760, 440});
+    pin(style(label(complete_card, "CompleteTitle", with_icon(icon::trophy, "Level complete")), engine::text_title)
+            .game_object(),
+        at::top, {680, 70}, {0, 28});
+    auto& reward = style(label(complete_card, "CompleteReward", ""), 40.0f);
+    reward.color = engine::UiTheme{}.accent;
+    reward.game_object().add_component<CountUp>(5000, "+", " coins");
+    pin(reward.game_object(), at::top, {600, 70}, {0, 120});
+    auto end_row = [](engine::Button& b, float x, Button::Look look) {
+        b.look = look;
+        pin(b.game_object(), at::bottom, {220, 96}, {x, 30});
+    };
+    end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
+            -236, Button::Look::plain);
+    end_row(button(complete_card, "CompleteRestartButton", with_icon(icon::restart, "Restart"),
+                   call(gm, &GameManagerU::OnClickRestart)),
+            0, Button::Look::plain);
+    end_row(button(complete_card, "NextButton", "Next  " + icon::icon_text(icon::right), call(gm, &GameManagerU::OnClickNext)),
+            236, Button::Look::accent);
 
+    // Failed: the title and the reason, the skip offer in the middle, the way out below it.
     auto& failed = panel(canvas, "LevelFailedPanel", false);
     gm.levelFailedPanel = failed;
-    label(failed, "FailedTitle", "Level failed");
-    button(failed, "FailedRestartButton", "Restart", call(gm, &GameManagerU::OnClickRestart));
-    button(failed, "FailedHomeButton", "Home", call(gm, &GameManagerU::OnClickHome));
-    gm.watchVideoBtn = watch_video_button(failed, "WatchVideoButton", gm).game_object();
+    auto& failed_card = dialog(failed, {800, 460});
+    pin(style(label(failed_card, "FailedTitle", with_icon(icon::warning, "Level failed")), engine::text_title).game_object(),
+        at::top, {720, 70}, {0, 24});
+    auto& why = style(label(failed_card, "FailedReason", ""), engine::text_body);
+    why.game_object().add_component<FailureReasonText>();
+    pin(why.game_object(), at::top, {700, 60}, {0, 100});
     // The unlock acts at once; the rewarded video is shown beside it, whatever comes of it.
-    auto& skip = button(failed, "SkipLevelButton", "Skip level", call_ads(&AdManager::ShowVideoReward));
+    auto& skip = button(failed_card, "SkipLevelButton", with_icon(icon::video, "Skip level"), call_ads(&AdManager::ShowVideoReward));
+    pin(skip.game_object(), at::top, {360, 88}, {0, 230});
     skip.add_listener(call(gm, &GameManagerU::MoveOnWatchVideoToUnlockLvl));
+    end_row(button(failed_card, "FailedHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
+            -236, Button::Look::plain);
+    auto& watch = watch_video_button(failed_card, "WatchVideoButton", gm);
+    end_row(watch, 0, Button::Look::plain);
+    gm.watchVideoBtn = watch.game_object();
+    end_row(button(failed_card, "FailedRestartButton", with_icon(icon::restart, "Restart"),
+                   call(gm, &GameManagerU::OnClickRestart)),
+            236, Button::Look::accent);
 
     auto& cover = panel(canvas, "DelayedLoading", false);
-    label(cover, "DelayedLoadingText", "Loading...");
+    loading_cover(cover, "DelayedLoadingText", "Loading...");
     // The next scene comes 4 s after the cover; should it not, the cover still clears at 5 s.
     cover.add_component<Loadingscreen>();
     gm.DelayedLoading = cover;
 
     auto& loading = panel(canvas, "LoadingPanel", false);
     gm.loadingPanel = loading;
-    auto& loading_text = label(loading, "LoadingPanelText", "Loading...").game_object();
+    cover_screen(loading, engine::Panel::Look::sheet);
+    auto& loading_text = style(label(loading, "LoadingPanelText", "Loading..."), engine::text_body).game_object();
+    pin(loading_text, at::centre, {600, 60}, {0, 60});
     auto& spinner = loading.add_child("LoadingSpinner");
     spinner.add_component<PictureImage>().sprite = "spinner";
+    spinner.get_component<PictureImage>()->look = engine::Image::Look::none;
+    spinner.add_component<PictureIcon>().size = 56.0f;
+    pin(spinner, at::centre, {96, 96}, {0, -40});
     // A wait this long gets advert icons in place of the loading read-out.
-    add_icon_swap(loading, advert_icons(loading, "LoadingAdIcons", 3), loading_text, spinner);
+    auto& icons = advert_icons(loading, "LoadingAdIcons", 3);
+    pin(icons, at::centre, {3 * 250 + 2 * 24, 210});
+    icons.add_component<engine::UiRow>().spacing = 24;
+    add_icon_swap(loading, icons, loading_text, spinner);
 
     auto& video = panel(canvas, "WatchVideoPanel", false);
     gm.WatchVideoPanel = video;
-    gm.loading_text = label(video, "LoadingText", "");
-    gm.loadingVideotextToNext = label(video, "LoadingTextToNext", "");
-    button(video, "VideoBackButton", "Back", call(gm, &GameManagerU::OnClickResume));
+    auto& video_card = dialog(video, {600, 340});
+    gm.loading_text = style(label(video_card, "LoadingText", ""), engine::text_title);
+    pin(gm.loading_text->game_object(), at::top, {520, 70}, {0, 50});
+    gm.loadingVideotextToNext = style(label(video_card, "LoadingTextToNext", ""), engine::text_body);
+    pin(gm.loadingVideotextToNext->game_object(), at::top, {520, 50}, {0, 130});
+    auto& back = button(video_card, "VideoBackButton", with_icon(icon::left, "Back"), call(gm, &GameManagerU::OnClickResume));
+    back.look = Button::Look::plain;
+    pin(back.game_object(), at::bottom, {280, 96}, {0, 32});
 }
 
 // Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
@@ -262,18 +434,25 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Le
     return built.barriers;
 }
 
-void build_hints(GameObject& canvas, GameManagerU& gm) {
+void build_hints(GameObject& area, GameManagerU& gm) {
     // The first hint writes the mission out itself.
     constexpr const char* hints[] = {"", "Steer with the arrows.", "Watch the fuel gauge.",
                                      "Follow the arrows to the station."};
-    for (int i = 0; i < 4; ++i)
-        gm.Des.push_back(label(canvas, "Hint" + std::to_string(i), hints[i]).game_object());
+    for (int i = 0; i < 4; ++i) {
+        auto& hint = message(area, ("Hint" + std::to_string(i)).c_str(), hints[i]);
+        // Shown or not by the level's set-up, as the scene data has them: all shown.
+        hint.set_active(true);
+        gm.Des.push_back(hint);
+    }
     gm.Des[0]->add_component<Des>();
 }
 
+// The mission texts of the briefing, between its title and its OK button.
 void build_mission_texts(GameManagerU& gm) {
+    auto& card = *gm.levelDescriptionPanel->find_child("LevelDescriptionPanelCard");
     for (int i = 0; i < 7; ++i) {
-        auto& text = label(*gm.levelDescriptionPanel, "MissionText" + std::to_string(i), mission_texts[i]);
+        auto& text = style(label(card, "MissionText" + std::to_string(i), mission_texts[i]), 30.0f);
+        pin(text.game_object(), at::top, {660, 200}, {0, 116});
         text.game_object().set_active(false);
         gm.MissionTexts.push_back(text.game_object());
     }
@@ -299,6 +478,7 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
         zones.Enoughfueling = notices.enough_fuel;
         zones.ParkingImage = notices.parking;
         bus.add_component<level_Faild>().Level_Faild_Panel = gm.levelFailedPanel;
+        bus.add_component<FailureCause>();
         add_proximity_volume(bus);
         add_bus_cameras(bus);
         bus.set_active(false);
@@ -308,8 +488,11 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
 
 GameObject& build_warning(GameObject& canvas, GameManagerU& gm) {
     auto& warning = panel(canvas, "WarningPanel", false);
-    label(warning, "WarningText", "Mind the road rules!");
-    button(warning, "WarningOKButton", "OK", call(gm, &GameManagerU::OnClickOKk));
+    auto& card = dialog(warning, {600, 300});
+    pin(style(label(card, "WarningText", with_icon(icon::warning, "Mind the road rules!")), 32.0f).game_object(), at::top,
+        {540, 110}, {0, 36});
+    pin(button(card, "WarningOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom, {260, 96},
+        {0, 32});
     return warning;
 }
 
@@ -361,21 +544,31 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& gm = manager.add_component<GameManagerU>();
     manager.add_component<engine::Collider>().is_trigger = true;
 
+    // Back to front: the driving screen, its messages, the fade view and its advert icons, then
+    // the panels and dialogs, which come above every fade and advert.
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     add_camera_followers(engine, *gm.CameraButtons[0], *gm.CameraButtons[1]);
+    if (auto* minimap = engine.find("MinimapCamera"))
+        gm.GamePlayPanel->find_child("MinimapFrame")->get_component<engine::UiViewport>()->camera =
+            minimap->get_component<engine::Camera>();
+    auto& messages = build_message_area(canvas);
+    build_hints(messages, gm);
+    auto& fade = panel(canvas, "FadeView", false);
+    cover_screen(fade, engine::Panel::Look::sheet);
+    // Each fade flashes two advert icons for its first 3 s.
+    auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
+    pin(fade_icons, at::centre, {2 * 250 + 24, 210});
+    fade_icons.add_component<engine::UiRow>().spacing = 24;
+    add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
-    build_hints(canvas, gm);
     build_mission_texts(gm);
-    auto& fade = panel(canvas, "FadeView", false);
-    // Each fade flashes two advert icons for its first 3 s.
-    add_brief_icons(fade, advert_icons(fade, "FadeAdIcons", 2));
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade});
     const Level* level = file.level(current_level());
     build_world(engine, file, level ? *level : file.levels.front(), world);
-    const ZoneNotices notices = build_zone_notices(gm);
+    const ZoneNotices notices = build_zone_notices(gm, messages);
 
     auto& cube = engine.create_object("TriggerCube");
     cube.set_active(false);

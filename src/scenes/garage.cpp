@@ -10,13 +10,17 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/material.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/render/scene_view.hpp"
+#include "engine/render/ui_viewport.hpp"
 #include "src/frontend/busselection.hpp"
 #include "src/frontend/lerp_cam_main.hpp"
 #include "src/frontend/onsuccess.hpp"
 #include "src/frontend/smooth_camera_2d.hpp"
 #include "src/frontend/store_manager.hpp"
+#include "src/scenes/drawings.hpp"
 #include "src/scenes/scene_kit.hpp"
+#include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
 
@@ -55,11 +59,17 @@ engine::Renderer& model(GameObject& object, engine::MaterialRef material) {
     return renderer;
 }
 
-engine::Slider& bar(GameObject& parent, std::string name, float value) {
-    auto& slider = parent.add_child(std::move(name)).add_component<engine::Slider>();
+/// A stat bar: it shows its value under its label; no finger moves it.
+engine::Slider& bar(GameObject& parent, std::string name, std::string caption, float value) {
+    auto& object = parent.add_child(std::move(name));
+    auto& slider = object.add_component<engine::Slider>();
     slider.min_value = 0.0f;
     slider.max_value = 100.0f;
     slider.set_value(value);
+    slider.interactable = false;
+    slider.show_value = true;
+    style(object.add_component<engine::Text>(), engine::text_small, engine::Text::Align::left);
+    object.get_component<engine::Text>()->text = std::move(caption);
     return slider;
 }
 
@@ -112,17 +122,20 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
 GameObject& build_stat_panel(GameObject& store_panel, int k) {
     const auto n = std::to_string(k);
     const BusData& data = catalogue[static_cast<std::size_t>(k)];
+    // Bottom left: the bus's name over its three labelled bars.
     auto& stats = panel(store_panel, "BusStats" + n, false);
-    label(stats, "BusStats" + n + "Name", data.name);
-    bar(stats, "BusStats" + n + "Speed", data.speed);
-    bar(stats, "BusStats" + n + "Brakes", data.brakes);
-    bar(stats, "BusStats" + n + "Fuel", data.fuel);
+    pin(stats, at::bottom_left, {340, 270}, {margin, margin});
+    pin(style(label(stats, "BusStats" + n + "Name", data.name), 30.0f).game_object(), at::top, {300, 50}, {0, 12});
+    const std::array<std::pair<const char*, float>, 3> rows{{{"Speed", data.speed}, {"Brakes", data.brakes}, {"Fuel", data.fuel}}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        pin(bar(stats, "BusStats" + n + rows[i].first, rows[i].first, rows[i].second).game_object(), at::top,
+            {300, 60}, {0, 66 + 64 * static_cast<float>(i)});
     return stats;
 }
 
 /// The camera rail of the stat view: a corner camera that glides to a close-up of each stand,
 /// with upgrade bars kept by rail stop and the armour indicator of the bus there.
-lerp_cam_main& build_rail(GameObject& group, GameObject& store_panel, const std::vector<engine::Ref<GameObject>>& buses,
+lerp_cam_main& build_rail(GameObject& group, const std::vector<engine::Ref<GameObject>>& buses,
                           Checks& checks) {
     auto& rail_object = group.add_child("CameraRail");
     auto& rail = rail_object.add_component<lerp_cam_main>();
@@ -142,34 +155,74 @@ lerp_cam_main& build_rail(GameObject& group, GameObject& store_panel, const std:
     rail.initialPos = camera_object;
     rail.horses = buses;
 
-    auto& bars = panel(store_panel, "RailStatBars", true);
-    rail.horsePnl.push_back(bars);
-    button(bars, "RailPreviousButton", "<", call(rail, &lerp_cam_main::LerpPreviouse));
-    button(bars, "RailNextButton", ">", call(rail, &lerp_cam_main::LerpNext));
-    button(bars, "RailArmorButton", "Armor", call(rail, &lerp_cam_main::Armor));
-    const std::array<std::pair<const char*, const char*>, 3> stats{
-        {{"speed", "Speed"}, {"brakes", "Brakes"}, {"fuel", "Fuel"}}};
-    for (const auto& [key, title] : stats) {
-        auto& upgrade = button(bars, std::string("RailUpgrade") + title, "+",
-                               call(rail, &lerp_cam_main::Pluse, std::string(key)));
-        bar(upgrade.game_object(), std::string("Rail") + title + "Bar", 50.0f);
-        if (!upgrade.game_object().get_component_in_children<engine::Slider>())
-            checks.fault(upgrade.game_object().name() + " has no bar to raise");
-    }
-    auto& notice = label(bars, "NotEnoughPoints", "Not enough points!").game_object();
-    notice.set_active(false);
-    rail.notCoins = notice;
-
     checks.require(rail.target, 1, "lerp_cam_main.target");
-    checks.require(rail.horsePnl, 1, "lerp_cam_main.horsePnl");
     checks.require(rail.horses, rail.target.size(), "lerp_cam_main.horses");
     checks.require(rail.initialPos, "lerp_cam_main.initialPos");
     checks.require(rail.lerpCam, "lerp_cam_main.lerpCam");
-    checks.require(rail.notCoins, "lerp_cam_main.notCoins");
     for (auto& horse : rail.horses)
         if (horse && (horse->child_count() == 0 || horse->child(0).child_count() == 0))
             checks.fault(horse->name() + " has no armour indicator");
     return rail;
+}
+
+/// The rail's controls: a button at the right edge that folds out the upgrade card.
+void build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& checks) {
+    engine::Camera& camera = *rail.lerpCam->get_component<engine::Camera>();
+    // The upgrade card folds out from its button at the right edge: the rail camera's view on
+    // its left (the camera draws only while the card is open), the rail's controls on its right.
+    auto& bars = panel(store_panel, "RailStatBars", true);
+    bars.get_component<engine::Panel>()->background = false;
+    pin(bars, at::right, {thumb, thumb}, {margin, 0});
+    auto& open = button(bars, "RailUpgradesButton", engine::icons::icon_text(engine::icons::shield), nullptr);
+    open.look = engine::Button::Look::plain;
+    open.game_object().get_component<engine::Text>()->font_size = 36.0f;
+    // Open, it lies over the garage's arrows as a dialog does, taking the touches on it.
+    auto& fold = bars.add_child("RailUpgrades");
+    auto& folded = fold.add_component<FoldOut>();
+    auto& cover = fold.add_component<engine::Panel>();
+    cover.background = false;
+    cover.modal = true;
+    pin(fold, at::right, {680, 420}, {thumb + 16, 0});
+    auto& controls = fold.add_child("RailControls");
+    span(controls, {0, 0}, {1, 1}, {330, 0}, {0, 0});
+    controls.add_component<engine::UiCard>();
+    auto& view = fold.add_child("RailView");
+    pin(view, at::top_left, {320, 376}, {0, 0});
+    view.add_component<engine::Image>().look = engine::Image::Look::outline;
+    view.add_component<engine::UiViewport>().camera = camera;
+    open.add_listener([fold = engine::Ref<FoldOut>(folded)] {
+        if (fold) fold->opened = !fold->opened;
+    });
+    rail.horsePnl.push_back(bars);
+    auto side = [&](const char* name, std::string caption, void (lerp_cam_main::*operation)(), float x) {
+        auto& b = button(controls, name, std::move(caption), call(rail, operation));
+        b.look = engine::Button::Look::plain;
+        pin(b.game_object(), at::top_right, {thumb, thumb}, {20 + x, 20});
+    };
+    side("RailPreviousButton", engine::icons::icon_text(engine::icons::left), &lerp_cam_main::LerpPreviouse, 2 * (thumb + 12));
+    side("RailNextButton", engine::icons::icon_text(engine::icons::right), &lerp_cam_main::LerpNext, thumb + 12);
+    side("RailArmorButton", engine::icons::icon_text(engine::icons::shield), &lerp_cam_main::Armor, 0);
+    const std::array<std::pair<const char*, const char*>, 3> stats{
+        {{"speed", "Speed"}, {"brakes", "Brakes"}, {"fuel", "Fuel"}}};
+    float y = 20 + thumb + 16;
+    for (const auto& [key, title] : stats) {
+        auto& upgrade = button(controls, std::string("RailUpgrade") + title, engine::icons::icon_text(engine::icons::plus),
+                               call(rail, &lerp_cam_main::Pluse, std::string(key)));
+        pin(upgrade.game_object(), at::top_right, {thumb, thumb}, {20, y});
+        // The bar stands to the left of its button, which raises it.
+        auto& raised = bar(upgrade.game_object(), std::string("Rail") + title + "Bar", title, 50.0f);
+        pin(raised.game_object(), at::left, {200, 72}, {-(200 + 16), 0});
+        if (!upgrade.game_object().get_component_in_children<engine::Slider>())
+            checks.fault(upgrade.game_object().name() + " has no bar to raise");
+        y += thumb + 8;
+    }
+    auto& notice = style(label(fold, "NotEnoughPoints", "Not enough points!"), engine::text_small).game_object();
+    pin(notice, at::bottom_left, {320, 36}, {0, 0});
+    notice.set_active(false);
+    rail.notCoins = notice;
+
+    checks.require(rail.horsePnl, 1, "lerp_cam_main.horsePnl");
+    checks.require(rail.notCoins, "lerp_cam_main.notCoins");
 }
 
 /// The follow camera of the garage, at the scene root (it must have no parent to leave).
@@ -187,33 +240,67 @@ GameObject& build_store_cam(engine::Engine& engine, Checks& checks) {
     return cam;
 }
 
+// The garage around the bus in the middle: back top left, the balance top right, the price
+// top middle, the arrows at the bus's sides, the stats bottom left, and where the right thumb
+// rests, Buy or Drive with the watch-video offer beside it; messages show as a toast.
 void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main& rail, Checks& checks) {
-    store.TotalCash = label(store_panel, "GarageCashText", "");
+    auto& cash = style(label(store_panel, "GarageCashText", ""), 30.0f);
+    cash.game_object().add_component<CoinPill>();
+    pin(cash.game_object(), at::top_right, {250, 72}, {margin, margin});
+    store.TotalCash = cash;
     // Leaving the garage also puts the stat view back on its first stop and page.
-    auto& back = button(store_panel, "GarageBackButton", "Back", call(store, &StoreManager::BackToMenu));
+    auto& back = button(store_panel, "GarageBackButton", with_icon(engine::icons::left, "Back"),
+                        call(store, &StoreManager::BackToMenu));
+    back.look = engine::Button::Look::plain;
+    pin(back.game_object(), at::top_left, {200, thumb}, {margin, margin});
     back.add_listener(call(rail, &lerp_cam_main::ChangeIndex));
     back.add_listener(call(rail, &lerp_cam_main::ResetPanals));
     // The watch-video control says what it is for and pays the reward; no advert is asked for.
-    auto& watch = button(store_panel, "GarageWatchVideoButton", "Watch video for 100 coins",
+    auto& watch = button(store_panel, "GarageWatchVideoButton", with_icon(engine::icons::video, "+100 coins"),
                          call(store, &StoreManager::AddCashWatchVideo));
+    watch.look = engine::Button::Look::plain;
+    watch.game_object().get_component<engine::Text>()->font_size = engine::text_small;
+    pin(watch.game_object(), at::bottom_right, {200, 100}, {margin + 220 + 16, margin});
     watch.add_listener(call(store, &StoreManager::RewardForWatchVideo));
 
     auto& selection = store_panel.add_child("Busselection");
     store.Busselection = selection;
-    button(selection, "GaragePreviousButton", "<", call(store, &StoreManager::Previous));
-    button(selection, "GarageNextButton", ">", call(store, &StoreManager::Next));
-    store.BuyButton = button(selection, "GarageBuyButton", "Buy", call(store, &StoreManager::Buy)).game_object();
-    store.NextButton = button(selection, "GarageChooseButton", "Drive", call(store, &StoreManager::Buy)).game_object();
-    store._PriceText = label(selection, "GaragePriceText", "");
-    store.LockImage = gauge(selection, "GarageLockImage", 1.0f);
+    auto arrow = [&](const char* name, char32_t icon, void (StoreManager::*operation)(), glm::vec2 side) {
+        auto& b = button(selection, name, engine::icons::icon_text(icon), call(store, operation));
+        b.look = engine::Button::Look::plain;
+        b.game_object().get_component<engine::Text>()->font_size = 40.0f;
+        pin(b.game_object(), side, {thumb, 120}, {margin + 200, -40});
+    };
+    arrow("GaragePreviousButton", engine::icons::left, &StoreManager::Previous, at::left);
+    arrow("GarageNextButton", engine::icons::right, &StoreManager::Next, at::right);
+    auto action = [&](const char* name, std::string caption) {
+        auto& b = button(selection, name, std::move(caption), call(store, &StoreManager::Buy));
+        b.game_object().get_component<engine::Text>()->font_size = 32.0f;
+        pin(b.game_object(), at::bottom_right, {220, 100}, {margin, margin});
+        return &b.game_object();
+    };
+    store.BuyButton = *action("GarageBuyButton", with_icon(engine::icons::cart, "Buy"));
+    store.NextButton = *action("GarageChooseButton", with_icon(engine::icons::play, "Drive"));
+    auto& price = style(label(selection, "GaragePriceText", ""), 30.0f);
+    price.game_object().add_component<CoinPill>().hide_when_empty = true;
+    pin(price.game_object(), at::top, {300, 72}, {0, margin});
+    store._PriceText = price;
+    auto& lock = gauge(selection, "GarageLockImage", 1.0f);
+    lock.look = engine::Image::Look::none;
+    lock.game_object().add_component<BigLock>();
+    pin(lock.game_object(), at::centre, {120, 120}, {0, -40});
+    store.LockImage = lock;
 
     // The message text comes first: the message goes into the first text of the box.
     auto& dialogue = panel(store_panel, "GarageDialoguePanel", false);
+    pin(dialogue, at::bottom, {420, 110}, {0, margin + 100 + 24});
     store._DialoguePanel = dialogue;
-    label(dialogue, "GarageDialogueText", "");
+    pin(style(label(dialogue, "GarageDialogueText", ""), engine::text_body).game_object(), at::top, {420, 56}, {0, 8});
     auto& balance = dialogue.add_child("GarageDialogueCash");
     auto& readout = balance.add_component<Onsuccess>();
     readout.T = balance.add_component<engine::Text>();
+    style(*readout.T, engine::text_small);
+    pin(balance, at::bottom, {420, 36}, {0, 10});
     checks.require(readout.T, "Onsuccess.T");
 }
 
@@ -262,8 +349,9 @@ Garage build_garage(engine::Engine& engine, const GarageWiring& wiring) {
                                        catalogue[static_cast<std::size_t>(k)].price, bus,
                                        build_stat_panel(*wiring.store_panel, k)});
     }
-    lerp_cam_main& rail = build_rail(elements, *wiring.store_panel, buses, checks);
+    lerp_cam_main& rail = build_rail(elements, buses, checks);
     build_controls(*wiring.store_panel, store, rail, checks);
+    build_rail_panel(*wiring.store_panel, rail, checks);
     GameObject& cam = build_store_cam(engine, checks);
     elements.set_active(false);
 

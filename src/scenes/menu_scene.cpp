@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/ads/loadingads.hpp"
 #include "src/frontend/level_selection.hpp"
@@ -18,9 +19,11 @@
 #include "src/platform/scroll_bar.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/scenes/drawings.hpp"
 #include "src/scenes/garage.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/scene_kit.hpp"
+#include "src/scenes/screen_layout.hpp"
 
 namespace busline::scenes {
 
@@ -55,64 +58,127 @@ std::string picture_of_level(int k) { return "level" + std::to_string(k); }
 
 // --- the main menu, settings, quit and loading panels --------------------------------------
 
+// The main menu over the menu scene's 3-D view: the title at the top, the three main actions
+// large in the middle, the links along the bottom left and the sound toggle bottom right.
 void build_main_menu(GameObject& canvas, MenuManager& menu) {
     auto& main = panel(canvas, "MenuPanel", true);
+    main.get_component<engine::Panel>()->background = false;
     menu.MenuPanel = main;
-    label(main, "MenuTitle", "Busline");
-    button(main, "PlayButton", "Play", call(menu, &MenuManager::OnclickPlay));
-    button(main, "StoreButton", "Store", call(menu, &MenuManager::OnclickStore));
-    button(main, "SettingsButton", "Settings", call(menu, &MenuManager::OnClickSetting));
-    button(main, "RateUsButton", "Rate us", call(menu, &MenuManager::OnClickRateUs));
-    button(main, "MoreGamesButton", "More games", call(menu, &MenuManager::OnClickMoreGames));
-    button(main, "PrivacyPolicyButton", "Privacy policy", call(menu, &MenuManager::OnClickPrivacyPolicy));
+    auto& title = label(main, "MenuTitle", with_icon(engine::icons::bus, "Busline"));
+    style(title, 72.0f);
+    pin(title.game_object(), at::top, {820, 110}, {0, 30});
 
+    auto big = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float y,
+                   engine::Button::Look look) {
+        auto& b = button(main, name, std::move(caption), call(menu, operation));
+        b.look = look;
+        pin(b.game_object(), at::top, {440, 100}, {0, y});
+        return &b;
+    };
+    big("PlayButton", with_icon(engine::icons::play, "Play"), &MenuManager::OnclickPlay, 196,
+        engine::Button::Look::accent)->game_object().get_component<engine::Text>()->font_size = 34.0f;
+    big("StoreButton", with_icon(engine::icons::cart, "Store"), &MenuManager::OnclickStore, 316,
+        engine::Button::Look::plain);
+    big("SettingsButton", with_icon(engine::icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
+        engine::Button::Look::plain);
+
+    auto link = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float x) {
+        auto& b = button(main, name, std::move(caption), call(menu, operation));
+        b.look = engine::Button::Look::plain;
+        b.game_object().get_component<engine::Text>()->font_size = engine::text_small;
+        pin(b.game_object(), at::bottom_left, {196, thumb}, {margin + x, margin});
+    };
+    link("RateUsButton", with_icon(engine::icons::thumbs_up, "Rate us"), &MenuManager::OnClickRateUs, 0);
+    link("MoreGamesButton", with_icon(engine::icons::more, "More games"), &MenuManager::OnClickMoreGames, 212);
+    link("PrivacyPolicyButton", with_icon(engine::icons::shield, "Privacy"), &MenuManager::OnClickPrivacyPolicy, 424);
+
+    // The toggle shows the sound's on or off picture, which MenuManager switches.
     auto& sound = main.add_child("SoundButton");
-    sound.add_component<engine::Text>().text = "Sound";
+    sound.add_component<engine::Text>().text = "";
     sound.add_component<engine::Button>().add_listener(call(menu, &MenuManager::Sound));
+    sound.get_component<engine::Button>()->look = engine::Button::Look::plain;
     auto& picture = sound.add_component<PictureImage>();
+    picture.look = engine::Image::Look::none;
     menu.MusicSoundOnOff = {"sound_on", "sound_off"};
     picture.sprite = menu.MusicSoundOnOff[0];
     menu.Musicbtn = picture;
+    sound.add_component<PictureIcon>();
+    pin(sound, at::bottom_right, {thumb, thumb}, {margin, margin});
 }
 
 void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& settings = panel(canvas, "SettingPanel", false);
     menu.SettingPanel = settings;
-    label(settings, "SettingsTitle", "Settings");
-    auto& tilt = settings.add_child("TiltSensitivity");
+    auto& settings_card = dialog(settings, {680, 440});
+    pin(style(label(settings_card, "SettingsTitle", with_icon(engine::icons::settings, "Settings")), engine::text_title)
+            .game_object(),
+        at::top, {600, 70}, {0, 28});
+    auto& tilt = settings_card.add_child("TiltSensitivity");
     tilt.add_component<engine::Text>().text = "Tilt sensitivity";
-    tilt.add_component<engine::Slider>();
+    auto& slider = tilt.add_component<engine::Slider>();
+    slider.show_value = true;
+    slider.unit = "%";
     tilt.add_component<TiltSensitivitySlider>();
-    button(settings, "SettingsBackButton", "Back", call(menu, &MenuManager::ShowMenu));
+    pin(tilt, at::top, {560, 110}, {0, 130});
+    auto& back = button(settings_card, "SettingsBackButton", with_icon(engine::icons::left, "Back"),
+                        call(menu, &MenuManager::ShowMenu));
+    pin(back.game_object(), at::bottom, {300, 96}, {0, 32});
 
     auto& quit = panel(canvas, "QuitPanel", false);
     menu.QuitPanel = quit;
-    label(quit, "QuitQuestion", "Do you want to quit?");
-    button(quit, "YESButton", "YES", call(menu, &MenuManager::OnClickYES));
-    button(quit, "NOButton", "NO", call(menu, &MenuManager::OnClickNO));
+    auto& quit_card = dialog(quit, {640, 340});
+    pin(style(label(quit_card, "QuitQuestion", "Do you want to quit?"), 34.0f).game_object(), at::top, {560, 120},
+        {0, 40});
+    auto& yes = button(quit_card, "YESButton", "YES", call(menu, &MenuManager::OnClickYES));
+    yes.look = engine::Button::Look::plain;
+    pin(yes.game_object(), at::bottom_left, {240, 96}, {56, 40});
+    pin(button(quit_card, "NOButton", "NO", call(menu, &MenuManager::OnClickNO)).game_object(), at::bottom_right,
+        {240, 96}, {56, 40});
 
     auto& loading = panel(canvas, "LoadingPanel", false);
     menu.LoadingPanel = loading;
-    label(loading, "LoadingPanelText", "Loading...");
+    loading_cover(loading, "LoadingPanelText", "Loading...");
     // It clears itself, whichever panel switch showed it.
     loading.add_component<Loadingads>();
 }
 
 // --- level selection -----------------------------------------------------------------------
 
-/// Twenty level buttons, locked as the scene starts them: not interactable, the open marker
-/// (child 1) hidden. Each has its picture, and its highlight as child 2.
+/// Keeps the level grid on the rows its scroll bar says, as the bar is set from the levels won.
+class GridFollowsScrollBar : public engine::Component {
+public:
+    explicit GridFollowsScrollBar(engine::Ref<ScrollBar> bar) : bar_(std::move(bar)) {}
+    void late_update() override {
+        auto* grid = game_object().get_component<engine::UiGrid>();
+        if (grid && bar_) grid->scroll = bar_->value();
+    }
+
+private:
+    engine::Ref<ScrollBar> bar_;
+};
+
+/// Twenty level cards in a grid, locked as the scene starts them: not interactable, the open
+/// marker (child 1) hidden. Each has its number, its picture, its lock while it is closed, and
+/// its highlight as child 2.
 void build_level_buttons(GameObject& selection, LevelSelectionDemo& levels) {
     auto& list = selection.add_child("LevelPanel");
     levels.levelpanel = list;
+    span(list, {0, 0}, {1, 1}, {margin, 96}, {-margin, -(margin + 96 + 16)});
+    auto& grid = list.add_component<engine::UiGrid>();
+    grid.columns = 5;
+    grid.cell = {168, 100};
+    grid.spacing = {20, 16};
     for (int k = 1; k <= level_count; ++k) {
         const auto n = std::to_string(k);
-        auto& b = button(list, "LevelButton" + n, "Level " + n, call(levels, &LevelSelectionDemo::levelSelection, k));
+        auto& b = button(list, "LevelButton" + n, "", call(levels, &LevelSelectionDemo::levelSelection, k));
         b.interactable = false;
         auto& level_button = b.game_object();
         level_button.add_component<PictureImage>().sprite = picture_of_level(k);
-        label(level_button, "Number", n);
+        level_button.get_component<PictureImage>()->look = engine::Image::Look::none;
+        level_button.add_component<LevelCardMarks>();
+        style(label(level_button, "Number", n), engine::text_title);
         level_button.add_child("Open").set_active(false);
+        // The card draws its highlight's ring while the highlight is shown.
         auto& highlight = level_button.add_child("Selector" + n);
         highlight.set_active(false);
         levels.Selectors.push_back(highlight);
@@ -121,29 +187,39 @@ void build_level_buttons(GameObject& selection, LevelSelectionDemo& levels) {
 
 void build_level_selection(GameObject& canvas, MenuManager& menu, LevelSelectionDemo& levels) {
     auto& selection = panel(canvas, "LevelSelectionPanel", false);
+    cover_screen(selection, engine::Panel::Look::sheet);
     menu.LevelSelectionPanel = selection;
-    label(selection, "LevelSelectionTitle", "Choose a level");
+    pin(style(label(selection, "LevelSelectionTitle", "Choose a level"), engine::text_title).game_object(), at::top,
+        {700, 70}, {0, 16});
     build_level_buttons(selection, levels);
 
-    auto& title = label(selection, "LevelTitle", "Training routes: learn to drive the bus").game_object();
-    title.set_active(false);
-    levels.Text_title = title;
+    auto& title = label(selection, "LevelTitle", "Training routes: learn to drive the bus");
+    style(title, engine::text_small);
+    span(title.game_object(), {0, 1}, {1, 1}, {margin + 240 + 16, -(margin + 96)}, {-(margin + 240 + 16), -margin});
+    title.game_object().set_active(false);
+    levels.Text_title = title.game_object();
 
     auto& scroll = selection.add_child("LevelScrollbar");
-    scroll.add_component<ScrollBar>();
+    auto& bar = scroll.add_component<ScrollBar>();
     scroll.add_component<ScrollChecker>();
+    levels.levelpanel->add_component<GridFollowsScrollBar>(engine::Ref<ScrollBar>(bar));
 
     // The next button leads on to the garage, with the garage panel to choose the bus on.
-    auto& next = button(selection, "LevelNextButton", "Next", call(levels, &LevelSelectionDemo::OnClickNext));
+    auto& next = button(selection, "LevelNextButton", "Next  " + engine::icons::icon_text(engine::icons::right),
+                        call(levels, &LevelSelectionDemo::OnClickNext));
     next.add_listener(call(menu, &MenuManager::OnclickStore));
+    pin(next.game_object(), at::bottom_right, {240, 96}, {margin, margin});
     auto& pulse = next.game_object().add_component<AnimationPlayer>();
     pulse.add_clip({"NextPulse", 1.0, true});
     pulse.default_clip = "NextPulse";
     levels.NextBtn = next.game_object();
 
-    auto& back = button(selection, "LevelBackButton", "Back", call(levels, &LevelSelectionDemo::onClickBack));
+    auto& back = button(selection, "LevelBackButton", with_icon(engine::icons::left, "Back"),
+                        call(levels, &LevelSelectionDemo::onClickBack));
+    back.look = engine::Button::Look::plain;
     back.add_listener(call(menu, &MenuManager::HidesStore));
     back.add_listener(call(menu, &MenuManager::ShowMenu));
+    pin(back.game_object(), at::bottom_left, {240, 96}, {margin, margin});
 }
 
 // --- the small level chooser ---------------------------------------------------------------
@@ -244,13 +320,13 @@ void build_menu_scene(engine::Engine& engine) {
 
     // The covers draw over every panel.
     auto& cover = panel(canvas, "DummyLoading", false);
-    label(cover, "DummyLoadingText", "Loading...");
+    loading_cover(cover, "DummyLoadingText", "Loading...");
     cover.add_component<CloseAfter>(cover_seconds, call(menu, &MenuManager::CloseLoading));
     // A frozen clock must not leave it up: it clears itself after 7 s of real time as well.
     add_loading_cover_timeout(cover, {});
     menu.DummyLoading = cover;
     auto& loading = panel(canvas, "mainloading", false);
-    label(loading, "MainLoadingText", "Loading...");
+    loading_cover(loading, "MainLoadingText", "Loading...");
     menu.mainloading = loading;
 
     const Garage garage = build_garage(engine, GarageWiring{&manager, &store_panel});
@@ -258,8 +334,10 @@ void build_menu_scene(engine::Engine& engine) {
     menu.StoreElements = garage.store_elements;
     // The gameplay scene replaces the cover 4 s after it is shown, before its own 7 s are up.
     // A bus chosen straight after a purchase would leave the garage's message box under it.
-    add_loading_cover_timers(loading, {manager.get_component<StoreManager>()->_DialoguePanel.get()},
-                             advert_icons(loading, "MainLoadingAdIcons", 3));
+    auto& icons = advert_icons(loading, "MainLoadingAdIcons", 3);
+    pin(icons, at::bottom, {3 * 250 + 2 * 24, 210}, {0, margin});
+    icons.add_component<engine::UiRow>().spacing = 24;
+    add_loading_cover_timers(loading, {manager.get_component<StoreManager>()->_DialoguePanel.get()}, icons);
 
     Checks c("Menu");
     check(menu, levels, chooser, *engine.find("LevelScrollbar"), c);

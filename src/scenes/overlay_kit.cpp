@@ -7,6 +7,7 @@
 #include "src/ads/popupsown.hpp"
 #include "src/ads/turnoff.hpp"
 #include "src/platform/picture_image.hpp"
+#include "src/scenes/drawings.hpp"
 
 namespace busline::scenes {
 
@@ -28,7 +29,11 @@ engine::GameObject& advert_icons(engine::GameObject& parent, std::string name, i
     auto& group = parent.add_child(std::move(name));
     for (int i = 1; i <= count; ++i) {
         const auto n = std::to_string(i);
-        group.add_child("AdIcon" + n).add_component<PictureImage>().sprite = "adicon" + n;
+        auto& icon = group.add_child("AdIcon" + n);
+        auto& picture = icon.add_component<PictureImage>();
+        picture.sprite = "adicon" + n;
+        picture.look = engine::Image::Look::none;
+        icon.add_component<AdvertCard>();
     }
     group.set_active(false);
     return group;

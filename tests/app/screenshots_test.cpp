@@ -116,7 +116,7 @@ bool near(Rgb got, Rgb want, int tolerance) {
     return true;
 }
 
-// The panels' translucent navy over whatever lies behind: dark, more blue than red.
+// The panels' navy: dark, more blue than red.
 bool panel_coloured(Rgb c) { return c[2] > c[0] && c[0] < 110 && c[2] < 150; }
 
 // What opening the store says reaches the player's console: the log goes there before the
@@ -134,18 +134,25 @@ TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {
     struct Case {
         const char* name;
         const char* arguments;
+        /// A point of the 640 x 360 shot and whether the theme's accent (a main button) or its
+        /// navy (a panel) shows there.
+        int x, y;
+        bool accent;
     };
-    for (const Case& c : {Case{"consent", "--scene 0 --after 0.2"}, Case{"menu", "--scene Menu --after 0.5"},
-                          Case{"garage", "--scene Menu --tap PlayButton --tap LevelButton1 --tap LevelNextButton "
-                                         "--after 0.5"}}) {
+    for (const Case& c : {Case{"consent", "--scene 0 --after 0.2", 10, 350, false},
+                          Case{"consent-accept", "--scene 0 --after 0.2", 320, 315, true},
+                          Case{"menu-play", "--scene Menu --after 0.5", 320, 123, true},
+                          Case{"garage-drive", "--scene Menu --tap PlayButton --tap LevelButton1 --tap LevelNextButton "
+                                                 "--after 0.5", 528, 305, true}}) {
         SCOPED_TRACE(c.name);
         const auto shot = take(c.name, c.arguments);
         if (!shot) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
         EXPECT_EQ(shot->width, 640);
         EXPECT_EQ(shot->height, 360);
         EXPECT_GT(shot->colours(), 8u) << "a blank frame";
-        // The bottom-left corner holds no widget: the panel itself shows there.
-        EXPECT_TRUE(panel_coloured(shot->at(10, 350)));
+        const Rgb at = shot->at(c.x, c.y);
+        if (c.accent) EXPECT_TRUE(near(at, {255, 159, 28}, 40)) << at[0] << " " << at[1] << " " << at[2];
+        else EXPECT_TRUE(panel_coloured(at)) << at[0] << " " << at[1] << " " << at[2];
     }
 }
 

@@ -145,12 +145,16 @@ TEST_F(Layouts, TheShortSideSetsTheScaleSoPortraitAndLandscapeAgree) {
 TEST_F(Layouts, RootsKeepInsideTheSafeAreaAndBackdropsBleedPastIt) {
     const engine::SafeArea notch{132, 0, 132, 63};
     GameObject& canvas = *engine.find("Canvas");
-    auto& backdrop = canvas.add_child("Backdrop").add_component<UiRect>();
+    GameObject& sheet = canvas.add_child("Backdrop");
+    auto& backdrop = sheet.add_component<UiRect>();
     backdrop.bleed = true;
+    // What stands on the backdrop keeps to the safe area: a button in its bottom-left corner.
+    sheet.add_child("Back").add_component<UiRect>().pin({0, 1}, {200 / 1.625f, 100 / 1.625f});
     const engine::Layout layout = engine::compute_layout(engine, 2532, 1170, notch);
     EXPECT_EQ(layout.safe_rect, (PixelRect{132, 0, 2532 - 264, 1170 - 63}));
     EXPECT_EQ(rect(layout, "Canvas"), layout.safe_rect);
     EXPECT_EQ(rect(layout, "Canvas/Backdrop"), (PixelRect{0, 0, 2532, 1170}));
+    EXPECT_EQ(rect(layout, "Canvas/Backdrop/Back"), (PixelRect{132, 1170 - 63 - 100, 200, 100}));
     const PixelRect brake = rect(layout, "Canvas/Brake");
     EXPECT_FLOAT_EQ(brake.x + brake.width, 2532 - 132.0f);
     EXPECT_FLOAT_EQ(brake.y + brake.height, 1170 - 63.0f);
@@ -247,6 +251,15 @@ TEST_F(Layouts, GridsNarrowToFitAndScrollByWholeRows) {
         }
         EXPECT_EQ(rect(layout, ("Canvas/Grid/Item" + std::to_string(c.first_shown)).c_str()), c.first_rect);
     }
+}
+
+TEST(LayoutArguments, ScreenSizesAndSafeAreasAreReadOrRefused) {
+    EXPECT_EQ(engine::parse_screen_size("1560x720"), glm::ivec2(1560, 720));
+    EXPECT_EQ(engine::parse_safe_area("132,0,132,63"), (engine::SafeArea{132, 0, 132, 63}));
+    for (const char* bad : {"", "1280", "1280x", "x720", "1280x720x2", "-1280x720", "12x720", "1280x 720", "9999x720"})
+        EXPECT_FALSE(engine::parse_screen_size(bad)) << bad;
+    for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,-2,3,4", "a,b,c,d", "1,2,3,", "5000,0,0,0"})
+        EXPECT_FALSE(engine::parse_safe_area(bad)) << bad;
 }
 
 }  // namespace

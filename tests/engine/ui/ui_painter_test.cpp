@@ -76,7 +76,9 @@ protected:
             label.add_component<engine::Text>().text = "Drive carefully to every bus station";
             GameObject& slider = canvas.add_child("Volume");
             place(slider, {600, 100}, {200, 20});
-            slider.add_component<engine::Slider>().set_value(0.5f);
+            auto& volume = slider.add_component<engine::Slider>();
+            volume.set_value(0.5f);
+            volume.interactable = false;
         });
         engine.frame();
     }
@@ -119,6 +121,29 @@ TEST_F(Painting, CardsAndButtonsCastASoftShadowBelowThemselves) {
     EXPECT_FLOAT_EQ(list[0].softness, 2 * theme.shadow_blur);
     EXPECT_TRUE(same(list[1], {400, 600 + 2 * theme.shadow_drop, 400, 120}));
     EXPECT_EQ(list[1].color, theme.shadow);
+}
+
+TEST_F(Painting, ADraggableSliderHasAKnobAtItsValueAndALabelledOneShowsItsValue) {
+    GameObject& volume = *engine.find("Canvas/Volume");
+    auto& slider = *volume.get_component<engine::Slider>();
+    slider.interactable = true;
+    auto quads = plain(paint());
+    ASSERT_EQ(quads.size(), 8u);
+    EXPECT_FLOAT_EQ((quads.back().min.x + quads.back().max.x) / 2, 700.0f);
+    EXPECT_EQ(quads.back().color, theme.text);
+
+    volume.add_component<engine::Text>().text = "Volume";
+    slider.show_value = true;
+    slider.unit = "%";
+    slider.max_value = 200;
+    slider.set_value(150);
+    const auto list = paint();
+    quads = plain(list);
+    std::size_t letters = 0;
+    for (auto& q : list.quads) letters += q.texture == 1 && q.min.y < 110;
+    EXPECT_EQ(letters, std::string("Volume150%").size());
+    // The track moves below the label.
+    EXPECT_GT(quads[4].min.y, 110.0f);
 }
 
 TEST_F(Painting, DrawingsPaintAfterTheirWidgetAndBeforeTheirChildren) {

@@ -1,0 +1,308 @@
+// The layout check: every screen and panel state the game shows, played by the scenario runner
+// on 16:9, 19.5:9, 4:3 and 21:9 screens, with and without a phone's notch, and read back from
+// its `dump ui` files. On each: no two usable controls overlap unless one lies on a modal above
+// the other; every text fits its box; every control is a thumb's size (44 of a 390-point-high
+// phone's points); everything keeps inside the safe area; nothing is drawn over another widget
+// unless it lies on a modal (a child over its own parent is fine). The day clock's two overlay
+// boxes stand where their own rules put them and are left out.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/sim/runner.hpp"
+#include "apps/sim/scenario.hpp"
+#include "src/scenes/build_list.hpp"
+
+namespace busline::sim {
+namespace {
+
+using nlohmann::json;
+
+struct Screen {
+    const char* name;
+    int width, height;
+    /// The insets of a phone's notch and home bar, as shares of the width and height.
+    bool notch;
+};
+
+constexpr Screen screens[] = {
+    {"16:9", 1280, 720, false},   {"16:9 notch", 1280, 720, true},   {"19.5:9", 2532, 1170, false},
+    {"19.5:9 notch", 2532, 1170, true}, {"4:3", 1024, 768, false},  {"4:3 notch", 1024, 768, true},
+    {"21:9", 2520, 1080, false},  {"21:9 notch", 2520, 1080, true},
+};
+
+engine::SafeArea insets(const Screen& s) {
+    if (!s.notch) return {};
+    // A landscape phone: the notch on one side, the rounded corners on the other, the home bar below.
+    return {std::round(0.052f * s.width), 0, std::round(0.052f * s.width), std::round(0.054f * s.height)};
+}
+
+/// A play of the game that dumps each state it passes through: `DUMP name` in the steps stands
+/// for a `dump ui` step into a file of that name.
+struct Tour {
+    const char* name;
+    int level;
+    std::string steps;
+};
+
+const Tour tours[] = {
+    {"start", 1, R"(start 0
+DUMP consent
+click AcceptButton
+wait 0.5
+expect shown LoadingScreen
+DUMP first-loading
+)"},
+    {"menu", 1, R"(store levels 4
+store PrivacyAccepted 1
+start Menu
+DUMP menu
+key back
+expect shown QuitPanel
+DUMP quit
+click NOButton
+click SettingsButton
+expect shown SettingPanel
+DUMP settings
+click SettingsBackButton
+click PlayButton
+DUMP level-selection-cover
+wait 2
+DUMP level-selection
+click LevelButton2
+expect shown Selector2
+DUMP level-selection-level-2
+click LevelNextButton
+wait 1
+DUMP garage-bus-0
+click GarageNextButton
+DUMP garage-bus-1
+click GarageBuyButton
+expect shown GarageDialoguePanel
+DUMP garage-message
+click GarageNextButton
+DUMP garage-bus-2
+click GarageNextButton
+DUMP garage-bus-3
+click RailUpgradesButton
+DUMP garage-upgrades
+)"},
+    {"level 1", 1, R"(start GamePlay
+DUMP briefing-level-1
+click OKButton
+expect shown EnginePanel
+DUMP engine-panel
+click EngineOKButton
+wait 1
+DUMP driving-hints
+click ControlButton
+DUMP control-menu-open
+click SteerModeButton
+wait frames 2
+expect shown SteeringWheel
+DUMP wheel-mode
+click ControlButton
+click TiltModeButton
+DUMP tilt-mode
+click PauseButton
+expect shown PausePanel
+DUMP pause
+click ResumeButton
+click MapButton
+DUMP map-view
+click ResumeButton
+bus speed 30
+bus to FirstStation
+wait 2
+expect shown ParkingGauge
+DUMP parking
+wait 7
+expect shown FadeView
+DUMP fade
+wait 4
+wait frames 10
+expect shown LevelCompletePanel
+DUMP complete
+)"},
+    {"level 3", 3, R"(store TotalCash 600
+start GamePlay
+click OKButton
+click EngineOKButton
+wait 1
+DUMP driving
+bus to SpeedLimitZone
+wait frames 2
+bus speed 90
+bus to SpeedCamera
+wait frames 1
+expect shown SpeedLimitText
+DUMP notices
+click PauseButton
+click PauseWatchVideoButton
+expect shown WatchVideoPanel
+DUMP watch-video
+click VideoBackButton
+contact enter GameManager Water
+wait frames 1
+expect shown LevelFailedPanel
+DUMP failed
+)"},
+    {"level 19", 19, "start GamePlay\nDUMP briefing-level-19\n"},
+    {"level 20", 20, "start GamePlay\nDUMP briefing-level-20\n"},
+};
+
+struct Widget {
+    std::string path, kind, text;
+    float x, y, w, h;
+    bool interactable, modal, bleed;
+    std::vector<float> text_size, text_room;
+};
+
+std::string describe(const Widget& w) {
+    std::ostringstream s;
+    s << w.path << " [" << w.x << ", " << w.y << ", " << w.w << " x " << w.h << "]";
+    return s.str();
+}
+
+bool overlap(const Widget& a, const Widget& b) {
+    const float dx = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float dy = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return dx > 0.5f && dy > 0.5f;
+}
+
+bool within(const std::string& path, const std::string& outer) {
+    return path.size() > outer.size() && path.compare(0, outer.size(), outer) == 0 && path[outer.size()] == '/';
+}
+
+/// The faults of one dump, one line each.
+std::vector<std::string> check(const json& dump) {
+    std::vector<Widget> widgets;
+    for (const json& j : dump["widgets"]) {
+        if (j["kind"] == "overlay") continue;  // the day clock's boxes keep their own place
+        Widget w{j["path"], j["kind"], j.value("text", ""), j["rect"][0], j["rect"][1], j["rect"][2], j["rect"][3],
+                 j["interactable"], j["modal"], j["bleed"], {}, {}};
+        if (j.contains("text_size")) {
+            w.text_size = j["text_size"].get<std::vector<float>>();
+            w.text_room = j["text_room"].get<std::vector<float>>();
+        }
+        widgets.push_back(std::move(w));
+    }
+    // A widget lies on a modal when it or one of its parents is one; it covers what lies under
+    // that modal, not the modal's own parents' widgets.
+    auto modal_between = [&](const Widget& upper, const Widget& lower) {
+        for (const Widget& m : widgets)
+            if (m.modal && (m.path == upper.path || within(upper.path, m.path)) && !within(lower.path, m.path) &&
+                m.path != lower.path)
+                return true;
+        return false;
+    };
+    const float width = dump["screen"]["width"], height = dump["screen"]["height"];
+    const json& safe = dump["safe_area"];
+    const float left = safe["left"], top = safe["top"], right = width - float(safe["right"]),
+                bottom = height - float(safe["bottom"]);
+    const float thumb = 44.0f / 390.0f * std::min(width, height) - 0.5f;
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const Widget& a = widgets[i];
+        if (!a.bleed && (a.x < left - 0.5f || a.y < top - 0.5f || a.x + a.w > right + 0.5f || a.y + a.h > bottom + 0.5f))
+            faults.push_back("outside the safe area: " + describe(a));
+        if (a.interactable && (a.w < thumb || a.h < thumb))
+            faults.push_back("smaller than a thumb (" + std::to_string(thumb) + " px): " + describe(a));
+        if (!a.text_size.empty() &&
+            (a.text_size[0] > a.text_room[0] + 1.0f || a.text_size[1] > a.text_room[1] + 1.0f))
+            faults.push_back("text \"" + a.text + "\" (" + std::to_string(a.text_size[0]) + " x " +
+                             std::to_string(a.text_size[1]) + ") does not fit " + describe(a));
+        for (std::size_t k = i + 1; k < widgets.size(); ++k) {
+            const Widget& b = widgets[k];
+            if (!overlap(a, b) || within(b.path, a.path) || modal_between(b, a)) continue;
+            faults.push_back(std::string(a.interactable && b.interactable ? "controls overlap: " : "drawn over: ") +
+                             describe(b) + " over " + describe(a));
+        }
+    }
+    return faults;
+}
+
+class LayoutCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = std::filesystem::temp_directory_path() / ("busline-layout-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+    static inline std::filesystem::path dir;
+};
+
+TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
+    std::map<std::string, std::map<std::string, std::size_t>> table;  // state -> screen -> faults
+    std::vector<std::string> states;
+    for (const Screen& screen : screens) {
+        for (const Tour& tour : tours) {
+            SCOPED_TRACE(std::string(tour.name) + " at " + screen.name);
+            std::string steps;
+            std::vector<std::pair<std::string, std::filesystem::path>> dumps;
+            std::istringstream in(tour.steps);
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("DUMP ", 0) == 0) {
+                    const std::string state = line.substr(5);
+                    const auto file = dir / (state + ".json");
+                    dumps.emplace_back(state, file);
+                    line = "dump ui " + file.string();
+                }
+                steps += line + "\n";
+            }
+            ParseError error;
+            auto scenario = parse_scenario(steps, std::string(tour.name) + ".scn", Runner::language(), error);
+            ASSERT_TRUE(scenario) << error.message;
+            RunOptions options;
+            options.scenes.level_without_menu = tour.level;
+            options.screen_width = screen.width;
+            options.screen_height = screen.height;
+            options.safe_area = insets(screen);
+            std::ostringstream out;
+            scenes::reset_program_state();
+            {
+                Runner runner(options, out);
+                EXPECT_EQ(runner.run(*scenario), 0) << out.str();
+            }
+            for (const auto& [state, file] : dumps) {
+                if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+                std::ifstream read(file);
+                const json dump = json::parse(read, nullptr, false);
+                ASSERT_FALSE(dump.is_discarded()) << file;
+                const auto faults = check(dump);
+                table[state][screen.name] = faults.size();
+                for (const auto& fault : faults) ADD_FAILURE() << state << " at " << screen.name << ": " << fault;
+            }
+        }
+    }
+    // The table of screens and shapes, as the check found them.
+    std::ostringstream summary;
+    summary << "layout check, faults a state and screen:\n" << std::string(28, ' ');
+    for (const Screen& s : screens) summary << std::string(14 - std::string(s.name).size(), ' ') << s.name;
+    summary << '\n';
+    for (const auto& state : states) {
+        summary << state << std::string(28 - std::min<std::size_t>(state.size(), 27), ' ');
+        for (const Screen& s : screens) {
+            const std::string cell = table[state][s.name] ? std::to_string(table[state][s.name]) : "ok";
+            summary << std::string(14 - cell.size(), ' ') << cell;
+        }
+        summary << '\n';
+    }
+    std::cout << summary.str();
+}
+
+}  // namespace
+}  // namespace busline::sim
