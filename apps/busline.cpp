@@ -1,7 +1,8 @@
 // busline: the game in a window. Mouse and touch work the on-screen controls; on the desktop
 // the arrows or WASD drive, Space brakes, Escape is the back key, C switches the camera, H
 // sounds the horn, and holding T tilts the phone by the mouse's place across the window.
-// Without a display it says so and points at busline-sim.
+// A game controller drives too (triggers or left stick; A horn, B camera, X pause, Y back) and
+// works the menus (d-pad, A). Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
 //   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT]... [--drive KMH]
@@ -22,6 +23,7 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/game.hpp"
+#include "apps/gamepad.hpp"
 #include "apps/window_state.hpp"
 #include "engine/core/frame_pacer.hpp"
 #include "engine/render/offscreen.hpp"
@@ -143,6 +145,16 @@ int screenshot(const Options& options) {
     return 0;
 }
 
+/// The first connected controller that GLFW's gamepad mappings know, or none.
+engine::PadState read_pad() {
+    for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
+        GLFWgamepadstate state;
+        if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state))
+            return busline::app::pad_from_glfw(state.buttons, state.axes);
+    }
+    return {};
+}
+
 /// What the window's callbacks reach: the game, and the window's own state (F11).
 struct WindowUser {
     Game& game;
@@ -217,6 +229,7 @@ int play(const Options& options) {
             double seconds = 0.0;
             if (!pacer.take(now(), seconds)) continue;
             glfwPollEvents();
+            game.engine.input().set_pad(read_pad());
             int width = 0, height = 0;
             glfwGetFramebufferSize(window, &width, &height);
             // On the desktop the mouse stands in for tilting the phone while T is held: its

@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
+#include "src/platform/dashboard.hpp"
 #include "src/scenes/level_file.hpp"
 
 namespace busline::app {
@@ -51,6 +52,7 @@ LogToConsole::~LogToConsole() { engine::remove_log_sink(id_); }
 Game::Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, const scenes::Options& options) {
     engine.set_store(open_store());
     engine.scenes().set_build_list(scenes::build_list(options));
+    engine.input().bind(engine::PadButton::y, engine::Key::escape);
     const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
     const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
     if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
@@ -74,8 +76,15 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
     engine.frame(seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     engine::fit_viewports(engine, pointer.layout());
+    if (Dashboard::on_screen())
+        focus.clear();
+    else
+        focus.update(engine.input(), pointer);
     renderer.render(engine, width, height);
-    if (show_ui) renderer.draw_ui(engine::paint_ui(engine, pointer.layout(), font), font.atlas());
+    if (!show_ui) return;
+    engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
+    focus.paint(pointer, ui);
+    renderer.draw_ui(ui, font.atlas());
 }
 
 void Game::key(int glfw_key, int action) {

@@ -10,6 +10,7 @@
 #include "engine/render/gl_renderer.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/font.hpp"
+#include "engine/ui/pad_focus.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "src/scenes/build_list.hpp"
 
@@ -37,6 +38,8 @@ struct Game {
     engine::Engine engine;
     engine::Font font;
     engine::PointerInput pointer;
+    /// The game controller's focus in menus (the d-pad moves it, A presses).
+    engine::PadFocus focus;
     /// Off: frames show the 3-D view alone, without the screen's panels and overlay boxes.
     bool show_ui = true;
     /// The screen's insets (a notch, rounded corners) that the layout keeps clear, in pixels.
@@ -50,7 +53,9 @@ struct Game {
     /// Loads the scene named `scene` (any case) or with that build index; false when there is none.
     bool start(const std::string& scene);
 
-    /// One frame of `seconds`, drawn into the bound framebuffer of `width` × `height` pixels.
+    /// One frame of `seconds`, drawn into the bound framebuffer of `width` × `height` pixels. The
+    /// game controller, handed to `engine.input()` before, drives on the driving screen and
+    /// works the focus elsewhere; its Y is the back key everywhere.
     void frame(engine::GlRenderer& renderer, double seconds, int width, int height);
 
     /// A GLFW key event: the keys the game uses go down and up; repeats and other keys are ignored.

@@ -593,29 +593,9 @@ struct Runner::Impl {
         if (running()) expect(!engine->audio_paused(), "expected the audio playing, but it is paused");
     }
 
-    /// The level in dBFS of every source that plays the clip `name` or sits on an object of that
-    /// name, together; nullopt when there is none.
-    std::optional<float> audio_level(const std::string& name) {
-        bool found = false;
-        double power = 0.0;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (!o.active_self()) return;
-            for (std::size_t i = 0; i < o.component_count(); ++i) {
-                auto* source = dynamic_cast<engine::AudioSource*>(&o.component(i));
-                if (!source || !(o.name() == name || (source->clip && source->clip->name() == name))) continue;
-                found = true;
-                power += double(source->level()) * source->level();
-            }
-            for (std::size_t i = 0; i < o.child_count(); ++i) visit(o.child(i));
-        };
-        for (std::size_t i = 0; i < engine->root_count(); ++i) visit(engine->root(i));
-        if (!found) return std::nullopt;
-        return power > 0.0 ? float(10.0 * std::log10(power)) : -std::numeric_limits<float>::infinity();
-    }
-
     void expect_audio_level(const Args& a, bool above) {
         if (!running()) return;
-        const auto level = audio_level(a[0]);
+        const auto level = engine->audio().level_db(a[0]);
         if (!level) return fail("no sound source named '" + a[0] + "'");
         const double bound = std::stod(a[1]);
         expect(above ? *level > bound : *level < bound,

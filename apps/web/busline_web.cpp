@@ -2,7 +2,9 @@
 // the pace the game sets on its clock (35 frames a second). Every finger on the canvas is a
 // finger of the game (accelerate while steering); the device's orientation is the tilt; Escape
 // is the back key. The store lives in the browser's storage, so progress, purchases and consent
-// survive a reload. A hidden page pauses the level being driven, as the pause button does.
+// survive a reload. A game controller (the browser's Gamepad API) drives and works the menus as
+// on the desktop. A hidden page pauses the level being driven, as the pause button does, and
+// holds the sound until it comes back.
 //
 // The page (web/index.html) reaches the game through the few functions exported below, which also
 // let the browser test find a control by name and see what the game shows.
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include <emscripten/html5.h>
 
 #include "apps/game.hpp"
+#include "apps/gamepad.hpp"
 #include "engine/core/frame_pacer.hpp"
 #include "engine/store/browser_slot.hpp"
 #include "engine/ui/widgets.hpp"
@@ -115,6 +119,9 @@ void on_key(GLFWwindow*, int key, int, int action, int) { page.game->key(key, ac
 // inside the browser's event.
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) busline::pause_in_background();
+    // The platform's hold, apart from the game's own pause: coming back lifts it, and the sound
+    // stays off when the player's sound toggle says so.
+    page.game->engine.audio().set_suspended(event->hidden);
     return EM_FALSE;
 }
 
@@ -124,6 +131,19 @@ void fail(const std::string& why) {
     EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
 }
 
+/// The first connected controller in the browser's "standard" mapping, or none.
+engine::PadState read_pad() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return {};
+    for (int i = 0; i < emscripten_get_num_gamepads(); ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+        if (std::strcmp(pad.mapping, "standard") != 0) continue;
+        return busline::app::pad_from_standard(pad.axis, pad.numAxes, pad.analogButton, pad.digitalButton,
+                                               pad.numButtons);
+    }
+    return {};
+}
+
 void frame() {
     double seconds = 0.0;
     page.pacer.follow(page.game->engine.clock(), true);
@@ -131,6 +151,7 @@ void frame() {
 
     int width = 0, height = 0;
     fit_canvas(width, height);
+    page.game->engine.input().set_pad(read_pad());
     page.game->frame(*page.renderer, seconds, width, height);
     if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
     // The page keeps the screen awake while a level is played, so it hears of each scene.
@@ -175,6 +196,9 @@ EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
 
 /// The tilt steering as the device's orientation last set it, −1 .. 1.
 EMSCRIPTEN_KEEPALIVE float busline_tilt() { return busline::TiltInput::value; }
+
+/// 1 while the page's hold on the sound is on (the page hidden).
+EMSCRIPTEN_KEEPALIVE int busline_audio_suspended() { return page.game && page.game->engine.audio().suspended() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
     engine::GameObject* object = page.game ? page.game->engine.find(name) : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include <AL/al.h>
@@ -14,6 +15,7 @@
 #endif
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 
@@ -257,6 +259,18 @@ void Audio::push(AudioSource& source) {
     ALfloat place[3] = {0.0f, 0.0f, 0.0f};
     if (source.spatial) to_al(source.transform().position(), place);
     alSourcefv(h, AL_POSITION, place);
+}
+
+std::optional<float> Audio::level_db(std::string_view name) const {
+    bool found = false;
+    double power = 0.0;
+    for (const AudioSource* source : sources_) {
+        if (source->game_object().name() != name && !(source->clip && source->clip->name() == name)) continue;
+        found = true;
+        power += double(source->level()) * source->level();
+    }
+    if (!found) return std::nullopt;
+    return power > 0.0 ? float(10.0 * std::log10(power)) : -std::numeric_limits<float>::infinity();
 }
 
 void Audio::update(double real_seconds, const Transform* listener) {

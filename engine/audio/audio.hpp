@@ -9,6 +9,8 @@
 /// On the web, Emscripten's OpenAL plays over Web Audio; there is no loopback device there.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,6 +52,10 @@ public:
     /// Mixes the next `frames` sample frames on the loopback device: left and right, interleaved,
     /// in −1..1 (beyond when the mix clips). Empty without the loopback device.
     std::vector<float> render(int frames);
+
+    /// What the sources named `name` (by their clip's name or their object's) add to the mix
+    /// together now, in dBFS: −infinity while they are silent, nothing when there is none.
+    std::optional<float> level_db(std::string_view name) const;
 
     /// Where the listener stands; the engine puts it on the active camera each frame.
     const glm::vec3& listener_position() const { return listener_position_; }

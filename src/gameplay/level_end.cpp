@@ -8,6 +8,7 @@
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/platform/game_sounds.hpp"
+#include "src/platform/haptics.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/route/passenger_trigger.hpp"
 
@@ -65,6 +66,7 @@ void GameManagerU::showLevelFailed() {
 
 void GameManagerU::on_trigger_enter(engine::Collider& other) {
     const auto& object = other.game_object();
+    if (object.compare_tag("water") || object.compare_tag("people")) buzz(Buzz::crash);
     if (object.compare_tag("water")) {
         showLevelFailed();
         levelFailedPanel->set_active(true);

@@ -1,6 +1,7 @@
 #include "src/platform/dashboard.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
@@ -13,6 +14,14 @@ namespace busline {
 namespace {
 
 bool held(const engine::Ref<engine::Button>& button) { return button && button->held(); }
+
+/// A pad's stick or trigger beyond its dead zone, rescaled to 0..1 from there (a resting stick
+/// never reads exactly 0), with its sign.
+float past_dead_zone(float value, float dead_zone) {
+    const float size = std::abs(value);
+    if (size <= dead_zone) return 0.0f;
+    return std::copysign(std::min(1.0f, (size - dead_zone) / (1.0f - dead_zone)), value);
+}
 
 void click_shown(const std::vector<engine::Ref<engine::Button>>& buttons) {
     for (const auto& button : buttons)
@@ -67,19 +76,31 @@ void Dashboard::update() {
 
     const auto& keys = engine().input();
     using engine::Key;
-    if (keys.key_down(Key::c)) click_shown(camera_buttons);
-    if (keys.key_down(Key::h)) click_shown(horn_buttons);
+    using engine::PadButton;
+    if (keys.key_down(Key::c) || keys.pad_down(PadButton::b)) click_shown(camera_buttons);
+    if (keys.key_down(Key::h) || keys.pad_down(PadButton::a)) click_shown(horn_buttons);
+    if (keys.pad_down(PadButton::x)) click_shown({pause_button});
 
     auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
     if (!bus) return;
-    bus->horn = keys.key_held(Key::h) ||
+    const engine::PadState& pad = keys.pad();
+    bus->horn = keys.key_held(Key::h) || pad.pressed(PadButton::a) ||
                 std::any_of(horn_buttons.begin(), horn_buttons.end(), [](const auto& b) { return held(b); });
-    const bool forward = held(accelerator) || keys.key_held(Key::up);
-    const bool back = keys.key_held(Key::down);
-    const bool stop = held(brake) || keys.key_held(Key::space);
-    const bool left = held(steer_left) || keys.key_held(Key::left);
-    const bool right = held(steer_right) || keys.key_held(Key::right);
-    const float turned = wheel ? wheel->value : 0.0f;
+    // The pad: the right trigger drives in the gear that is in, the left one brakes; the left
+    // stick pushed up drives forwards, pulled back brakes or backs as the down key does, and
+    // steers sideways past its dead zone through whichever steering the mode uses.
+    const float pad_gas = past_dead_zone(pad.right_trigger, pad_trigger_dead_zone);
+    const float pad_brake = past_dead_zone(pad.left_trigger, pad_trigger_dead_zone);
+    const float pad_ahead = std::max(0.0f, past_dead_zone(-pad.left_y, pad_stick_dead_zone));
+    const float pad_steer = past_dead_zone(pad.left_x, pad_stick_dead_zone);
+    const bool up = keys.key_held(Key::up) || pad_ahead > 0.0f;
+    const bool forward = held(accelerator) || up || pad_gas > 0.0f;
+    const bool back = keys.key_held(Key::down) || pad.left_y > pad_stick_back;
+    const bool stop = held(brake) || keys.key_held(Key::space) || pad_brake > 0.0f;
+    const bool left = held(steer_left) || keys.key_held(Key::left) || pad_steer < 0.0f;
+    const bool right = held(steer_right) || keys.key_held(Key::right) || pad_steer > 0.0f;
+    const float dragged = wheel ? wheel->value : 0.0f;
+    const float turned = dragged != 0.0f ? dragged : pad_steer;
     const bool touched = forward || back || stop || left || right || turned != 0.0f || TiltInput::active;
     if (!touched && !touched_last_frame_) return;
     touched_last_frame_ = touched;
@@ -88,16 +109,18 @@ void Dashboard::update() {
     // The up key drives forwards and the down key brakes a moving bus and backs a standing one;
     // the accelerator drives in whichever gear is in.
     const bool gear_was = reverse_in_;
-    if (keys.key_held(Key::up)) reverse_in_ = false;
+    if (up) reverse_in_ = false;
     if (back && bus->speed_kmh() < 1.0f) reverse_in_ = true;
     if (reverse_in_ != gear_was) show_pictures();
     input.reverse = reverse_in_;
-    input.throttle = forward || (back && reverse_in_) ? 1.0f : 0.0f;
-    input.brake = stop || (back && !reverse_in_) ? 1.0f : 0.0f;
+    const bool full_gas = held(accelerator) || keys.key_held(Key::up) || (back && reverse_in_);
+    input.throttle = full_gas ? 1.0f : std::max(pad_gas, pad_ahead);
+    const bool full_brake = held(brake) || keys.key_held(Key::space) || (back && !reverse_in_);
+    input.brake = full_brake ? 1.0f : pad_brake;
     input.steer_left = left;
     input.steer_right = right;
     input.wheel = turned;
-    input.tilt = TiltInput::value;
+    input.tilt = TiltInput::active ? TiltInput::value : pad_steer;
 }
 
 }  // namespace busline

@@ -6,6 +6,7 @@
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
+#include "src/platform/haptics.hpp"
 #include "src/platform/vehicle_controller.hpp"
 
 namespace busline {
@@ -28,6 +29,7 @@ void PassengerTrigger::start() {
 void PassengerTrigger::on_trigger_enter(engine::Collider& other) {
     const auto& zone = other.game_object();
     if (zone.compare_tag("people1")) {
+        buzz(Buzz::crash);
         GameManagerU::instance->GamePlayPanel->set_active(false);
         warmingPanel->set_active(true);
         invoke("ShowLevelFailed", 3.0);
@@ -40,7 +42,10 @@ void PassengerTrigger::on_trigger_enter(engine::Collider& other) {
     }
     if (zone.compare_tag("motorwayExit")) MotorWayStarted = false;
     if (zone.compare_tag("speedcheck")) speeding_fine();
-    if (zone.compare_tag("failedddd")) GameManagerU::instance->showLevelFailed();
+    if (zone.compare_tag("failedddd")) {
+        buzz(Buzz::crash);
+        GameManagerU::instance->showLevelFailed();
+    }
 }
 
 void PassengerTrigger::on_trigger_stay(engine::Collider& other) {
@@ -70,6 +75,7 @@ void PassengerTrigger::speeding_fine() {
     cashDeductCounter = false;
     store.set(keys::TotalCash, balance - 500);
     store.save();
+    buzz(Buzz::fine);
     if (!SpeedLimitText->active_in_scene() && !OverSpeedText->active_in_scene())
         start_sequence(ShowOverSpeedText(), "ShowOverSpeedText");
 }

@@ -236,6 +236,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& dash = build_dashboard(driving);
     for (auto& camera : gm.CameraButtons) dash.camera_buttons.push_back(camera->get_component<engine::Button>());
     for (auto& horn : gm.HornButtons) dash.horn_buttons.push_back(horn->get_component<engine::Button>());
+    dash.pause_button = driving.find_child("PauseButton")->get_component<engine::Button>();
     // The engine and gear buttons are the vehicle's, as its pedals are.
     dash.engine_button = gm.engineButton;
     dash.gear_button = gm.gareButton;

@@ -59,15 +59,7 @@ public:
     }
     /// The level of every source playing the clip `name`, together, in dBFS.
     float level_db(const std::string& name) {
-        double power = 0.0;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            for (std::size_t i = 0; i < o.component_count(); ++i)
-                if (auto* s = dynamic_cast<engine::AudioSource*>(&o.component(i)); s && s->clip && s->clip->name() == name)
-                    power += double(s->level()) * s->level();
-            for (std::size_t i = 0; i < o.child_count(); ++i) visit(o.child(i));
-        };
-        for (std::size_t i = 0; i < engine.root_count(); ++i) visit(engine.root(i));
-        return power > 0.0 ? float(10.0 * std::log10(power)) : -std::numeric_limits<float>::infinity();
+        return engine.audio().level_db(name).value_or(-std::numeric_limits<float>::infinity());
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
+#include "src/platform/haptics.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/on_event.hpp"
@@ -45,11 +46,13 @@ TEST_F(RoadRules, TheSpeedCameraFinesOnlyAboveBothThresholdsAndOnce) {
         engine.store().set("TotalCash", c.balance);
         drive(c.kmh);
         const int saves_before = saves();
+        const int buzzes_before = buzzes(Buzz::fine);
         touch(ContactPhase::enter, "SpeedCamera");
         EXPECT_EQ(cash(), c.after);
         const bool fined = c.after != c.balance;
         EXPECT_EQ(saves() - saves_before, fined ? 1 : 0);
         EXPECT_EQ(shown("OverSpeedText"), fined);
+        EXPECT_EQ(buzzes(Buzz::fine) - buzzes_before, fined ? 1 : 0) << "a fine is felt, once";
         scenes::reset_program_state();
     }
 }
@@ -161,6 +164,27 @@ TEST_F(RoadRules, APedestrianFailsTheLevelThreeSecondsLaterAFailureZoneAtOnce) {
     touch(ContactPhase::enter, "FailZone");
     EXPECT_TRUE(shown("LevelFailedPanel"));
     EXPECT_FLOAT_EQ(engine.clock().time_scale(), 0.000001f);
+}
+
+TEST_F(RoadRules, ACrashIsFeltOtherZonesAreNot) {
+    struct Case {
+        const char* zone;
+        int crashes;
+    } cases[] = {{"Crossing", 1}, {"FailZone", 1}, {"Water", 1}, {"SpeedLimitZone", 0}, {"RefuelPoint", 0},
+                 {"TollBarrierGate", 0}, {"MotorwayExit", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        drive(30.0f);
+        const int before = buzzes(Buzz::crash), fines = buzzes(Buzz::fine);
+        touch(ContactPhase::enter, c.zone);
+        // The controller's own volume takes water and pedestrians.
+        engine::deliver_contact(ContactPhase::enter,
+                                *GameManagerU::instance->game_object().get_component<engine::Collider>(),
+                                *find(c.zone).get_component<engine::Collider>());
+        EXPECT_EQ(buzzes(Buzz::crash) - before, c.crashes);
+        EXPECT_EQ(buzzes(Buzz::fine), fines);
+        scenes::reset_program_state();
+    }
 }
 
 TEST_F(RoadRules, ATollGateOpensItsBarrierATenthOfASecondLaterForFree) {

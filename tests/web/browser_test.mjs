@@ -350,6 +350,19 @@ async function main() {
       });
     });
 
+    // A game controller in the standard mapping, whose buttons the test presses.
+    await context.addInitScript(() => {
+      const pad = (window.__pad = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] });
+      Object.defineProperty(navigator, 'getGamepads', {
+        configurable: true,
+        value: () => [{
+          id: 'Busline test pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+          axes: pad.axes.slice(),
+          buttons: pad.buttons.map((v) => ({ pressed: v > 0.5, touched: v > 0, value: v })),
+        }],
+      });
+    });
+
     page = context.pages()[0] ?? (await context.newPage());
     const verbose = process.env.BUSLINE_VERBOSE === '1';
     page.on('console', (msg) => {
@@ -468,6 +481,13 @@ async function main() {
     await tiltAt(0);
     step('the orientation steers: 2° inside the dead zone gives 0, 14° gives half');
 
+    // A game controller: X pauses as the pause button does, Y is the back key, which resumes.
+    await padPress(page, 2);
+    await locate(page, 'ResumeButton');
+    await padPress(page, 3);
+    await locate(page, 'AcceleratorButton');
+    step("the controller's X paused the drive and its Y, the back key, resumed it");
+
     // Escape is the phone's back key: it pauses the drive, and again resumes it.
     await page.keyboard.press('Escape');
     await locate(page, 'ResumeButton');
@@ -479,15 +499,17 @@ async function main() {
     const wakeLog = () => page.evaluate(() => window.__wakeLog.join(', '));
     if ((await wakeLog()) !== 'request screen') fail(`in the gameplay scene the wake lock log reads "${await wakeLog()}"`);
     await setVisibility(page, 'hidden');
+    if (!(await page.evaluate(() => window.busline.audioSuspended()))) fail('the hidden page did not hold the sound');
     await locate(page, 'ResumeButton');
     await setVisibility(page, 'visible');
+    if (await page.evaluate(() => window.busline.audioSuspended())) fail('the page came back, the sound did not');
     await frames(page, 10);
     await locate(page, 'ResumeButton');
     if (await page.evaluate(() => !!window.busline.locate('AcceleratorButton'))) fail('the level drove on after the page came back');
     if ((await wakeLog()) !== 'request screen, release, request screen') {
       fail(`hidden and shown again, the wake lock log reads "${await wakeLog()}"`);
     }
-    step('the page hidden while driving paused the level, which stayed paused on return; the screen lock was taken again');
+    step('the page hidden while driving paused the level and held the sound; back, the level stayed paused, the sound and the screen lock came back');
     await tap(page, 'PauseHomeButton');
     await waitForScene(page, 'Menu');
     await frames(page, 3);
@@ -589,6 +611,15 @@ async function main() {
     await stopServer(server);
     rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// Presses button `index` of the standard mapping on the test's controller, holds it for a few
+// of the game's frames, and lets go.
+async function padPress(page, index) {
+  await page.evaluate((i) => { window.__pad.buttons[i] = 1; }, index);
+  await frames(page, 8);
+  await page.evaluate((i) => { window.__pad.buttons[i] = 0; }, index);
+  await frames(page, 8);
 }
 
 // Stops the server, once: the connections kept open by the browser too.

@@ -193,6 +193,23 @@ TEST(AudioSpace, DistanceAndSideFromTheListenerOnTheActiveCamera) {
     EXPECT_GT(mix::channel_rms_db(turned, 1), mix::channel_rms_db(turned, 0) + 6.0f);
 }
 
+TEST(AudioMeter, NamedSourcesAreMeteredTogether) {
+    engine::Engine engine;
+    auto& a = engine.create_object("A").add_component<AudioSource>();
+    auto& b = engine.create_object("B").add_component<AudioSource>();
+    a.clip = b.clip = tone(440.0f);
+    a.loop = b.loop = true;
+    EXPECT_EQ(engine.audio().level_db("nothing"), std::nullopt);
+    EXPECT_EQ(engine.audio().level_db("tone"), -std::numeric_limits<float>::infinity());  // there, silent
+    a.play();
+    engine.run_frames(10);
+    EXPECT_NEAR(*engine.audio().level_db("tone"), -9.0f, 0.5f);
+    b.play();
+    engine.run_frames(10);
+    EXPECT_NEAR(*engine.audio().level_db("tone"), -6.0f, 0.5f);  // two alike: twice the power
+    EXPECT_NEAR(*engine.audio().level_db("B"), -9.0f, 0.5f);     // by the object's name
+}
+
 TEST(AudioDevice, WithoutADeviceSourcesRunSilentAndAlike) {
     engine::Engine engine;
     auto& s = engine.create_object("S").add_component<AudioSource>();

@@ -38,6 +38,52 @@ TEST(Input, KeyPressedBetweenFramesIsDownForExactlyTheNextFrame) {
     EXPECT_FALSE(input.key_held(Key::space));
 }
 
+TEST(Input, ThePadIsReadOnceAFrameAndItsButtonsGoDownOnce) {
+    engine::Engine engine;
+    struct Seen {
+        bool a_down, a_held, back_down;
+        float trigger;
+    };
+    std::vector<Seen> seen;
+    engine_test::load_single_scene(engine, [&](engine::Engine& e) {
+        e.create_object("Reader").add_component<engine_test::Script>([&e, &seen] {
+            const engine::Input& in = e.input();
+            seen.push_back({in.pad_down(engine::PadButton::a), in.pad().pressed(engine::PadButton::a),
+                            in.key_down(Key::escape), in.pad().right_trigger});
+        });
+    });
+    engine::Input& input = engine.input();
+    input.bind(engine::PadButton::y, Key::escape);
+    engine.frame();
+    engine::PadState pad;
+    pad.connected = true;
+    pad.set(engine::PadButton::a, true);
+    pad.right_trigger = 0.5f;
+    input.set_pad(pad);
+    EXPECT_FALSE(input.pad().connected) << "counts from the next frame on";
+    engine.run_frames(2);
+    pad.set(engine::PadButton::a, false);
+    pad.set(engine::PadButton::y, true);
+    input.set_pad(pad);
+    engine.run_frames(2);
+    EXPECT_TRUE(input.key_held(Key::escape)) << "a bound button holds its key while it is down";
+    pad.set(engine::PadButton::y, false);
+    input.set_pad(pad);
+    engine.frame();
+    EXPECT_FALSE(input.key_held(Key::escape));
+    ASSERT_EQ(seen.size(), 6u);
+    const bool a_down[] = {false, true, false, false, false, false};
+    const bool a_held[] = {false, true, true, false, false, false};
+    const bool back_down[] = {false, false, false, true, false, false};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].a_down, a_down[i]);
+        EXPECT_EQ(seen[i].a_held, a_held[i]);
+        EXPECT_EQ(seen[i].back_down, back_down[i]);
+        EXPECT_FLOAT_EQ(seen[i].trigger, i == 0 ? 0.0f : 0.5f);
+    }
+}
+
 TEST(Log, SinksReceiveEachLineInOrderUntilRemoved) {
     std::vector<std::string> first, second;
     const int a = engine::add_log_sink([&](std::string_view l) { first.emplace_back(l); });
