@@ -1,16 +1,17 @@
 // A driving frame as the window draws it: the 3-D view with the minimap corner, then the
 // interface laid out, painted and drawn over it; level 3 (the motorway) and level 20, by day and
 // at midnight (headlights and lamps on), at 1280×720 and at 960×540. Targets, under Xvfb with
-// Mesa's software renderer: the whole frame's median under 28 ms (the 35 fps budget); the CPU
-// side (the scene walk, culling, layout, painting, draw submission) under 2 ms. Draw calls
+// Mesa's software renderer: the whole frame's median (wall time) under 28 ms (the 35 fps budget);
+// the CPU side (the scene walk, culling, layout, painting, draw submission: this thread's CPU
+// time) under 2 ms. The first frame, which compiles and uploads, is reported apart; draw calls
 // reported. Run with LP_NUM_THREADS=2 for a two-core machine.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "bench/frame_timing.hpp"
 #include "bench/gameplay_support.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
@@ -49,29 +50,46 @@ void BM_DrivingFrame(benchmark::State& state) {
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);
 
-    double cpu_ms = 0.0, scene_ms = 0.0, ui_build_ms = 0.0;
-    std::vector<double> frame_ms, frame_cpu_ms;
-    for (auto _ : state) {
-        const auto began = std::chrono::steady_clock::now();
+    double scene_ms = 0.0, ui_build_ms = 0.0;
+    // One frame as the window draws it; adds its scene pass's and interface build's CPU time.
+    auto draw = [&] {
+        const double began = bench::thread_cpu_ms();
         renderer.render(engine, width, height);
-        const auto ui_began = std::chrono::steady_clock::now();
+        const double ui_began = bench::thread_cpu_ms();
         const auto layout = engine::compute_layout(engine, width, height);
         const auto quads = engine::paint_ui(engine, layout, font);
-        ui_build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ui_began).count();
+        ui_build_ms += bench::thread_cpu_ms() - ui_began;
+        scene_ms += ui_began - began;
         renderer.draw_ui(quads, font.atlas());
-        const double cpu = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    };
+    // The first frame compiles the shaders and uploads meshes and textures: its cost is its own.
+    const double first_began = bench::wall_ms();
+    draw();
+    glFinish();
+    state.counters["first_frame_ms"] = bench::wall_ms() - first_began;
+    for (int i = 0; i < bench::warm_up_frames; ++i) {
+        draw();
+        glFinish();
+    }
+
+    scene_ms = ui_build_ms = 0.0;
+    double cpu_ms = 0.0;
+    std::vector<double> frame_ms, frame_cpu_ms;
+    for (auto _ : state) {
+        const double began = bench::wall_ms(), cpu_began = bench::thread_cpu_ms();
+        draw();
+        const double cpu = bench::thread_cpu_ms() - cpu_began;
         cpu_ms += cpu;
         frame_cpu_ms.push_back(cpu);
-        scene_ms += renderer.render_cpu_ms();
         // Waits for the GPU, so that a frame's time is the whole frame's.
         glFinish();
-        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        frame_ms.push_back(bench::wall_ms() - began);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu_ms / frames;
     // Its parts: the scene pass (walk, culling, submission) and the interface's layout and paint.
     state.counters["scene_cpu_ms"] = scene_ms / frames;
-    state.counters["ui_build_ms"] = ui_build_ms / frames;
+    state.counters["ui_build_cpu_ms"] = ui_build_ms / frames;
     state.counters["draw_calls"] = renderer.draw_calls();
     state.counters["median_ms"] = median(frame_ms);
     state.counters["median_cpu_ms"] = median(frame_cpu_ms);

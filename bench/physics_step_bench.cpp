@@ -20,7 +20,9 @@
 #include "src/platform/path_mover.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/scenes/build_list.hpp"
+#include "src/scenes/level_file.hpp"
 #include "src/scenes/route_kit.hpp"
+#include "src/world/road_geometry.hpp"
 
 namespace {
 
@@ -90,11 +92,13 @@ void build(engine::Engine& e) {
     }
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
+/// Loads the scene `build` makes, lets the bus settle and pull away, then times frames of one
+/// fixed step each.
+void measure_road_steps(benchmark::State& state, void (*build)(engine::Engine&)) {
     engine::Engine engine;
     engine.scenes().set_build_list({{"Road", build}});
     engine.scenes().load_now(0);
-    engine.run_frames(50, engine::Clock::fixed_step);  // settled and pulling away
+    engine.run_frames(50, engine::Clock::fixed_step);
 
     for (auto _ : state) engine.frame(engine::Clock::fixed_step);
 
@@ -103,37 +107,131 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(engine.physics().contact_count());
     if (!vehicle->wheel_on_ground(0)) state.SkipWithError("the bus left the road");
 }
+
+void BM_PhysicsStep(benchmark::State& state) { measure_road_steps(state, build); }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+/// The same road through a town: three thousand buildings, static boxes in rows on both sides
+/// from 12 m out, as the world generator lines its streets. They must cost next to nothing while
+/// nothing moves among them. Target: within 20 µs of BM_PhysicsStep.
+void build_town(engine::Engine& e) {
+    build(e);
+    for (int i = 0; i < 3000; ++i) {
+        auto& house = e.create_object("Building" + std::to_string(i));
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const int row = (i / 2) % 5, along = i / 10;
+        house.transform().local_position = {side * (12.0f + 12.0f * static_cast<float>(row)), 0.0f,
+                                            5.0f * static_cast<float>(along)};
+        auto& box = house.add_component<engine::Collider>();
+        box.is_static = true;
+        box.center = {0.0f, 4.0f, 0.0f};
+        box.size = {8.0f, 8.0f, 4.0f};
+    }
+}
+
+void BM_PhysicsStepInTown(benchmark::State& state) { measure_road_steps(state, build_town); }
+BENCHMARK(BM_PhysicsStepInTown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 namespace {
 
-// The same step in the real gameplay scene: level 20 with its stations, zones, hazards and
-// traffic, the bus held at 60 km/h, and cars added on a loop of the level's own traffic until
-// twenty drive. Target: under 500 µs per step.
-void BM_GameplayPhysicsStep(benchmark::State& state) {
-    engine::Engine engine;
+/// The closed loop through `points` driven from `at` metres round it, back to there.
+std::vector<glm::vec3> loop_from(const std::vector<glm::vec2>& points, float at) {
+    std::vector<glm::vec2> closed = points;
+    closed.push_back(points.front());
+    std::size_t next = 1;
+    for (float from = 0.0f; next < points.size(); ++next) {
+        from += glm::distance(closed[next - 1], closed[next]);
+        if (from > at) break;
+    }
+    std::vector<glm::vec3> path{busline::world::on_ground(busline::world::spot_along(closed, at).point)};
+    for (std::size_t i = 0; i < points.size(); ++i)
+        path.push_back(busline::world::on_ground(points[(next + i) % points.size()]));
+    return path;
+}
+
+/// `count` cars evenly spaced round the closed loop `points`, at 36 km/h.
+void spread_cars(engine::GameObject& traffic, const std::vector<glm::vec2>& points, int count) {
+    std::vector<glm::vec2> closed = points;
+    closed.push_back(points.front());
+    const float lap = busline::world::polyline_length(closed);
+    for (int n = 0; n < count; ++n)
+        busline::scenes::traffic_car(traffic, "BenchCar" + std::to_string(n),
+                                     loop_from(points, lap * static_cast<float>(n) / static_cast<float>(count)), 10.0f);
+}
+
+/// Keeps the level in its driving state however long the benchmark runs: the tank full enough
+/// never to run dry, and the bus put back to its spawn point (at speed) before it leaves the
+/// straight it starts on, so that it meets no station that would hold it.
+class KeepDriving : public engine::Component {
+public:
+    glm::vec3 spawn{0.0f};
+    void fixed_update() override {
+        busline::GameManagerU::instance->fuelImage->set_fill_amount(0.6f);
+        if (glm::distance(transform().position(), spawn) > 40.0f) transform().set_position(spawn);
+    }
+};
+
+/// Level 20 driving, the bus held at 60 km/h; `add_cars` puts extra traffic into the level's
+/// traffic group. Settled for a second before the measuring starts.
+template <class AddCars>
+void drive_level_20(engine::Engine& engine, AddCars add_cars) {
     auto& gm = bench::start_driving(engine, 20);
     auto cars = engine.find_all_with_tag("car1");
-    if (cars.empty()) return state.SkipWithError("level 20 has no traffic");
-    auto& traffic = *cars.front()->parent();
-    const auto& loop = cars.front()->get_component<busline::PathMover>()->points();
-    for (std::size_t n = cars.size(); n < 20; ++n) {
-        // Each one a little further round, so they spread along the loop.
-        std::vector<glm::vec3> path(loop.begin(), loop.end());
-        std::rotate(path.begin(), path.begin() + static_cast<long>(n % path.size()), path.end());
-        busline::scenes::traffic_car(traffic, "ExtraCar" + std::to_string(n), path, 10.0f);
-    }
-    gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(60.0f);
+    if (!cars.empty()) add_cars(*cars.front()->parent(), *cars.front()->get_component<busline::PathMover>());
+    auto& bus = *gm.playerNew;
+    bus.add_component<KeepDriving>().spawn = bus.transform().position();
+    bus.get_component<busline::PhysicsBus>()->hold_speed_kmh(60.0f);
     engine.run_frames(35);
+}
 
-    // A whole frame of exactly one fixed step, so the path movers move the cars as in play; the
-    // frame's other work counts too, which only makes the figure stricter.
+/// Times frames of exactly one fixed step each, so the path movers move the cars as in play;
+/// the frame's other work counts too, which only makes the figure stricter.
+void measure_driving_steps(benchmark::State& state, engine::Engine& engine) {
     for (auto _ : state) engine.frame(engine::Clock::fixed_step);
-    if (!busline::GameManagerU::instance) state.SkipWithError("the gameplay scene was left");
+    if (!busline::GameManagerU::instance || engine.clock().time_scale() != 1.0)
+        state.SkipWithError("the level left its driving state");
     state.counters["cars"] = static_cast<double>(engine.find_all_with_tag("car1").size());
+    state.counters["contacts"] = static_cast<double>(engine.physics().contact_count());
+}
+
+// The same step in the real gameplay scene, a busy frame of level 20: its stations, zones,
+// hazards and traffic, the bus held at 60 km/h, and cars added round the loop of the level's own
+// traffic until twenty drive, evenly spaced. Target: under 50 µs per step.
+void BM_GameplayPhysicsStep(benchmark::State& state) {
+    engine::Engine engine;
+    drive_level_20(engine, [&](engine::GameObject& traffic, const busline::PathMover& first) {
+        const int existing = static_cast<int>(engine.find_all_with_tag("car1").size());
+        std::vector<glm::vec2> loop;
+        for (const glm::vec3& p : first.points()) loop.push_back({p.x, p.z});
+        spread_cars(traffic, loop, 20 - existing);
+    });
+    if (engine.find_all_with_tag("car1").size() != 20) return state.SkipWithError("level 20 has no traffic");
+    measure_driving_steps(state, engine);
 }
 BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// Level 20 with a hundred cars spread along its whole route, down one side and back up the
+// other, through its stations and zones. Target: under 100 µs per step.
+void BM_GameplayPhysicsStepHundredCars(benchmark::State& state) {
+    engine::Engine engine;
+    drive_level_20(engine, [](engine::GameObject& traffic, const busline::PathMover&) {
+        const auto& route = busline::scenes::default_level_file().file->level(20)->route;
+        // Four metres to the right of the centre line, each way.
+        std::vector<glm::vec2> loop;
+        for (float at = 0.0f, length = busline::world::polyline_length(route); at <= length; at += 10.0f) {
+            const auto spot = busline::world::spot_along(route, at);
+            loop.push_back(spot.point + 4.0f * busline::world::right_of(spot.direction));
+        }
+        for (std::size_t i = loop.size(); i-- > 0;) {
+            const auto spot = busline::world::spot_along(route, 10.0f * static_cast<float>(i));
+            loop.push_back(spot.point - 4.0f * busline::world::right_of(spot.direction));
+        }
+        spread_cars(traffic, loop, 100);
+    });
+    measure_driving_steps(state, engine);
+}
+BENCHMARK(BM_GameplayPhysicsStepHundredCars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

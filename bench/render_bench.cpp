@@ -1,9 +1,11 @@
 // One 1280×720 frame of ~300 lit boxes, a ground plane, the sky and a minimap corner, drawn
 // offscreen with GLES (software GL under Xvfb in CI, so the wall time says little about a phone;
-// the CPU time of `render` and the draw calls are the numbers to watch).
+// the CPU time of `render` on this thread and the draw calls are the numbers to watch). The first
+// frame, which compiles and uploads, is reported apart.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/frame_timing.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
@@ -60,12 +62,23 @@ void BM_RenderThreeHundredBoxes(benchmark::State& state) {
     engine::Engine scene;
     build_scene(scene);
 
+    // The first frame compiles the shaders and uploads meshes and textures: its cost is its own.
+    const double first_began = bench::wall_ms();
+    renderer.render(scene, 1280, 720);
+    glFinish();
+    state.counters["first_frame_ms"] = bench::wall_ms() - first_began;
+    for (int i = 0; i < bench::warm_up_frames; ++i) {
+        renderer.render(scene, 1280, 720);
+        glFinish();
+    }
+
     double cpu_ms = 0.0;
     for (auto _ : state) {
+        const double began = bench::thread_cpu_ms();
         renderer.render(scene, 1280, 720);
+        cpu_ms += bench::thread_cpu_ms() - began;
         // Waits for the GPU, so that a frame's time is the whole frame's.
         glFinish();
-        cpu_ms += renderer.render_cpu_ms();
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["render_cpu_ms"] = cpu_ms / frames;

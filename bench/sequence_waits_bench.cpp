@@ -103,7 +103,7 @@ BENCHMARK(BM_FrameWithWaitingSequences)
     ->Complexity(benchmark::o1);
 
 /// Hiding an object whose one component has `state.range(0)` waiting sequences: every one of
-/// them is stopped. Linear would be fine; each stop also walks the component's remaining ones.
+/// them is stopped, at a steady cost each, so the whole grows linearly.
 void BM_HideWithSequences(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     engine::Engine engine;
@@ -130,10 +130,10 @@ BENCHMARK(BM_HideWithSequences)
     ->Range(64, 4096)
     ->MinTime(0.1)
     ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oNSquared);
+    ->Complexity(benchmark::oN);
 
-/// One frame in which all `state.range(0)` sequences of one component end their wait and finish.
-/// Each finish also walks the component's remaining sequences.
+/// One frame in which all `state.range(0)` sequences of one component end their wait and finish,
+/// at a steady cost each, so the whole grows linearly.
 void BM_FinishTogether(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     engine::Engine engine;
@@ -158,6 +158,6 @@ BENCHMARK(BM_FinishTogether)
     ->Range(64, 4096)
     ->MinTime(0.1)
     ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oNSquared);
+    ->Complexity(benchmark::oN);
 
 }  // namespace

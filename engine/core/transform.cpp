@@ -1,14 +1,22 @@
 #include "engine/core/transform.hpp"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/game_object.hpp"
 
 namespace engine {
 
+glm::mat4 Transform::local_matrix() const {
+    // Translation × rotation × scale, written out: the rotation's columns scaled, the position
+    // beside them (three full matrix products would cost most of a physics step's poses).
+    glm::mat4 local(glm::mat3_cast(local_rotation));
+    local[0] *= local_scale.x;
+    local[1] *= local_scale.y;
+    local[2] *= local_scale.z;
+    local[3] = glm::vec4(local_position, 1.0f);
+    return local;
+}
+
 glm::mat4 Transform::local_to_world() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
-                      glm::scale(glm::mat4(1.0f), local_scale);
+    const glm::mat4 local = local_matrix();
     GameObject* parent = owner_.parent();
     return parent ? parent->transform().local_to_world() * local : local;
 }

@@ -16,6 +16,8 @@ public:
     glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale{1.0f};
 
+    /// Matrix from this object's space to its parent's (the world's for a root object).
+    glm::mat4 local_matrix() const;
     /// Matrix from this object's space to the world.
     glm::mat4 local_to_world() const;
     glm::vec3 position() const;

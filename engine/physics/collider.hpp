@@ -19,6 +19,12 @@ enum class ColliderShape { box, sphere, capsule, mesh };
 class Collider : public Component {
 public:
     bool is_trigger = false;
+    /// Static geometry (buildings, barriers, the ground): a solid collider without a body that
+    /// keeps its place and shape while it runs. Physics reads it when it starts and leaves it out
+    /// of every step after, so that thousands of them cost nothing; to move or reshape one,
+    /// disable and enable it (or hide and show its object). On a trigger, or on an object with a
+    /// Rigidbody, it changes nothing.
+    bool is_static = false;
     ColliderShape shape = ColliderShape::box;
     /// Middle of the box, sphere or capsule, in the object's own space.
     glm::vec3 center{0.0f};
@@ -45,6 +51,12 @@ public:
     /// A running collider is in the physics of every fixed step.
     void on_enable() override;
     void on_disable() override;
+
+private:
+    friend class PhysicsWorld;
+    /// Given when the collider first joins the physics and kept for its life, so that hiding and
+    /// showing it again between two steps leaves its contacts as they were.
+    std::uint64_t registration_ = 0;
 };
 
 /// The body that physics moves: the solid colliders of its own object, as one Bullet rigid body

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -21,19 +19,26 @@
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/contact_list.hpp"
+#include "engine/physics/overlap.hpp"
 
 namespace engine {
 namespace {
 
-// Broadphase groups: who may pair with whom. Fixed solids (colliders without a body, kinematic
-// bodies) never meet each other, as neither would move the other; everything meets dynamic
-// bodies and triggers, and triggers meet each other, static or not. A body made of triggers
-// alone meets nothing itself: its triggers are ghosts of their own.
+// Broadphase groups: who may pair with whom. Only pairs that something can react to are kept:
+// a dynamic body meets everything; a kinematic body meets dynamic bodies and triggers; static
+// colliders (those without a body) meet dynamic bodies only, so that a town of them costs
+// nothing while nothing moves among them; a trigger meets dynamic and kinematic bodies, which
+// are what its handlers react to, and never static geometry or another trigger. A body made of
+// triggers alone meets nothing itself: its triggers are pieces of their own.
 constexpr int dynamic_group = 1 << 0;
-constexpr int fixed_group = 1 << 1;
-constexpr int trigger_group = 1 << 2;
-constexpr int every_group = dynamic_group | fixed_group | trigger_group;
-constexpr int fixed_mask = dynamic_group | trigger_group;
+constexpr int kinematic_group = 1 << 1;
+constexpr int static_group = 1 << 2;
+constexpr int trigger_group = 1 << 3;
+constexpr int dynamic_mask = dynamic_group | kinematic_group | static_group | trigger_group;
+constexpr int kinematic_mask = dynamic_group | trigger_group;
+constexpr int static_mask = dynamic_group;
+constexpr int trigger_mask = dynamic_group | kinematic_group;
 
 // What a Bullet object stands for, in its user index; its user pointer is the Piece or the Body.
 constexpr int piece_kind = 1;
@@ -53,36 +58,44 @@ struct Pose {
     glm::vec3 scale;
 };
 
-Pose world_pose(const GameObject& object) {
-    const glm::mat4 m = object.transform().local_to_world();
+/// The pose of an object whose parent stands at `parent_world`, turned by `parent_rotation`.
+Pose world_pose(const GameObject& object, const glm::mat4& parent_world, const glm::quat& parent_rotation) {
+    const Transform& t = object.transform();
+    const glm::mat4 m = object.parent() ? parent_world * t.local_matrix() : t.local_matrix();
     const glm::vec3 scale{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+    const glm::quat rotation = object.parent() ? parent_rotation * t.local_rotation : t.local_rotation;
     // Bullet divides by the previous scaling when it rescales a shape: never hand it a zero.
-    return {glm::vec3(m[3]), object.transform().rotation(), glm::max(scale, glm::vec3(1e-4f))};
+    return {glm::vec3(m[3]), rotation, glm::max(scale, glm::vec3(1e-4f))};
 }
 
 btTransform bt(const Pose& pose) { return btTransform(bt(pose.rotation), bt(pose.position)); }
 
 /// An object's pose, measured again only when its transform or a parent's has changed: most
-/// colliders stand still, and the matrices would be most of the cost of a step.
+/// colliders stand still, and the matrices would be most of the cost of a step. The parent's
+/// place is kept apart, so that an object moving under still parents (a car in its traffic
+/// group) costs one matrix product.
 class PoseCache {
 public:
     const Pose& pose() const { return pose_; }
     /// Measures the pose if anything in the object's chain changed; true when it did.
     bool update(const GameObject& object) {
-        std::size_t depth = 0;
-        bool same = true;
-        for (const GameObject* o = &object; o && same; o = o->parent(), ++depth) {
-            const Transform& t = o->transform();
-            same = depth < levels_.size() && levels_[depth].position == t.local_position &&
-                   levels_[depth].rotation == t.local_rotation && levels_[depth].scale == t.local_scale;
+        const bool own_same = !levels_.empty() && levels_[0] == object.transform();
+        std::size_t depth = 1;
+        bool parents_same = !levels_.empty();
+        for (const GameObject* o = object.parent(); o && parents_same; o = o->parent(), ++depth)
+            parents_same = depth < levels_.size() && levels_[depth] == o->transform();
+        parents_same = parents_same && depth == levels_.size();
+        if (own_same && parents_same) return false;
+        if (!parents_same) {
+            levels_.resize(1);
+            for (const GameObject* o = object.parent(); o; o = o->parent()) levels_.push_back(Level::of(o->transform()));
+            if (const GameObject* parent = object.parent()) {
+                parent_world_ = parent->transform().local_to_world();
+                parent_rotation_ = parent->transform().rotation();
+            }
         }
-        if (same && depth == levels_.size()) return false;
-        levels_.clear();
-        for (const GameObject* o = &object; o; o = o->parent()) {
-            const Transform& t = o->transform();
-            levels_.push_back({t.local_position, t.local_rotation, t.local_scale});
-        }
-        pose_ = world_pose(object);
+        levels_[0] = Level::of(object.transform());
+        pose_ = world_pose(object, parent_world_, parent_rotation_);
         return true;
     }
 
@@ -91,8 +104,15 @@ private:
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
+        static Level of(const Transform& t) { return {t.local_position, t.local_rotation, t.local_scale}; }
+        bool operator==(const Transform& t) const {
+            return position == t.local_position && rotation == t.local_rotation && scale == t.local_scale;
+        }
     };
+    /// The object's own transform first, then each parent's, as last measured.
     std::vector<Level> levels_;
+    glm::mat4 parent_world_{1.0f};
+    glm::quat parent_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Pose pose_{};
 };
 
@@ -100,7 +120,7 @@ private:
 
 /// What a collider's Bullet objects were built from; a change rebuilds them.
 struct ShapeParams {
-    bool is_trigger;
+    bool is_trigger, is_static;
     ColliderShape shape;
     glm::vec3 center, size;
     float radius, height;
@@ -109,11 +129,11 @@ struct ShapeParams {
 };
 
 ShapeParams params_of(const Collider& c) {
-    return {c.is_trigger, c.shape, c.center, c.size, c.radius, c.height, c.vertices, c.indices};
+    return {c.is_trigger, c.is_static, c.shape, c.center, c.size, c.radius, c.height, c.vertices, c.indices};
 }
 
 bool unchanged(const ShapeParams& p, const Collider& c) {
-    return p.is_trigger == c.is_trigger && p.shape == c.shape && p.center == c.center && p.size == c.size &&
+    return p.is_trigger == c.is_trigger && p.is_static == c.is_static && p.shape == c.shape && p.center == c.center && p.size == c.size &&
            p.radius == c.radius && p.height == c.height && p.vertices == c.vertices && p.indices == c.indices;
 }
 
@@ -191,11 +211,11 @@ void apply_scale(Shape& s, glm::vec3 scale) {
 
 // --- Bullet objects per game object --------------------------------------------------------------
 
-/// A collider with a Bullet object of its own: a trigger (a ghost) or a solid without a body.
+/// A collider with a Bullet object of its own: a trigger, or a solid without a body.
 struct Piece {
     Collider* collider;
     bool trigger;
-    /// Not yet through a step: Bullet must measure it against everything once.
+    /// Not yet through a step: awake for its first one.
     bool fresh = true;
     std::unique_ptr<Shape> shape;
     std::unique_ptr<btCollisionObject> object;
@@ -230,6 +250,8 @@ struct Entry {
     /// The colliders' parameters at the last build, in the same order.
     std::vector<ShapeParams> built;
     bool dirty = true;
+    /// Static geometry only (Collider::is_static): left out of the steps until it is rebuilt.
+    bool settled = false;
     PoseCache pose;
     std::vector<std::unique_ptr<Piece>> pieces;
     std::unique_ptr<Body> body;
@@ -358,6 +380,21 @@ struct RayCast : btBroadphaseRayCallback {
 
 // --- the world and its step ----------------------------------------------------------------------
 
+bool is_trigger(const btCollisionObject& object) {
+    return object.getUserIndex() == piece_kind && static_cast<const Piece*>(object.getUserPointer())->trigger;
+}
+
+/// Bullet's narrow phase builds contact manifolds for the solver; a trigger needs only a yes or
+/// no, which the world measures itself (see World), so trigger pairs are left out here.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return !is_trigger(*a) && !is_trigger(*b) && btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 /// Bullet runs its actions (the raycast vehicle) after it has moved the bodies, so a vehicle's
 /// spring impulses would sit in the velocity its body reports: a bus at rest would read 0.2 m/s
 /// upward. This world runs them first, like forces, and the bodies move with them in the same step.
@@ -389,10 +426,10 @@ private:
 
 struct PhysicsWorld::Impl {
     Impl() {
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_pairs);
         world.setGravity(btVector3(0.0f, gravity, 0.0f));
         // Bounds of sleeping (still) pieces stay as they are.
         world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(1.0f);
     }
     ~Impl() {
         for (auto& entry : entries) teardown(*entry);
@@ -415,11 +452,12 @@ struct PhysicsWorld::Impl {
     void switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose);
     void sync(Entry& entry);
     void write_back(Entry& entry);
-    void hand_out_contacts();
+    void follow_bodies(Entry& entry);
+    void measure_triggers();
+    void measure(const Piece& trigger, const Body& body);
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btGhostPairCallback ghost_pairs;
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world{&dispatcher, &broadphase, &solver, &configuration};
@@ -427,20 +465,22 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> entries;  // in the order objects first joined
     std::unordered_map<const GameObject*, Entry*> by_object;
     bool any_dirty = false;
+    /// The entries each step looks at, in entry order: all but the settled ones. Stale after an
+    /// entry was added, dropped (its object cleared) or settled.
+    std::vector<Entry*> live;
+    bool live_stale = true;
     bool stepping = false;
-
-    using Key = std::pair<const Collider*, const Collider*>;
-    struct Pair {
-        Ref<Collider> a, b;
-    };
-    std::map<Key, Pair> contacts;
-    /// The colliders of bodies that changed kind in this step.
-    std::vector<const Collider*> switched;
+    /// The objects of the bodies that this step moved.
+    std::vector<const GameObject*> carried;
+    ContactList contacts;
+    /// The last registration number given to a collider.
+    std::uint64_t registrations = 0;
 };
 
 Entry& PhysicsWorld::Impl::entry_for(GameObject& object) {
     if (Entry* found = find(object)) return *found;
     entries.push_back(std::make_unique<Entry>());
+    live_stale = true;
     entries.back()->object = &object;
     by_object[&object] = entries.back().get();
     return *entries.back();
@@ -451,28 +491,46 @@ Entry* PhysicsWorld::Impl::find(const GameObject& object) {
     return it == by_object.end() ? nullptr : it->second;
 }
 
+// The entry goes at the next refresh, with every other dropped one: a scene of thousands of
+// colliders torn down one by one must not search the list for each.
 void PhysicsWorld::Impl::drop_if_empty(Entry& entry) {
     if (!entry.colliders.empty() || !entry.rigidbodies.empty()) return;
     teardown(entry);
     by_object.erase(entry.object);
-    entries.erase(std::find_if(entries.begin(), entries.end(),
-                               [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; }));
+    entry.object = nullptr;
+    live_stale = true;
 }
 
 void PhysicsWorld::Impl::refresh(bool look_for_changes) {
-    if (!any_dirty && !look_for_changes) return;
-    for (auto& entry : entries) {
-        if (look_for_changes && !entry->dirty)
-            for (std::size_t i = 0; i < entry->colliders.size() && !entry->dirty; ++i)
-                entry->dirty = !unchanged(entry->built[i], *entry->colliders[i]);
+    if (live_stale)
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return !e->object; }),
+                      entries.end());
+    if (any_dirty)
+        for (auto& entry : entries)
+            if (entry->dirty) build(*entry);
+    any_dirty = false;
+    if (live_stale) {
+        live.clear();
+        for (auto& entry : entries)
+            if (!entry->settled) live.push_back(entry.get());
+        live_stale = false;
+    }
+    if (!look_for_changes) return;
+    for (Entry* entry : live) {
+        for (std::size_t i = 0; i < entry->colliders.size() && !entry->dirty; ++i)
+            entry->dirty = !unchanged(entry->built[i], *entry->colliders[i]);
         if (entry->dirty) build(*entry);
     }
-    any_dirty = false;
 }
 
 void PhysicsWorld::Impl::build(Entry& entry) {
     teardown(entry);
     entry.dirty = false;
+    const bool was_settled = entry.settled;
+    entry.settled = entry.rigidbodies.empty() && !entry.colliders.empty() &&
+                    std::all_of(entry.colliders.begin(), entry.colliders.end(),
+                                [](const Collider* c) { return c->is_static && !c->is_trigger; });
+    live_stale = live_stale || entry.settled != was_settled;
     entry.built.clear();
     for (Collider* c : entry.colliders) entry.built.push_back(params_of(*c));
 
@@ -501,6 +559,8 @@ void PhysicsWorld::Impl::build(Entry& entry) {
             add_piece(entry, *c, pose);
         }
     }
+    if (entry.settled)
+        for (auto& piece : entry.pieces) piece->object->forceActivationState(ISLAND_SLEEPING);
     if (!rigidbody) return;
     const bool solid = !solids.empty();
     const std::vector<Collider*>& shaped = solid ? solids : convex_triggers;
@@ -521,22 +581,20 @@ void PhysicsWorld::Impl::add_piece(Entry& entry, Collider& collider, const Pose&
     piece->collider = &collider;
     piece->trigger = collider.is_trigger;
     piece->shape = make_shape(collider);
-    if (piece->trigger) {
-        piece->object = std::make_unique<btGhostObject>();
-        piece->object->setCollisionFlags(piece->object->getCollisionFlags() |
-                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    } else {
-        piece->object = std::make_unique<btCollisionObject>();
-        piece->object->setFriction(collider.friction);
-        piece->object->setRestitution(collider.bounciness);
-    }
+    piece->object = std::make_unique<btCollisionObject>();
     btCollisionObject& object = *piece->object;
+    if (piece->trigger) {
+        object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    } else {
+        object.setFriction(collider.friction);
+        object.setRestitution(collider.bounciness);
+    }
     object.setCollisionShape(piece->shape->shape.get());
     object.setUserIndex(piece_kind);
     object.setUserPointer(piece.get());
     place(*piece, pose);
-    world.addCollisionObject(&object, piece->trigger ? trigger_group : fixed_group,
-                             piece->trigger ? every_group : fixed_mask);
+    world.addCollisionObject(&object, piece->trigger ? trigger_group : static_group,
+                             piece->trigger ? trigger_mask : static_mask);
     entry.pieces.push_back(std::move(piece));
 }
 
@@ -602,8 +660,8 @@ void PhysicsWorld::Impl::teardown(Entry& entry) {
 
 // Bodies never sleep: game code may push, move or release them at any step.
 void PhysicsWorld::Impl::insert(Body& body) {
-    const int group = !body.solid ? 0 : body.kinematic ? fixed_group : dynamic_group;
-    const int mask = !body.solid ? 0 : body.kinematic ? fixed_mask : every_group;
+    const int group = !body.solid ? 0 : body.kinematic ? kinematic_group : dynamic_group;
+    const int mask = !body.solid ? 0 : body.kinematic ? kinematic_mask : dynamic_mask;
     world.addRigidBody(body.rigid.get(), group, mask);
     body.rigid->forceActivationState(DISABLE_DEACTIVATION);
 }
@@ -627,8 +685,8 @@ void PhysicsWorld::Impl::scale_body(Body& body, glm::vec3 scale) {
     body.compound->recalculateLocalAabb();
 }
 
-// The body stays in the world while it changes kind: taken out and put back, it would lose its
-// broadphase pairs, and a bus frozen in a station would leave it and come in again.
+// The body stays in the world while it changes kind, and so keeps its broadphase pairs: a bus
+// frozen in a station stays in it. Kinematic bodies meet triggers as dynamic ones do.
 void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose) {
     body.kinematic = rigidbody.is_kinematic;
     btRigidBody& rigid = *body.rigid;
@@ -655,11 +713,10 @@ void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pos
     body.written_position = t.local_position;
     body.written_rotation = t.local_rotation;
     if (btBroadphaseProxy* proxy = rigid.getBroadphaseHandle(); proxy && body.solid) {
-        proxy->m_collisionFilterGroup = body.kinematic ? fixed_group : dynamic_group;
-        proxy->m_collisionFilterMask = body.kinematic ? fixed_mask : every_group;
+        proxy->m_collisionFilterGroup = body.kinematic ? kinematic_group : dynamic_group;
+        proxy->m_collisionFilterMask = body.kinematic ? kinematic_mask : dynamic_mask;
     }
     rigid.forceActivationState(DISABLE_DEACTIVATION);
-    switched.insert(switched.end(), body.colliders.begin(), body.colliders.end());
 }
 
 void PhysicsWorld::Impl::sync(Entry& entry) {
@@ -668,8 +725,8 @@ void PhysicsWorld::Impl::sync(Entry& entry) {
     const Pose& pose = entry.pose.pose();
     for (auto& piece : entry.pieces) {
         if (moved) place(*piece, pose);
-        // A piece that stands still sleeps: between two still pieces Bullet keeps what it found
-        // last instead of measuring the same again (a sleeping pair is not measured at all).
+        // A piece that stands still sleeps, so that Bullet leaves its bounds alone; its pairs
+        // are with bodies, which never sleep, and are measured all the same.
         piece->object->forceActivationState(moved || piece->fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
         piece->fresh = false;
     }
@@ -718,6 +775,7 @@ void PhysicsWorld::Impl::write_back(Entry& entry) {
     Rigidbody& rigidbody = *entry.rigidbody();
     const btTransform& now = body.rigid->getWorldTransform();
     if (moved(body.before, now)) {
+        carried.push_back(entry.object);
         Transform& t = entry.object->transform();
         t.set_position(from_bt(now.getOrigin()));
         t.set_rotation(from_bt(now.getRotation()));
@@ -732,62 +790,55 @@ void PhysicsWorld::Impl::write_back(Entry& entry) {
 
 // --- contacts ------------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::hand_out_contacts() {
-    std::map<Key, Pair> now;
-    btManifoldArray manifolds;
-    btOverlappingPairCache& pairs = *world.getPairCache();
-    for (auto& entry : entries) {
-        for (auto& piece : entry->pieces) {
-            if (!piece->trigger) continue;
-            auto& ghost = static_cast<btGhostObject&>(*piece->object);
-            for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
-                btCollisionObject& other = *ghost.getOverlappingObject(i);
-                // The world's narrow phase already measured the pair in this step.
-                btBroadphasePair* pair = pairs.findPair(ghost.getBroadphaseHandle(), other.getBroadphaseHandle());
-                if (!pair || !pair->m_algorithm) continue;
-                manifolds.resize(0);
-                pair->m_algorithm->getAllContactManifolds(manifolds);
-                for (int m = 0; m < manifolds.size(); ++m) {
-                    const btPersistentManifold& manifold = *manifolds[m];
-                    const bool other_first = manifold.getBody0() == &other;
-                    for (int p = 0; p < manifold.getNumContacts(); ++p) {
-                        const btManifoldPoint& point = manifold.getContactPoint(p);
-                        if (point.getDistance() > 0.0f) continue;
-                        Collider* a = piece->collider;
-                        Collider* b = collider_at(other, other_first ? point.m_index0 : point.m_index1);
-                        if (!b || &a->game_object() == &b->game_object()) continue;
-                        if (b < a) std::swap(a, b);
-                        now.emplace(Key{a, b}, Pair{Ref<Collider>(a), Ref<Collider>(b)});
-                    }
-                }
-            }
-        }
+// Triggers that ride on a body the step moved (on its object or below it) go where it went, so
+// that contacts are measured where everything stands after the step, as game code then finds it.
+void PhysicsWorld::Impl::follow_bodies(Entry& entry) {
+    if (carried.empty() || entry.pieces.empty()) return;
+    bool riding = false;
+    for (const GameObject* o = entry.object; o && !riding; o = o->parent())
+        riding = std::find(carried.begin(), carried.end(), o) != carried.end();
+    if (!riding || !entry.pose.update(*entry.object)) return;
+    for (auto& piece : entry.pieces) {
+        if (!piece->trigger) continue;
+        place(*piece, entry.pose.pose());
+        world.updateSingleAabb(piece->object.get());
     }
+}
 
-    // Changing kind does not move a body, yet Bullet may leave the pair unmeasured in the step
-    // of the change: what it touched, it still touches (a bus frozen as it enters a station
-    // must not leave it and come in again).
-    auto was_switched = [this](const Collider* c) {
-        return std::find(switched.begin(), switched.end(), c) != switched.end();
-    };
-    for (auto& [key, pair] : contacts)
-        if (!now.count(key) && pair.a && pair.b && (was_switched(pair.a.get()) || was_switched(pair.b.get())))
-            now.emplace(key, pair);
-
-    // Hand out after the whole step was measured; what hooks destroy or move waits for them.
-    std::vector<std::pair<ContactPhase, Pair>> deliveries;
-    for (auto& [key, pair] : contacts)
-        if (!now.count(key) && pair.a && pair.b && pair.a->is_active_and_enabled() &&
-            pair.b->is_active_and_enabled())
-            deliveries.emplace_back(ContactPhase::exit, pair);
-    for (auto& [key, pair] : now) {
-        auto before = contacts.find(key);
-        const bool lasting = before != contacts.end() && before->second.a == pair.a && before->second.b == pair.b;
-        deliveries.emplace_back(lasting ? ContactPhase::stay : ContactPhase::enter, pair);
+// The broadphase's pairs, kept up to date as bounds move: only its filters' pairs are there, a
+// trigger beside a dynamic or kinematic body. A pair may outlast its bounds' overlap by a few
+// steps, hence the bounds test first.
+void PhysicsWorld::Impl::measure_triggers() {
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphaseProxy& p = *pairs[i].m_pProxy0;
+        const btBroadphaseProxy& q = *pairs[i].m_pProxy1;
+        const auto& first = *static_cast<const btCollisionObject*>(p.m_clientObject);
+        const auto& second = *static_cast<const btCollisionObject*>(q.m_clientObject);
+        const bool first_trigger = is_trigger(first);
+        if (first_trigger == is_trigger(second)) continue;
+        const btCollisionObject& trigger = first_trigger ? first : second;
+        const btCollisionObject& other = first_trigger ? second : first;
+        if (other.getUserIndex() != body_kind || !TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, q.m_aabbMin, q.m_aabbMax))
+            continue;
+        measure(*static_cast<const Piece*>(trigger.getUserPointer()), *static_cast<const Body*>(other.getUserPointer()));
     }
-    contacts = std::move(now);
-    for (auto& [phase, pair] : deliveries)
-        if (pair.a && pair.b) deliver_contact(phase, *pair.a, *pair.b);
+}
+
+void PhysicsWorld::Impl::measure(const Piece& trigger, const Body& body) {
+    Collider& volume = *trigger.collider;
+    if (&volume.game_object() == &body.colliders.front()->game_object()) return;
+    const btCollisionShape& shape = *trigger.shape->shape;
+    const btTransform& at = trigger.object->getWorldTransform();
+    const btTransform& body_at = body.rigid->getWorldTransform();
+    for (std::size_t i = 0; i < body.colliders.size(); ++i) {
+        const auto& part = static_cast<const btConvexShape&>(*body.shapes[i]->shape);
+        const btTransform part_at =
+            body.compound ? body_at * body.compound->getChildTransform(static_cast<int>(i)) : body_at;
+        if (!physics_detail::shapes_touch(shape, at, part, part_at)) continue;
+        Collider& solid = *body.colliders[i];
+        contacts.touching(volume.registration_, volume, solid.registration_, solid);
+    }
 }
 
 // --- the public face -----------------------------------------------------------------------------
@@ -799,13 +850,15 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float seconds) {
     Impl& w = *impl_;
     w.refresh(true);
-    for (auto& entry : w.entries) w.sync(*entry);
+    for (Entry* entry : w.live) w.sync(*entry);
     w.stepping = true;
     w.world.stepSimulation(seconds, 0);  // no sub-steps: exactly one Bullet step of `seconds`
     w.stepping = false;
-    for (auto& entry : w.entries) w.write_back(*entry);
-    w.hand_out_contacts();
-    w.switched.clear();
+    w.carried.clear();
+    for (Entry* entry : w.live) w.write_back(*entry);
+    for (Entry* entry : w.live) w.follow_bodies(*entry);
+    w.measure_triggers();
+    w.contacts.hand_out();
 }
 
 std::size_t PhysicsWorld::contact_count() const { return impl_->contacts.size(); }
@@ -839,6 +892,7 @@ void PhysicsWorld::add(Collider& collider) {
     Entry& entry = impl_->entry_for(collider.game_object());
     if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
     entry.colliders.push_back(&collider);
+    if (collider.registration_ == 0) collider.registration_ = ++impl_->registrations;
     entry.dirty = impl_->any_dirty = true;
 }
 

@@ -10,14 +10,20 @@
 ///     body whose transform or velocity game code changed takes those over;
 ///  3. one Bullet step of exactly the fixed step;
 ///  4. dynamic bodies write their pose and velocities back into their objects;
-///  5. trigger contacts: every pair of colliders on different objects, at least one a trigger,
-///     whose shapes really meet (a contact point at distance ≤ 0: touching counts, overlapping
-///     bounds alone do not). This step's pairs are compared with the last step's and handed out after the
-///     whole step: enter for a new pair, stay for a lasting one, exit for one that ended while
-///     both colliders still run. A hidden or destroyed collider drops out of its pairs silently.
+///  5. trigger contacts: every trigger against every dynamic or kinematic body's collider on
+///     another object whose shapes really meet (touching counts, overlapping bounds alone do
+///     not); triggers meet neither static colliders nor other triggers. This step's pairs are set
+///     against the last step's and handed out after the whole step (contact_list.hpp): exit for
+///     a pair that ended while both colliders still run, enter for a new pair, stay for every
+///     pair in contact, in the step it began too. A hidden or destroyed collider drops out of
+///     its pairs silently. A body that changes kind keeps its pairs.
 ///
-/// Triggers are Bullet ghost objects. Contacts are measured where everything stood at the start
-/// of the Bullet step, which for the objects game code moves is where fixed_update left them.
+/// Static colliders meet only dynamic bodies and never each other, so that the many a town is
+/// built of cost nothing while nothing moves among them. Contacts are measured where everything
+/// stands after the Bullet step, as the hooks then find it: the objects game code moves where
+/// fixed_update left them, dynamic bodies (and the triggers riding on them) where the step took
+/// them. So a body frozen by an enter hook stays in what it entered.
+///
 /// Actions added to bullet() (the wheeled vehicle) run at the start of each Bullet step, before
 /// the bodies move, so that their pushes are in the velocities the bodies report.
 

@@ -115,6 +115,16 @@ TEST_F(RoadRules, RefuellingFillsAtTheRateAndTellsOncePerVisitWhenFull) {
     EXPECT_TRUE(shown("RefuelCompleted"));
 }
 
+TEST_F(RoadRules, AFullTankPutIntoARefuelPointShowsTheNoticeInThatVeryStep) {
+    GameManagerU& gm = drive(0.0f);
+    ASSERT_EQ(gm.fuelImage->fill_amount(), 1.0f);
+    bus().transform().set_position(find("RefuelPoint").transform().position());
+    // The step that finds the bus inside runs the stay reaction too.
+    engine.frame(engine::Clock::fixed_step);
+    EXPECT_TRUE(PassengerTrigger::RefuelBool);
+    EXPECT_TRUE(shown("RefuelCompleted"));
+}
+
 TEST_F(RoadRules, TheSpareGaugeFollowsUntilTheFirstFullRefill) {
     GameManagerU& gm = drive(0.0f);
     gm.fuelImage->set_fill_amount(0.9f);

@@ -70,6 +70,8 @@ protected:
             doomed.add_child("Part").add_component<Busy>(journal);
             GameObject& bus = e.create_object("Bus");
             bus.add_component<Collider>();
+            // A trigger meets bodies only: the bus stands still, as a frozen one does.
+            bus.add_component<engine::Rigidbody>().is_kinematic = true;
             bus.add_component<Recorder>(journal);
         });
         engine.run_frames(2, one_step);

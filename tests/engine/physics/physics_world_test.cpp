@@ -75,8 +75,8 @@ TEST(PhysicsWorld, ABoxFallsOntoTheGroundAndComesToRestWhileABodyOfTriggersFalls
     EXPECT_TRUE(near(box.transform().position(), {0.0f, 0.5f, 0.0f}, 0.01f));
     EXPECT_LT(glm::length(box.get_component<Rigidbody>()->velocity), 0.01f);
     EXPECT_LT(ghost.transform().position().y, -10.0f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Ground:enter Ghost"), 1);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Ground:exit Ghost"), 1);
+    // A trigger meets bodies, not static geometry: the ground hears nothing of it.
+    EXPECT_TRUE(engine_test::only(journal, {"enter", "stay", "exit"}).empty());
 }
 
 /// Pushes its body along +X at a set speed before every step.
@@ -203,6 +203,7 @@ TEST(PhysicsWorld, TriggersOfEveryShapeReportWhatReallyOverlapsThemNotTheirBound
             auto& probe = e.create_object("Probe");
             probe.transform().local_position = c.probe;
             probe.add_component<Collider>().size = glm::vec3(0.1f);
+            probe.add_component<Rigidbody>().is_kinematic = true;
         });
         engine.run_frames(2);
         EXPECT_EQ(engine_test::has(journal, "Volume:enter Probe"), c.touching) << c.name;
@@ -222,9 +223,11 @@ TEST(PhysicsWorld, ATriggerOnAChildRidesWithItsMovingBody) {
         sensor.transform().local_position = {2.0f, 0.0f, 3.0f};
         sensor.add_component<Collider>().is_trigger = true;
         sensor.add_component<Recorder>(journal);
+        // A car standing in the lane: triggers meet bodies.
         auto& post = e.create_object("Post");
         post.transform().local_position = {2.0f, 0.0f, 20.0f};
         post.add_component<Collider>();
+        post.add_component<Rigidbody>().is_kinematic = true;
     });
     auto& bus = *engine.find("Bus");
     float bus_z_at_enter = -1.0f;

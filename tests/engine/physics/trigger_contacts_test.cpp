@@ -34,6 +34,8 @@ protected:
             auto& bus = e.create_object("Bus");
             bus.transform().local_position = {-10.0f, 0.0f, 0.0f};
             bus.add_component<Collider>().size = {1.0f, 2.0f, 2.0f};
+            // Moved by its transform, as a frozen bus or a traffic car is.
+            bus.add_component<engine::Rigidbody>().is_kinematic = true;
             bus.add_component<Mover>();
         });
         bus = engine.find("Bus");
@@ -64,10 +66,11 @@ TEST_F(TriggerContactsTest, AFastBusThroughAThinGateGivesOneEnterAndOneExit) {
     EXPECT_EQ(seen.back(), "Gate:exit Bus");
 }
 
-TEST_F(TriggerContactsTest, StayComesEveryFixedStepBetweenEnterAndExitAndStopsWithTheClock) {
+TEST_F(TriggerContactsTest, StayComesEveryFixedStepInsideTheFirstOneTooAndStopsWithTheClock) {
     bus->transform().local_position.x = 0.0f;
-    engine.run_frames(1);
-    ASSERT_EQ(contacts(), (std::vector<std::string>{"Gate:enter Bus"}));
+    engine.frame(engine::Clock::fixed_step);
+    // The step that finds the bus inside is a step with the bus inside: enter, then stay.
+    ASSERT_EQ(contacts(), (std::vector<std::string>{"Gate:enter Bus", "Gate:stay Bus"}));
     journal.clear();
     engine.run_frames(35);  // one second: 50 fixed steps
     EXPECT_EQ(count("Gate:stay Bus"), 50);
@@ -125,8 +128,8 @@ TEST(ColliderBounds, FollowTheObjectsTransform) {
 namespace {
 
 TEST(OrientedOverlap, TurnedBoxesTouchOnlyWhereTheyReallyMeet) {
-    // Two long boxes side by side, both turned 45°: their world bounds overlap widely, the boxes
-    // do not. Moved closer along their common sideways axis, they do.
+    // Two long boxes side by side, both turned 45°, a volume and a car: their world bounds
+    // overlap widely, the boxes do not. Moved closer along their common sideways axis, they do.
     struct Case {
         float gap;
         bool touching;
@@ -142,8 +145,9 @@ TEST(OrientedOverlap, TurnedBoxesTouchOnlyWhereTheyReallyMeet) {
                 o.transform().local_rotation = turn;
                 o.transform().local_position = sideways * (c.gap * static_cast<float>(i));
                 auto& box = o.add_component<Collider>();
-                box.is_trigger = true;
+                box.is_trigger = i == 0;
                 box.size = {1.0f, 1.0f, 10.0f};
+                if (i == 1) o.add_component<engine::Rigidbody>().is_kinematic = true;
                 o.add_component<Recorder>(journal);
             }
         });
