@@ -5,8 +5,8 @@
 // works the menus (d-pad, A). Without a display it says so and points at busline-sim.
 //
 //   busline                                   play
-//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--after SECONDS]
-//           [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
+//   busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--drive KMH]
+//           [--after SECONDS] [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +31,7 @@
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/dashboard.hpp"
 #include "src/platform/links.hpp"
+#include "src/platform/physics_bus.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/level_file.hpp"
 
@@ -41,8 +42,8 @@ using busline::app::Game;
 
 constexpr const char* usage =
     "usage: busline [--level N] [--time-of-day T]\n"
-    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--after SECONDS]\n"
-    "               [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
+    "       busline --screenshot FILE --scene NAME [--level N] [[--wait SECONDS] --tap OBJECT|--contact A,B]... [--drive KMH]\n"
+    "               [--after SECONDS] [--size WxH] [--safe-area L,T,R,B] [--hide-ui] [--time-of-day T]\n"
     "  --level N       the level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --screenshot F  render offscreen and write a PNG to F instead of opening a window\n"
     "  --scene NAME    the scene the screenshot shows (a name, any case, or a build index)\n"
@@ -50,6 +51,7 @@ constexpr const char* usage =
     "                  once no loading cover lies over it; repeat for several, tapped in order\n"
     "  --wait S        game seconds played before the next --tap or --contact\n"
     "  --contact A,B   in the order of the taps, A's collider enters B's trigger (a bus into water)\n"
+    "  --drive KMH     after the taps, hold the bus at KMH along its heading (stations still stop it)\n"
     "  --after S       game seconds played before the shot (default 1)\n"
     "  --size WxH      the shot's size in pixels (default 1280x720)\n"
     "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) the layout keeps clear\n"
@@ -81,6 +83,8 @@ struct Options {
     };
     std::vector<Tap> taps;
     double wait = 0.0;
+    /// Held along the bus's heading after the taps, km/h; nothing: the pedals rule.
+    std::optional<float> drive;
     double after = 1.0;
     bool hide_ui = false;
     int width = 1280, height = 720;
@@ -141,6 +145,15 @@ int screenshot(const Options& options) {
             return 1;
         }
         frame();
+    }
+    if (options.drive) {
+        auto* bus = game.engine.find_with_tag("Player");
+        auto* driven = bus ? bus->get_component<busline::PhysicsBus>() : nullptr;
+        if (!driven) {
+            std::cerr << "busline: --drive needs a bus to drive (the gameplay scene, past its briefing)\n";
+            return 1;
+        }
+        driven->hold_speed_kmh(*options.drive);
     }
     for (double t = 0.0; t < options.after; t += frame_time) frame();
     if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
@@ -274,7 +287,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area" && arg != "--contact")
+            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area" && arg != "--contact" &&
+            arg != "--drive")
             return bad_argument("unknown option " + arg);
         if (i + 1 >= argc) return bad_argument(arg + " needs a value");
         const std::string value = argv[++i];
@@ -288,6 +302,11 @@ int main(int argc, char** argv) {
             if (comma == std::string::npos || comma == 0 || comma + 1 == value.size())
                 return bad_argument("--contact takes OBJECT,OTHER, the two objects whose colliders touch, not '" + value + "'");
             options.taps.push_back({value.substr(0, comma), std::exchange(options.wait, 0.0), value.substr(comma + 1)});
+        } else if (arg == "--drive") {
+            const double kmh = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(kmh >= 0.0) || kmh > 110.0)
+                return bad_argument("--drive takes a speed from 0 to 110 km/h, not '" + value + "'");
+            options.drive = static_cast<float>(kmh);
         } else if (arg == "--wait") {
             options.wait = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)

@@ -154,7 +154,9 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     auto& solids = root.add_child("Solids").add_component<engine::Collider>();
     solids.shape = engine::ColliderShape::mesh;
     for (const world::Solid& solid : generated.solids) add_solid(solids, solid);
-    root.add_child("Lamps").add_component<world::StreetLamps>().lights = std::move(generated.lamps);
+    auto& lamps = root.add_child("Lamps");
+    lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
+    light_street_lamps(lamps);
 }
 
 }  // namespace busline::scenes

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/euler_angles.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/sky_light.hpp"
+#include "src/world/street_lamps.hpp"
 #include "src/world/town_ambience.hpp"
 
 namespace busline::scenes {
@@ -78,6 +82,34 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     ambience.day = day;
     ambience.environment = dressing;
     return world;
+}
+
+void light_street_lamps(GameObject& lamps) {
+    const auto* places = lamps.get_component<world::StreetLamps>();
+    if (!places) return;
+    // Every bulb in one mesh, one draw; each its own light, of which the renderer takes the nearest.
+    engine::MeshData bulbs;
+    const engine::MeshData bulb = engine::make_box({0.5f, 0.2f, 0.5f});
+    for (std::size_t i = 0; i < places->lights.size(); ++i) {
+        const glm::vec3 at = places->lights[i];
+        engine::append_mesh(bulbs, bulb, glm::translate(glm::mat4(1.0f), at));
+        auto& lamp = lamps.add_child("LampLight" + std::to_string(i + 1));
+        lamp.transform().local_position = at;
+        // Shining down on the road under it: a pool of warm light.
+        lamp.transform().local_rotation = engine::euler_rotation({90.0f, 0.0f, 0.0f});
+        auto& light = lamp.add_component<engine::Light>();
+        light.kind = engine::LightKind::spot;
+        light.spot_angle = 120.0f;
+        light.range = 16.0f;
+        light.intensity = 2.2f;
+        light.color = {1.0f, 0.82f, 0.55f, 1.0f};
+        light.night_only = true;
+    }
+    if (bulbs.indices.empty()) return;
+    auto glow = paint("LampBulb", {0.9f, 0.88f, 0.8f, 1.0f});
+    glow->emission = {1.0f, 0.85f, 0.55f, 1.0f};
+    glow->glows_at_night = true;
+    add_mesh(lamps.add_child("LampBulbs"), std::make_shared<const engine::MeshData>(std::move(bulbs)), glow);
 }
 
 zo_EName environment_for_level(int level, const LevelFile& levels) {

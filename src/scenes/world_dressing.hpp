@@ -24,6 +24,10 @@ struct WorldDressing {
 /// "SnowFall" and "ForestScenery" as root objects; the day clock starts at `time_of_day`.
 WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float time_of_day);
 
+/// Lights the street lamps that `lamps`'s StreetLamps lists: a warm pool of light under each at
+/// night, from a glowing bulb ("LampLight1" … and "LampBulbs" as children).
+void light_street_lamps(engine::GameObject& lamps);
+
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);
 

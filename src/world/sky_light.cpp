@@ -15,7 +15,7 @@ namespace {
 /// Overhead, at the horizon and on the ground, by full day and at the darkest of the night.
 constexpr glm::vec3 day_sky{0.72f, 0.86f, 1.04f}, night_sky{0.03f, 0.045f, 0.11f};
 constexpr glm::vec3 day_haze{1.0f, 1.0f, 1.0f}, night_haze{0.07f, 0.08f, 0.15f};
-constexpr glm::vec3 day_ambient{0.42f, 0.42f, 0.46f}, night_ambient{0.42f, 0.47f, 0.66f};
+constexpr glm::vec3 day_ambient{0.42f, 0.42f, 0.46f}, night_ambient{0.33f, 0.37f, 0.54f};
 /// The warm light of a low sun, at dawn and dusk.
 constexpr glm::vec3 low_sun_sky{1.0f, 0.68f, 0.5f}, low_sun_haze{1.0f, 0.62f, 0.38f};
 
