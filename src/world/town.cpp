@@ -13,8 +13,8 @@ namespace busline::world {
 
 namespace {
 
-constexpr float plate_y = 0.15f;
-constexpr float sidewalk_width = 3.0f;
+/// The blocks are paved level with the sidewalks round them.
+constexpr float plate_y = sidewalk_y;
 /// Buildings keep this far behind the sidewalk (so the bus stop shelters stand free).
 constexpr float setback = 1.5f;
 constexpr float floor_height = 3.0f;

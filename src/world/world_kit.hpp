@@ -63,6 +63,11 @@ void wall_quad(engine::MeshData& into, glm::vec2 a, glm::vec2 b, float bottom, f
 /// Colours as the rules write them.
 constexpr glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
+/// The town's sidewalks: the roads lay them along the kerbs and the blocks behind them start at
+/// their back edge, level with them, so both must agree.
+constexpr float sidewalk_y = 0.15f;
+constexpr float sidewalk_width = 3.0f;
+
 /// Everything the rules fill in, and what stands where.
 struct WorldBuild {
     const WorldPlan& plan;
