@@ -247,15 +247,15 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     dash.gear_pictures = gm.GareChangeSprite;
 }
 
-/// The one message area at the top middle, between the level's gauges and the minimap: hints
-/// and notices stack in it, the first shown on top.
+/// The one message area at the top middle, between the level's gauges and the minimap, above
+/// the open control-mode menu's reach: the hints and notices shown stack in it, the newest on
+/// top, three at most; older ones come back as the newer ones go.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
     span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
-    auto& column = area.add_component<engine::UiColumn>();
-    column.item_height = 52;
-    column.spacing = 6;
-    column.align = 0.0f;
+    auto& stack = area.add_component<engine::UiStack>();
+    stack.item_height = 52;
+    stack.spacing = 6;
     return area;
 }
 
