@@ -116,8 +116,17 @@ engine::MaterialRef surface_material(world::Surface surface, const WorldDressing
         material->main_texture = engine::texture("shop_front");
         return material;
     }();
+    static const engine::MaterialRef lit_windows = [] {
+        auto material = engine::make_material("LitWindows");
+        material->main_texture = engine::texture("facade");
+        // By day a pane like the others; at night, as the street lamps come on, a warm light.
+        material->emission = {1.0f, 0.78f, 0.42f, 1.0f};
+        material->glows_at_night = true;
+        return material;
+    }();
     switch (surface) {
         case world::Surface::Road: return dressing.road;
+        case world::Surface::LitWindow: return lit_windows;
         case world::Surface::Ground: return dressing.road_sides;
         case world::Surface::Facade: return facade;
         case world::Surface::ShopFront: return shops;

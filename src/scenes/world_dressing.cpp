@@ -8,6 +8,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/sky_light.hpp"
+#include "src/world/snow_fall.hpp"
 #include "src/world/street_lamps.hpp"
 #include "src/world/town_ambience.hpp"
 
@@ -75,6 +76,13 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     // The world builder fills the scenery groups with the level's trees.
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
+    auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
+    static const MeshRef flake_mesh = std::make_shared<const engine::MeshData>(world::snow_flakes(220, 17u));
+    auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Bright in the shade and under a grey sky, as snow against the light is.
+    flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
+    add_mesh(flakes, flake_mesh, flake_paint);
+    flakes.add_component<world::FallingSnow>();
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;
 

@@ -29,8 +29,9 @@ enum class Surface {
     Paint,      ///< untextured, coloured per vertex: markings, kerbs, roofs, trees, props
     Facade,     ///< walls with rows of windows: uv counts window bays across and floors up
     ShopFront,  ///< street-level shop fronts and doors, one bay per uv unit
+    LitWindow,  ///< the panes of the windows lit at night, just proud of the facade, uv as the facade's
 };
-constexpr int surface_count = 5;
+constexpr int surface_count = 6;
 const char* surface_name(Surface surface);
 
 /// A place a level's feature stands that nothing may be built on: stations, zones, hazards.

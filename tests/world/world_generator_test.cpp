@@ -194,3 +194,33 @@ TEST(WorldGenerator, TheTownStandsTwoToTwelveFloorsHighAndTheLampsAreKnown) {
 
 }  // namespace
 }  // namespace busline::world
+
+namespace busline::world {
+namespace {
+
+TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade) {
+    const GeneratedWorld& world = world_for(5);
+    float windows = 0.0f, lit = 0.0f;
+    for (const WorldPiece& piece : world.pieces) {
+        const auto& v = piece.mesh.vertices;
+        if (piece.surface == Surface::Facade)
+            // Each wall a quad, its third corner's uv the bays across and the floors up.
+            for (std::size_t q = 0; q + 3 < v.size(); q += 4) windows += v[q + 2].uv.x * v[q + 2].uv.y;
+        if (piece.surface != Surface::LitWindow) continue;
+        lit += static_cast<float>(v.size() / 4);
+        for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
+            // The pane of one window: its lower corner in the lower middle of a bay, as high as the glass.
+            const glm::vec2 low = v[q].uv, high = v[q + 2].uv, cell = glm::floor(low);
+            ASSERT_EQ(glm::floor(high), cell) << "one bay";
+            EXPECT_NEAR(low.x - cell.x, 0.27f, 1e-3f);
+            EXPECT_NEAR(high.y - cell.y, 0.7f, 1e-3f);
+            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.6f) << "a window of a storey";
+        }
+    }
+    ASSERT_GT(windows, 1000.0f);
+    EXPECT_GT(lit / windows, 0.25f);
+    EXPECT_LT(lit / windows, 0.45f);
+}
+
+}  // namespace
+}  // namespace busline::world
