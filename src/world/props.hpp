@@ -30,7 +30,8 @@ engine::MeshData zebra_crossing(float size);
 engine::MeshData pond_rim(float size);
 /// A flat square of water, `size` across, at the height of the rim's inside.
 engine::MeshData water_surface(float size);
-/// Road works round a hole `size` square: striped barriers, cones and a warning sign.
+/// Where the ground has fallen away, `size` square: a drop inside a rim of rocks and broken
+/// asphalt, fenced by striped works barriers on three sides, cones on the fourth and a warning sign.
 engine::MeshData road_works(float size);
 /// A parking bay painted on a paved pad, `width` by `length`.
 engine::MeshData parking_bay(float width, float length);
