@@ -177,11 +177,8 @@ MeshData fuel_station(float depth) {
     return station;
 }
 
-MeshData zebra_crossing(float size) {
+MeshData crossing_beacons(float size) {
     MeshData crossing;
-    box(crossing, {0, 0, 0}, {size, 0.17f, size}, asphalt);
-    for (float x = -size / 2 + 0.25f; x < size / 2 - 0.2f; x += 0.9f)
-        box(crossing, {x + 0.25f, 0.17f, 0}, {0.5f, 0.01f, size - 0.4f}, white);
     for (float z : {-size / 2 - 0.4f, size / 2 + 0.4f}) {
         pole(crossing, {-size / 2 - 0.4f, 0, z}, 2.4f, 0.06f, black);
         pole(crossing, {-size / 2 - 0.4f, 0.8f, z}, 0.3f, 0.065f, white);
