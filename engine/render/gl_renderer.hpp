@@ -107,6 +107,9 @@ private:
     };
 
     const GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
+    /// The filter's mesh on the GPU (uploaded now if need be; see MeshFilter::upload_only), or
+    /// null for an empty mesh.
+    const GpuMesh* gpu_mesh(MeshFilter& filter);
     void release(GpuMesh& mesh);
     unsigned texture_for(const std::string& name);
     void collect(GameObject& object, SceneLighting& lighting, bool& light_found);

@@ -61,7 +61,9 @@ std::unique_ptr<Offscreen> Offscreen::create(int width, int height, std::string&
         // Ends the driver's threads before exit, rather than racing them.
         std::atexit(glfwTerminate);
     }
-    GLFWwindow* window = open_hidden_window(width, height, error);
+    // The frame is drawn into the framebuffer made below, never into the window's own buffers:
+    // a pixel of them is enough, and spares a frame's worth of colour and depth.
+    GLFWwindow* window = open_hidden_window(1, 1, error);
     if (!window) return nullptr;
     std::unique_ptr<Offscreen> target(new Offscreen(window, width, height));
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {

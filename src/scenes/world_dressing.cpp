@@ -43,6 +43,7 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     // Fine enough that a star is a point, not a smudge, across the whole sky.
     star_points->width = 2048;
     star_points->height = 1024;
+    star_points->mipmaps = false;
     stars->main_texture = star_points;
     // Clear until the day clock's first frame says how far into the night it is.
     stars->color = {1.0f, 1.0f, 1.0f, 0.0f};
