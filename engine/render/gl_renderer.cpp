@@ -9,6 +9,7 @@
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/engine.hpp"
@@ -353,6 +354,25 @@ unsigned make_texture(GLenum format, int width, int height, const void* pixels, 
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+/// A vertex as the GPU holds it, two thirds of a Vertex: the normal in ten bits an axis, the
+/// colour in half floats (which keep tints above one).
+struct PackedVertex {
+    glm::vec3 position;
+    std::uint32_t normal;
+    glm::vec2 uv;
+    std::uint16_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 32);
+
+PackedVertex pack(const Vertex& v) {
+    const float length = glm::length(v.normal);
+    const glm::vec3 n = length > 0.0f ? v.normal / length : v.normal;
+    auto ten_bits = [](float f) { return static_cast<std::uint32_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 511.0f)) & 0x3FFu; };
+    PackedVertex packed{v.position, ten_bits(n.x) | ten_bits(n.y) << 10 | ten_bits(n.z) << 20, v.uv, {}};
+    for (int i = 0; i < 4; ++i) packed.color[i] = static_cast<std::uint16_t>(glm::packHalf1x16(v.color[i]));
+    return packed;
+}
+
 /// The six planes bounding what `view_projection` shows, facing inwards and of unit normal.
 std::array<glm::vec4, 6> view_planes(const glm::mat4& view_projection) {
     const glm::mat4 rows = glm::transpose(view_projection);
@@ -385,7 +405,7 @@ GlRenderer::GlRenderer(ShadowQuality quality) {
                                                            : ShadowQuality::shadow_map;
     lit_program_ = link(lit_vertex, lit_fragment,
                         std::string("#define SHADOW_MAP ") + (shadow_quality_ == ShadowQuality::shadow_map ? "1" : "0") + "\n");
-    depth_program_ = link(depth_vertex, depth_fragment);
+    if (shadow_quality_ == ShadowQuality::shadow_map) depth_program_ = link(depth_vertex, depth_fragment);
     // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
     const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
     glGenTextures(1, &shadow_texture_);
@@ -473,19 +493,33 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<const MeshDa
     glGenBuffers(1, &gpu.index_buffer);
     glBindVertexArray(gpu.vertex_array);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertex_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
+    {
+        std::vector<PackedVertex> packed;
+        packed.reserve(mesh->vertices.size());
+        for (const Vertex& v : mesh->vertices) packed.push_back(pack(v));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
+                     GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    // Most meshes have fewer vertices than 16 bits count: their indices take half the room.
+    if (mesh->vertices.size() <= 0x10000) {
+        const std::vector<std::uint16_t> narrow(mesh->indices.begin(), mesh->indices.end());
+        gpu.short_indices = true;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)), narrow.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+    }
+    constexpr GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     glBindVertexArray(0);
     return meshes_.emplace(mesh.get(), gpu).first->second;
 }
@@ -864,7 +898,7 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
         if (outside(planes, centre, glm::length(glm::vec3(blob.model[0])) + glm::length(glm::vec3(blob.model[2])))) continue;
         glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(blob.model));
         glUniform4f(at(plain_program_, "u_color"), 0.0f, 0.0f, 0.0f, blob.strength);
-        glDrawElements(GL_TRIANGLES, quad.index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, quad.index_count, quad.short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         ++draw_calls_;
     }
     glDepthMask(GL_TRUE);
@@ -873,8 +907,10 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
 
 void GlRenderer::submit(const DrawItem& item) {
     glBindVertexArray(item.mesh->vertex_array);
-    glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
+    const bool narrow = item.mesh->short_indices;
+    glDrawElements(GL_TRIANGLES, item.index_count, narrow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) *
+                                                 (narrow ? sizeof(std::uint16_t) : sizeof(std::uint32_t))));
     ++draw_calls_;
     triangles_ += item.index_count / 3;
 }

@@ -1,7 +1,7 @@
 #include "engine/render/offscreen.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include <GLFW/glfw3.h>
 
@@ -106,14 +106,15 @@ void Offscreen::end_frame() { glFinish(); }
 std::vector<std::uint8_t> Offscreen::read_pixels() {
     bind();
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(height_));
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    std::vector<std::uint8_t> top_down(bottom_up.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&top_down[static_cast<std::size_t>(y) * row],
-                    &bottom_up[static_cast<std::size_t>(height_ - 1 - y) * row], row);
-    return top_down;
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads bottom row first: turned over in place.
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
+    return pixels;
 }
 
 bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
