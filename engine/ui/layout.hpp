@@ -6,6 +6,7 @@
 /// and rounded corners) unless it is a backdrop that bleeds to the edges. Rows, columns and grids
 /// are explicit containers that place their shown children.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +77,31 @@ public:
     float item_height = 0.0f;
     float spacing = 16.0f;
     float align = 0.5f;
+};
+
+/// Messages shown together, stacked as a phone stacks its notices: the shown children top to
+/// bottom, each `item_height` reference pixels high and `spacing` apart, the one shown last on
+/// top (children shown in the same frame keep their order among themselves). Only as many as fit
+/// the stack's height are laid out; the older ones wait, neither drawn nor touched, until newer
+/// ones go. The children's own UiRect is not read.
+class UiStack : public Component {
+public:
+    float item_height = 52.0f;
+    float spacing = 6.0f;
+
+    /// Notes which children were shown since the last frame, once the frame's work has shown them.
+    void late_update() override;
+    /// `shown`, the shown children in hierarchy order, newest first: a child not yet noted is
+    /// newer than every noted one.
+    std::vector<GameObject*> newest_first(const std::vector<GameObject*>& shown) const;
+
+private:
+    struct Shown {
+        Ref<GameObject> child;
+        std::uint64_t since;
+    };
+    std::vector<Shown> shown_;
+    std::uint64_t frames_ = 0;
 };
 
 /// Lays its shown children in cells of `cell` reference pixels, row by row, at most `columns` to

@@ -36,9 +36,9 @@ public:
 };
 
 /// The theme's three text sizes, in reference pixels: notes, body text and captions, titles.
-inline constexpr float text_small = 20.0f;
-inline constexpr float text_body = 26.0f;
-inline constexpr float text_title = 44.0f;
+inline constexpr float text_small = 26.0f;
+inline constexpr float text_body = 30.0f;
+inline constexpr float text_title = 50.0f;
 
 /// A text label; wrapped to its rect, or centred both ways when it captions a button.
 class Text : public Component {

@@ -11,6 +11,7 @@
 #include "src/world/snow_fall.hpp"
 #include "src/world/street_lamps.hpp"
 #include "src/world/town_ambience.hpp"
+#include "src/world/traffic_lights.hpp"
 
 namespace busline::scenes {
 
@@ -118,6 +119,29 @@ void light_street_lamps(GameObject& lamps) {
     glow->emission = {1.0f, 0.85f, 0.55f, 1.0f};
     glow->glows_at_night = true;
     add_mesh(lamps.add_child("LampBulbs"), std::make_shared<const engine::MeshData>(std::move(bulbs)), glow);
+}
+
+void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLight>& lights) {
+    if (lights.empty()) return;
+    auto& group = parent.add_child("TrafficLights");
+    auto& cycle = group.add_component<world::TrafficLightCycle>();
+    const engine::MeshData lens = engine::make_box({0.2f, 0.2f, 0.04f});
+    static const char* names[] = {"Red", "Amber", "Green"};
+    for (int phase = 0; phase < 2; ++phase)
+        for (int k = 0; k < 3; ++k) {
+            // Red on top, amber, green at the bottom: every lamp of one colour and phase one draw.
+            engine::MeshData lamps;
+            for (const world::TrafficLight& light : lights) {
+                if (light.phase != phase) continue;
+                glm::mat4 m = glm::translate(glm::mat4(1.0f), light.at + glm::vec3(0.0f, 0.28f * static_cast<float>(1 - k), 0.0f));
+                engine::append_mesh(lamps, lens, glm::rotate(m, glm::radians(light.yaw), glm::vec3(0, 1, 0)));
+            }
+            if (lamps.indices.empty()) continue;
+            auto material = world::traffic_lamp_material(phase, static_cast<world::Lamp>(k));
+            cycle.lamps[static_cast<std::size_t>(phase)][static_cast<std::size_t>(k)] = material;
+            add_mesh(group.add_child(std::string("Phase") + std::to_string(phase + 1) + names[k]),
+                     std::make_shared<const engine::MeshData>(std::move(lamps)), material);
+        }
 }
 
 zo_EName environment_for_level(int level, const LevelFile& levels) {

@@ -79,7 +79,7 @@ void dress_zone(GameObject& volume, std::string_view tag, const AcrossRoad& site
 void dress_hazard(GameObject& volume, std::string_view tag, glm::vec3 size) {
     const std::string name = volume.name() + "Prop";
     if (tag == "people1") {
-        prop(volume, name, {}, shared("zebra", [size] { return world::zebra_crossing(size.x); }));
+        prop(volume, name, {}, shared("zebra", [size] { return world::crossing_beacons(size.x); }));
     } else if (tag == "water") {
         prop(volume, name, {}, shared("pond", [size] { return world::pond_rim(size.x); }));
         static const engine::MaterialRef water = [] {

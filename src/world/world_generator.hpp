@@ -40,6 +40,13 @@ struct KeepClear {
     float radius = 0.0f;
 };
 
+/// Where pedestrians cross: a square `size` across round `centre`, its stripes along `along`.
+struct Crossing {
+    glm::vec2 centre{0.0f};
+    glm::vec2 along{0.0f, 1.0f};
+    float size = 0.0f;
+};
+
 struct WorldPlan {
     std::vector<Road> roads;
     /// Every level's route: crash barriers leave room wherever a route passes.
@@ -48,6 +55,8 @@ struct WorldPlan {
     /// nothing solid is built on them.
     std::vector<std::vector<glm::vec2>> open_lines;
     std::vector<KeepClear> features;
+    /// The level's own pedestrian crossings, painted where they are.
+    std::vector<Crossing> crossings;
     zo_EName environment = zo_EName::Forest;
     std::uint32_t seed = 0;
 };
@@ -64,6 +73,14 @@ struct Solid {
 struct FlatPolygon {
     float y = 0.0f;
     std::vector<glm::vec2> corners;
+};
+
+/// One traffic light's head: the middle of its amber lamp, the way it faces (yaw in degrees), and
+/// which of a junction's two phases it shows: the roads across each other take turns.
+struct TrafficLight {
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+    int phase = 0;
 };
 
 /// One mesh of one surface in one chunk.
@@ -96,6 +113,8 @@ struct GeneratedWorld {
     std::vector<FlatPolygon> marking_polygons;
     /// Where street lamps stand, and the height of their lights.
     std::vector<glm::vec3> lamps;
+    /// The traffic lights' lamps, for the scene to light in turn.
+    std::vector<TrafficLight> traffic_lights;
 };
 
 /// Chunks are this many metres square.

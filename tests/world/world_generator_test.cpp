@@ -224,3 +224,37 @@ TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade
 
 }  // namespace
 }  // namespace busline::world
+
+namespace busline::world {
+namespace {
+
+TEST(WorldGenerator, EachPedestrianCrossingOfTheLevelIsPaintedFlatWithItsStripes) {
+    for (int level : {3, 11}) {
+        const WorldPlan plan = plan_for(level);
+        const GeneratedWorld& world = world_for(level);
+        ASSERT_FALSE(plan.crossings.empty()) << "level " << level;
+        for (const Crossing& crossing : plan.crossings) {
+            int stripes = 0, patches = 0;
+            for (const FlatPolygon& p : world.marking_polygons)
+                if (glm::distance(p.corners.front(), crossing.centre) < crossing.size) ++stripes;
+            for (const FlatPolygon& p : world.road_polygons)
+                if (glm::distance(p.corners.front(), crossing.centre) < crossing.size) ++patches;
+            EXPECT_GE(stripes, 4) << "level " << level;
+            EXPECT_EQ(patches, 1) << "level " << level;
+        }
+    }
+    // Another level's crossings are its own.
+    EXPECT_NE(plan_for(3).crossings.front().centre, plan_for(11).crossings.front().centre);
+}
+
+TEST(WorldGenerator, TheTownsTrafficLightsTakeTurnsRoundEachJunction) {
+    const GeneratedWorld& world = world_for(5);
+    ASSERT_GT(world.traffic_lights.size(), 20u);
+    int first = 0, second = 0;
+    for (const TrafficLight& light : world.traffic_lights) (light.phase == 0 ? first : second) += 1;
+    EXPECT_GT(first, 10);
+    EXPECT_GT(second, 10);
+}
+
+}  // namespace
+}  // namespace busline::world
