@@ -117,8 +117,10 @@ struct GeneratedWorld {
     std::vector<TrafficLight> traffic_lights;
 };
 
-/// Chunks are this many metres square.
-constexpr float chunk_size = 200.0f;
+/// Chunks are this many metres square: small enough that the view and the lamps' reach leave
+/// most of the town out of a frame (software GL pays for every triangle handed to it), large
+/// enough that a frame takes a couple of hundred draw calls.
+constexpr float chunk_size = 100.0f;
 
 GeneratedWorld generate_world(const WorldPlan& plan);
 
