@@ -4,7 +4,9 @@
 // Mesa's software renderer: the whole frame's median (wall time) under 28 ms (the 35 fps budget);
 // the CPU side (the scene walk, culling, layout, painting, draw submission: this thread's CPU
 // time) under 2 ms. The first frame, which compiles and uploads, is reported apart; draw calls
-// reported. Run with LP_NUM_THREADS=2 for a two-core machine.
+// and triangles reported, and the CPU time of all the process's threads (the software
+// rasteriser's among them), which a busy machine does not inflate as it does the wall time. Run
+// with LP_NUM_THREADS=2 for a two-core machine.
 
 #include <benchmark/benchmark.h>
 
@@ -74,9 +76,9 @@ void BM_DrivingFrame(benchmark::State& state) {
 
     scene_ms = ui_build_ms = 0.0;
     double cpu_ms = 0.0;
-    std::vector<double> frame_ms, frame_cpu_ms;
+    std::vector<double> frame_ms, frame_cpu_ms, frame_process_ms;
     for (auto _ : state) {
-        const double began = bench::wall_ms(), cpu_began = bench::thread_cpu_ms();
+        const double began = bench::wall_ms(), cpu_began = bench::thread_cpu_ms(), process_began = bench::process_cpu_ms();
         draw();
         const double cpu = bench::thread_cpu_ms() - cpu_began;
         cpu_ms += cpu;
@@ -84,6 +86,7 @@ void BM_DrivingFrame(benchmark::State& state) {
         // Waits for the GPU, so that a frame's time is the whole frame's.
         glFinish();
         frame_ms.push_back(bench::wall_ms() - began);
+        frame_process_ms.push_back(bench::process_cpu_ms() - process_began);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu_ms / frames;
@@ -93,6 +96,8 @@ void BM_DrivingFrame(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.draw_calls();
     state.counters["median_ms"] = median(frame_ms);
     state.counters["median_cpu_ms"] = median(frame_cpu_ms);
+    state.counters["median_all_threads_cpu_ms"] = median(frame_process_ms);
+    state.counters["triangles"] = static_cast<double>(renderer.triangles());
 }
 BENCHMARK(BM_DrivingFrame)
     ->ArgNames({"level", "width", "night"})

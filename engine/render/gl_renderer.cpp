@@ -68,8 +68,12 @@ uniform highp sampler2DShadow u_shadow_map;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadowed;
 out vec4 o_color;
-// How much of the sun reaches here: 1 in the open, 0 in the shadow, soft at the edges.
+// How much of the sun reaches here: 1 in the open, 0 in the shadow, soft at the edges. Only a
+// shadow-mapping renderer has the code: software GL runs both sides of a branch on every pixel.
 float sunlit() {
+#if !SHADOW_MAP
+    return 1.0;
+#else
     if (u_shadowed < 0.5) return 1.0;
     vec4 at = u_shadow_matrix * vec4(v_world, 1.0);
     vec3 p = at.xyz / at.w * 0.5 + 0.5;
@@ -81,6 +85,7 @@ float sunlit() {
         lit += texture(u_shadow_map, vec3(p.xy + offset, p.z - 0.0015));
     }
     return lit * 0.25;
+#endif
 }
 void main() {
     vec4 base = u_color * v_color * texture(u_texture, v_uv);
@@ -90,8 +95,9 @@ void main() {
     float contact = 1.0 - u_ground_occlusion * (1.0 - smoothstep(0.0, 1.4, v_world.y)) * (1.0 - max(n.y, 0.0));
     vec3 light = u_ambient * (1.0 + 0.15 * n.y) * contact;
     light += u_light_color * max(dot(n, -u_light_direction), 0.0) * sunlit();
-    for (int i = 0; i < MAX_LAMPS; ++i) {
-        if (i >= u_lamp_count) break;
+    // Bounded by the uniform, not the array's size: a loop of constant length is unrolled, and
+    // software GL then pays for every lamp on every pixel, lit or not.
+    for (int i = 0; i < u_lamp_count; ++i) {
         vec3 to_lamp = u_lamp_position[i].xyz - v_world;
         float d = length(to_lamp);
         vec3 l = to_lamp / max(d, 0.001);
@@ -256,12 +262,14 @@ constexpr glm::vec3 default_sky{0.45f, 0.65f, 0.9f};
 
 // ---- GL helpers ------------------------------------------------------------------------------
 
-unsigned compile(GLenum stage, const char* source) {
+/// Every shader's first line is its #version; the array sizes it shares with this file follow it,
+/// then `defines`.
+unsigned compile(GLenum stage, const char* source, const std::string& defines) {
     const GLuint shader = glCreateShader(stage);
-    // Every shader's first line is its #version; the array sizes it shares with this file follow.
     const std::string text(source);
     const std::size_t line = text.find('\n') + 1;
-    const std::string full = text.substr(0, line) + "#define MAX_LAMPS " + std::to_string(max_lamps) + "\n" + text.substr(line);
+    const std::string full =
+        text.substr(0, line) + "#define MAX_LAMPS " + std::to_string(max_lamps) + "\n" + defines + text.substr(line);
     const char* full_source = full.c_str();
     glShaderSource(shader, 1, &full_source, nullptr);
     glCompileShader(shader);
@@ -274,9 +282,9 @@ unsigned compile(GLenum stage, const char* source) {
     throw std::runtime_error(std::string("GlRenderer: a shader does not compile: ") + log);
 }
 
-unsigned link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+unsigned link(const char* vertex, const char* fragment, const std::string& defines = "") {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, defines);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -341,7 +349,8 @@ GlRenderer::GlRenderer(ShadowQuality quality) {
     shadow_quality_ = quality != ShadowQuality::automatic ? quality
                       : software_renderer()                ? ShadowQuality::blobs
                                                            : ShadowQuality::shadow_map;
-    lit_program_ = link(lit_vertex, lit_fragment);
+    lit_program_ = link(lit_vertex, lit_fragment,
+                        std::string("#define SHADOW_MAP ") + (shadow_quality_ == ShadowQuality::shadow_map ? "1" : "0") + "\n");
     depth_program_ = link(depth_vertex, depth_fragment);
     // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
     const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
@@ -532,6 +541,7 @@ void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& ligh
 void GlRenderer::render(Engine& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     draw_calls_ = 0;
+    triangles_ = 0;
     frame_width_ = width;
     frame_height_ = height;
     opaque_.clear();
@@ -593,22 +603,6 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     const glm::mat4 view_projection = projection * view;
     const glm::vec3 eye = camera.transform().position();
 
-    // The sky: drawn first, under everything, so it needs neither depth nor a colour clear.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(sky_program_);
-    const glm::mat4 turn_only = projection * glm::mat4(glm::mat3(view));
-    glUniformMatrix4fv(at(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(turn_only)));
-    glUniform3fv(at(sky_program_, "u_sky"), 1, glm::value_ptr(lighting.sky));
-    glUniform3fv(at(sky_program_, "u_horizon"), 1, glm::value_ptr(lighting.horizon));
-    glUniform3fv(at(sky_program_, "u_sun_direction"), 1, glm::value_ptr(lighting.light_direction));
-    glUniform3fv(at(sky_program_, "u_sun_color"), 1, glm::value_ptr(lighting.light_color));
-    glBindVertexArray(empty_vertex_array_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++draw_calls_;
-    draw_sky_items(view_projection, eye, camera.far_plane);
-
     glUseProgram(lit_program_);
     glUniform3fv(at(lit_program_, "u_light_direction"), 1, glm::value_ptr(lighting.light_direction));
     glUniform3fv(at(lit_program_, "u_light_color"), 1, glm::value_ptr(lighting.light_color));
@@ -625,8 +619,9 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glActiveTexture(GL_TEXTURE0);
-    use_lamps(eye);
+    choose_lamps(eye);
 
+    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -634,7 +629,34 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     // Meshes wind counter-clockwise seen from outside in our left-handed world; the view matrix
     // mirrors Z into GL's right-handed view space, so on screen their fronts turn clockwise.
     glFrontFace(GL_CW);
-    draw_items(opaque_, view_projection, camera.culling_mask);
+    // Nearest first, so that what stands behind fails the depth test before it is shaded; of the
+    // things round the eye (the ground, the chunk it stands in) the small ones first.
+    for (DrawItem& item : opaque_) item.distance = std::max(glm::distance(eye, item.world_centre) - item.world_radius, 0.0f);
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.world_radius < b.world_radius;
+    });
+    draw_items(opaque_, view_projection, eye, camera.culling_mask);
+
+    // The sky, drawn where nothing opaque stands: moved to the far plane, behind everything, and
+    // shaded only where the depth buffer still holds its clear value.
+    glDepthMask(GL_FALSE);
+    glDepthRangef(1.0f, 1.0f);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_program_);
+    const glm::mat4 turn_only = projection * glm::mat4(glm::mat3(view));
+    glUniformMatrix4fv(at(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(turn_only)));
+    glUniform3fv(at(sky_program_, "u_sky"), 1, glm::value_ptr(lighting.sky));
+    glUniform3fv(at(sky_program_, "u_horizon"), 1, glm::value_ptr(lighting.horizon));
+    glUniform3fv(at(sky_program_, "u_sun_direction"), 1, glm::value_ptr(lighting.light_direction));
+    glUniform3fv(at(sky_program_, "u_sun_color"), 1, glm::value_ptr(lighting.light_color));
+    glBindVertexArray(empty_vertex_array_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
+    draw_sky_items(view_projection, eye, camera.far_plane);
+    glDepthRangef(0.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+
     if (shadow_quality_ == ShadowQuality::blobs) draw_blobs(view_projection);
     glUseProgram(lit_program_);
 
@@ -644,14 +666,15 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw_items(see_through_, view_projection, camera.culling_mask);
+    draw_items(see_through_, view_projection, eye, camera.culling_mask);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
 
-void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, unsigned culling_mask) {
+void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, glm::vec3 eye,
+                            unsigned culling_mask) {
     const std::array<glm::vec4, 6> planes = view_planes(view_projection);
     glUniformMatrix4fv(at(lit_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
     const GLint model_at = at(lit_program_, "u_model");
@@ -660,16 +683,16 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, const glm::mat4&
     const GLint emission_at = at(lit_program_, "u_emission");
     for (const DrawItem& item : items) {
         if (!(item.layers & culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
+        // Wholly past the end of the fog it would be drawn in the fog's colour alone.
+        if (glm::distance(eye, item.world_centre) - item.world_radius > fog_end) continue;
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normal_at, 1, GL_FALSE, glm::value_ptr(normal_matrix));
         glUniform4fv(color_at, 1, glm::value_ptr(item.color));
         glUniform3fv(emission_at, 1, glm::value_ptr(item.emission));
         glBindTexture(GL_TEXTURE_2D, item.texture);
-        glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
-        ++draw_calls_;
+        use_lamps_reaching(item);
+        submit(item);
     }
 }
 
@@ -704,29 +727,42 @@ void GlRenderer::draw_shadow_map(Camera& camera, const SceneLighting& lighting) 
         // What this camera does not draw casts no shadow in its view either.
         if (!(item.layers & camera.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
-        ++draw_calls_;
+        submit(item);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     shadow_ready_ = true;
 }
 
-void GlRenderer::use_lamps(glm::vec3 eye) {
+void GlRenderer::choose_lamps(glm::vec3 eye) {
     // The nearest first, measured to the edge of their reach: a far lamp of long reach still counts.
     for (Lamp& lamp : lamps_) lamp.distance = glm::distance(eye, glm::vec3(lamp.position_range)) - lamp.position_range.w;
-    const std::size_t count = std::min<std::size_t>(lamps_.size(), max_lamps);
-    std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(count), lamps_.end(),
+    chosen_lamps_ = std::min<std::size_t>(lamps_.size(), max_lamps);
+    std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(chosen_lamps_), lamps_.end(),
                       [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-    std::array<glm::vec4, max_lamps> position{}, color{}, direction{};
-    for (std::size_t i = 0; i < count; ++i) {
-        position[i] = lamps_[i].position_range;
-        color[i] = lamps_[i].color_cone;
-        direction[i] = lamps_[i].direction_inner;
+    lamps_in_use_ = ~0u;
+}
+
+void GlRenderer::use_lamps_reaching(const DrawItem& item) {
+    // Each pixel pays for every lamp it is given, so an item gets only the chosen lamps whose
+    // reach touches it; the others add nothing there.
+    unsigned reaching = 0;
+    for (std::size_t i = 0; i < chosen_lamps_; ++i) {
+        const glm::vec4& lamp = lamps_[i].position_range;
+        if (glm::distance(glm::vec3(lamp), item.world_centre) < lamp.w + item.world_radius) reaching |= 1u << i;
     }
-    glUniform1i(at(lit_program_, "u_lamp_count"), static_cast<GLint>(count));
+    if (reaching == lamps_in_use_) return;
+    lamps_in_use_ = reaching;
+    std::array<glm::vec4, max_lamps> position{}, color{}, direction{};
+    GLint count = 0;
+    for (std::size_t i = 0; i < chosen_lamps_; ++i) {
+        if (!(reaching & (1u << i))) continue;
+        position[count] = lamps_[i].position_range;
+        color[count] = lamps_[i].color_cone;
+        direction[count] = lamps_[i].direction_inner;
+        ++count;
+    }
+    glUniform1i(at(lit_program_, "u_lamp_count"), count);
     glUniform4fv(at(lit_program_, "u_lamp_position"), max_lamps, glm::value_ptr(position[0]));
     glUniform4fv(at(lit_program_, "u_lamp_color"), max_lamps, glm::value_ptr(color[0]));
     glUniform4fv(at(lit_program_, "u_lamp_direction"), max_lamps, glm::value_ptr(direction[0]));
@@ -752,10 +788,7 @@ void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye,
         glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
         glUniform4fv(at(plain_program_, "u_color"), 1, glm::value_ptr(item.color));
         glBindTexture(GL_TEXTURE_2D, item.texture);
-        glBindVertexArray(item.mesh->vertex_array);
-        glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
-        ++draw_calls_;
+        submit(item);
     }
     glDisable(GL_BLEND);
 }
@@ -782,6 +815,14 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GlRenderer::submit(const DrawItem& item) {
+    glBindVertexArray(item.mesh->vertex_array);
+    glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
+    ++draw_calls_;
+    triangles_ += item.index_count / 3;
 }
 
 // ---- UI pass ---------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
 
     /// Draw calls issued since the start of the last `render`, including `draw_ui`'s.
     int draw_calls() const { return draw_calls_; }
+    /// Triangles of the scene's meshes submitted since the start of the last `render`.
+    long triangles() const { return triangles_; }
     /// CPU time spent inside the last `render`, in milliseconds (GL work may finish later).
     double render_cpu_ms() const { return render_cpu_ms_; }
     /// The shadows chosen at creation: never `automatic`.
@@ -109,10 +111,16 @@ private:
     unsigned texture_for(const std::string& name);
     void collect(GameObject& object, SceneLighting& lighting, bool& light_found);
     void draw_camera(Camera& camera, const SceneLighting& lighting, int width, int height);
-    void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, unsigned culling_mask);
+    void draw_items(const std::vector<DrawItem>& items, const glm::mat4& view_projection, glm::vec3 eye,
+                    unsigned culling_mask);
     void draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane);
     void draw_blobs(const glm::mat4& view_projection);
-    void use_lamps(glm::vec3 eye);
+    /// Draws the item's part of its mesh with whatever program and uniforms are set.
+    void submit(const DrawItem& item);
+    /// Picks the lamps nearest `eye` for this camera's view (the first `chosen_lamps_` of lamps_).
+    void choose_lamps(glm::vec3 eye);
+    /// Hands the shader those of the chosen lamps whose light reaches `item`.
+    void use_lamps_reaching(const DrawItem& item);
     /// The sun's view of the opaque things round what `camera` looks at, into the shadow map.
     void draw_shadow_map(Camera& camera, const SceneLighting& lighting);
 
@@ -132,6 +140,9 @@ private:
     std::unordered_map<std::string, unsigned> textures_;
     std::vector<DrawItem> opaque_, see_through_, sky_items_;
     std::vector<Lamp> lamps_;
+    std::size_t chosen_lamps_ = 0;
+    /// Which of the chosen lamps the shader holds now, a bit each (all ones: not known).
+    unsigned lamps_in_use_ = ~0u;
     std::vector<Blob> blobs_;
     /// A 1 m square lying flat, for the blob shadows.
     std::shared_ptr<const MeshData> blob_mesh_;
@@ -139,6 +150,7 @@ private:
 
     int frame_width_ = 0, frame_height_ = 0;
     int draw_calls_ = 0;
+    long triangles_ = 0;
     double render_cpu_ms_ = 0.0;
 };
 

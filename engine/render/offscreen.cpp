@@ -99,7 +99,7 @@ void Offscreen::bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
-void Offscreen::end_frame() { glFlush(); }
+void Offscreen::end_frame() { glFinish(); }
 
 std::vector<std::uint8_t> Offscreen::read_pixels() {
     bind();

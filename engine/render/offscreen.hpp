@@ -25,8 +25,9 @@ public:
     int height() const { return height_; }
     /// Makes the context current and binds the framebuffer again.
     void bind();
-    /// Ends a frame: hands the frame's drawing to the GL at once. Nothing swaps buffers here, and
-    /// without it a driver may queue frame after frame (Mesa's memory grows by a megabyte each).
+    /// Ends a frame: waits until the GL has drawn it, as a window's buffer swap does. Nothing
+    /// swaps buffers here, and a driver left to run ahead queues frame after frame: Mesa's
+    /// software GL keeps every queued frame's commands, hundreds of megabytes for a town.
     void end_frame();
     /// The framebuffer's pixels as RGBA8, rows from the top (GL hands them out from the bottom).
     std::vector<std::uint8_t> read_pixels();

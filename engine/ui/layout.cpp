@@ -35,6 +35,11 @@ const PixelRect* Layout::rect_of(const GameObject& object) const {
     return &entries_[it->second].rect;
 }
 
+const Layout::Scroll* Layout::scroll_of(const GameObject& object) const {
+    auto it = scrolls_.find(&object);
+    return it == scrolls_.end() || !rect_of(object) ? nullptr : &it->second;
+}
+
 namespace {
 
 PixelRect place_in(const PixelRect& parent, const UiRect& r, float scale) {
@@ -70,6 +75,29 @@ std::vector<std::pair<float, float>> run(int count, float start, float length, f
 }
 
 }  // namespace
+
+void UiStack::late_update() {
+    ++frames_;
+    const auto children = shown_children(game_object());
+    std::erase_if(shown_, [&](const Shown& s) {
+        return !s.child || std::find(children.begin(), children.end(), s.child.get()) == children.end();
+    });
+    for (GameObject* child : children)
+        if (std::none_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.child.get() == child; }))
+            shown_.push_back({Ref<GameObject>(child), frames_});
+}
+
+std::vector<GameObject*> UiStack::newest_first(const std::vector<GameObject*>& shown) const {
+    auto since = [&](const GameObject* child) {
+        for (const Shown& s : shown_)
+            if (s.child.get() == child) return s.since;
+        return UINT64_MAX;
+    };
+    std::vector<GameObject*> order = shown;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const GameObject* a, const GameObject* b) { return since(a) > since(b); });
+    return order;
+}
 
 struct LayoutPass {
     Layout& layout;
@@ -110,6 +138,8 @@ struct LayoutPass {
                                    column->spacing * s, column->align);
             for (std::size_t i = 0; i < children.size(); ++i)
                 place_at(*children[i], {rect.x, cells[i].first, rect.width, cells[i].second});
+        } else if (const UiStack* stack = o.get_component<UiStack>()) {
+            this->stack(o, *stack, rect);
         } else if (const UiGrid* grid = o.get_component<UiGrid>()) {
             this->grid(o, *grid, rect);
         } else {
@@ -118,6 +148,16 @@ struct LayoutPass {
     }
 
     void place_at(GameObject& o, const PixelRect& cell) { at(o, cell, cell); }
+
+    void stack(GameObject& o, const UiStack& st, const PixelRect& rect) {
+        const auto children = st.newest_first(shown_children(o));
+        const float item = st.item_height * layout.scale, gap = st.spacing * layout.scale;
+        if (item <= 0.0f) return;
+        // A hair of slack, so that rows summing exactly to the height all count.
+        const auto fit = static_cast<std::size_t>(std::max(0.0f, std::floor((rect.height + gap) / (item + gap) + 1e-3f)));
+        for (std::size_t i = 0; i < std::min(fit, children.size()); ++i)
+            place_at(*children[i], {rect.x, rect.y + static_cast<float>(i) * (item + gap), rect.width, item});
+    }
 
     void grid(GameObject& o, const UiGrid& g, const PixelRect& rect) {
         const auto children = shown_children(o);
@@ -128,8 +168,9 @@ struct LayoutPass {
         const int count = static_cast<int>(children.size());
         const int rows = (count + columns - 1) / columns;
         const int shown_rows = std::min(rows, fit_down);
-        const int first_row =
-            static_cast<int>(std::lround(std::clamp(g.scroll, 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
+        const int first_row = static_cast<int>(
+            std::lround(std::clamp(g.scroll_value(), 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
+        if (rows > shown_rows) layout.scrolls_[&o] = {rows - shown_rows, cell.y + gap.y};
         const auto across = run(columns, rect.x, rect.width, cell.x, gap.x, 0.5f);
         const auto down = run(shown_rows, rect.y, rect.height, cell.y, gap.y, 0.5f);
         for (int i = 0; i < count; ++i) {

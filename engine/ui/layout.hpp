@@ -6,6 +6,7 @@
 /// and rounded corners) unless it is a backdrop that bleeds to the edges. Rows, columns and grids
 /// are explicit containers that place their shown children.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/overlay.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace engine {
 
@@ -77,16 +79,46 @@ public:
     float align = 0.5f;
 };
 
+/// Messages shown together, stacked as a phone stacks its notices: the shown children top to
+/// bottom, each `item_height` reference pixels high and `spacing` apart, the one shown last on
+/// top (children shown in the same frame keep their order among themselves). Only as many as fit
+/// the stack's height are laid out; the older ones wait, neither drawn nor touched, until newer
+/// ones go. The children's own UiRect is not read.
+class UiStack : public Component {
+public:
+    float item_height = 52.0f;
+    float spacing = 6.0f;
+
+    /// Notes which children were shown since the last frame, once the frame's work has shown them.
+    void late_update() override;
+    /// `shown`, the shown children in hierarchy order, newest first: a child not yet noted is
+    /// newer than every noted one.
+    std::vector<GameObject*> newest_first(const std::vector<GameObject*>& shown) const;
+
+private:
+    struct Shown {
+        Ref<GameObject> child;
+        std::uint64_t since;
+    };
+    std::vector<Shown> shown_;
+    std::uint64_t frames_ = 0;
+};
+
 /// Lays its shown children in cells of `cell` reference pixels, row by row, at most `columns` to
 /// a row (fewer when the grid is too narrow for them), centred across. The rows that do not fit
-/// the grid's height scroll: `scroll` (0 the first rows, 1 the last) chooses which whole rows
-/// show, and children in rows out of view are not laid out, so they are neither drawn nor touched.
+/// the grid's height scroll: `scroll` (0 the first rows, 1 the last), or the value of
+/// `scroll_bar` when it has one, chooses which whole rows show, and children in rows out of view
+/// are not laid out, so they are neither drawn nor touched. A finger dragging up or down on a
+/// grid with a scroll bar moves the bar (pointer_input.hpp).
 class UiGrid : public Component {
 public:
     int columns = 5;
     glm::vec2 cell{200, 100};
     glm::vec2 spacing{24, 24};
     float scroll = 0.0f;
+    Ref<ScrollBar> scroll_bar;
+
+    float scroll_value() const { return scroll_bar ? scroll_bar->value() : scroll; }
 };
 
 /// A fold-out, such as a menu that opens from its button: while it is closed its object and
@@ -112,16 +144,27 @@ public:
     /// The screen less the safe area's insets: where the roots are laid out.
     PixelRect safe_rect;
 
+    /// How far a scrolled grid can move: the rows out of view, and the distance in pixels from
+    /// one row to the next.
+    struct Scroll {
+        int hidden_rows = 0;
+        float row_pitch = 0.0f;
+    };
+
     const std::vector<Entry>& entries() const { return entries_; }
     /// The rect of `object`, or null when it was not laid out (hidden, scrolled out of view, or
     /// created after this layout).
     const PixelRect* rect_of(const GameObject& object) const;
+    /// How far the grid on `object` scrolls, or null when it is no grid laid out with rows out
+    /// of view.
+    const Scroll* scroll_of(const GameObject& object) const;
 
 private:
     friend Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area);
     friend struct LayoutPass;
     std::vector<Entry> entries_;
     std::unordered_map<const GameObject*, std::size_t> index_;
+    std::unordered_map<const GameObject*, Scroll> scrolls_;
 };
 
 /// Lays out every active object of the scene for a `width` × `height` pixel screen with

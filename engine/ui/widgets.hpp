@@ -36,9 +36,9 @@ public:
 };
 
 /// The theme's three text sizes, in reference pixels: notes, body text and captions, titles.
-inline constexpr float text_small = 20.0f;
-inline constexpr float text_body = 26.0f;
-inline constexpr float text_title = 44.0f;
+inline constexpr float text_small = 26.0f;
+inline constexpr float text_body = 30.0f;
+inline constexpr float text_title = 50.0f;
 
 /// A text label; wrapped to its rect, or centred both ways when it captions a button.
 class Text : public Component {
@@ -112,6 +112,18 @@ public:
     float value() const { return value_; }
     /// Sets the value, held within the slider's range (not a number reads as the minimum).
     void set_value(float value) { value_ = std::isnan(value) ? min_value : std::clamp(value, min_value, max_value); }
+
+private:
+    float value_ = 0.0f;
+};
+
+/// A scroll bar: where a scrolled list stands, from 0 (its start) to 1 (its end). A grid it
+/// scrolls (layout.hpp) shows the rows it says, and a finger dragging on that grid moves it.
+class ScrollBar : public Component {
+public:
+    float value() const { return value_; }
+    /// Held within 0..1; not a number reads as 0.
+    void set_value(float value) { value_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
 private:
     float value_ = 0.0f;

@@ -18,7 +18,7 @@ void add_bus_body(engine::GameObject& bus) {
     // The body rides on its suspension: its box starts 0.4 m above the road.
     auto& body = bus.add_component<engine::Collider>();
     body.center = {0.0f, 1.9f, 0.0f};
-    body.size = {2.5f, 3.0f, 10.0f};
+    body.size = {world::bus_width, 3.0f, world::bus_length};
     // Meeting a car, a barrier or a wall, the bus slides along it rather than sticking, and a
     // head-on blow throws it back a little; swept, so that no thin wall lets it through.
     body.friction = 0.1f;

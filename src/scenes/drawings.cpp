@@ -105,7 +105,7 @@ void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
              paints[k], 1.0f);
     const PixelRect text{r.x + 10 * s, art.y + art.height + 4 * s, r.width - 20 * s, r.y + r.height - art.y - art.height - 8 * s};
     canvas.text(text, titles[k], engine::text_small * s, canvas.theme().text);
-    canvas.text({r.x + 8 * s, r.y + 4 * s, 40 * s, 24 * s}, "AD", 14 * s, canvas.theme().accent,
+    canvas.text({r.x + 8 * s, r.y + 4 * s, 48 * s, 30 * s}, "AD", 20 * s, canvas.theme().accent,
                 engine::Text::Align::left, false);
 }
 
@@ -166,9 +166,10 @@ void Speedometer::paint(UiCanvas& canvas, const PixelRect& r) const {
     canvas.box(centred(tip, {radius * 0.8f, radius * 0.06f}), canvas.theme().accent, radius * 0.03f, a);
     canvas.circle(c, radius * 0.1f, canvas.theme().accent);
     const Color number = speed_ > 80.0f ? Color{1.0f, 0.42f, 0.38f, 1.0f} : canvas.theme().text;
-    canvas.text({r.x, c.y + radius * 0.18f, r.width, radius * 0.4f}, std::to_string(std::lround(speed_)),
-                radius * 0.36f, number);
-    canvas.text({r.x, c.y + radius * 0.55f, r.width, radius * 0.25f}, "km/h", radius * 0.17f,
+    // The number as large as a title and the unit as a note, so that both read at a glance.
+    canvas.text({r.x, c.y + radius * 0.12f, r.width, radius * 0.5f}, std::to_string(std::lround(speed_)),
+                radius * 0.5f, number);
+    canvas.text({r.x, c.y + radius * 0.6f, r.width, radius * 0.34f}, "km/h", radius * 0.3f,
                 canvas.theme().text_disabled);
 }
 

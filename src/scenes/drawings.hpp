@@ -93,4 +93,15 @@ public:
     bool open() const override { return opened; }
 };
 
+/// What a fold-out takes the place of while it is open: folded away then, shown again as it
+/// closes (a camera view drawn in the fold-out lies under every widget, so none may stand there).
+class FoldedAwayBy : public engine::UiFold {
+public:
+    explicit FoldedAwayBy(engine::Ref<FoldOut> fold) : fold_(std::move(fold)) {}
+    bool open() const override { return !fold_ || !fold_->opened; }
+
+private:
+    engine::Ref<FoldOut> fold_;
+};
+
 }  // namespace busline::scenes

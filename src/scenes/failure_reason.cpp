@@ -36,9 +36,16 @@ void FailureCause::on_trigger_enter(engine::Collider& other) {
 
 std::string FailureCause::reason(double now) const { return !reason_.empty() && due_ <= now + 1e-6 ? reason_ : ""; }
 
-void FailureReasonText::on_enable() { refresh(); }
+void FailureReasonText::on_enable() {
+    settled_ = false;
+    refresh();
+}
 
-void FailureReasonText::late_update() { refresh(); }
+void FailureReasonText::late_update() {
+    if (settled_) return;
+    refresh();
+    settled_ = true;
+}
 
 void FailureReasonText::refresh() {
     auto* text = game_object().get_component<engine::Text>();

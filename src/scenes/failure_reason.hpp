@@ -25,8 +25,9 @@ private:
     double due_ = 0.0;
 };
 
-/// Writes the reason into the Text of its object while the object is shown (from the frame it
-/// is shown in, as a contact that fails the level may be noted after the panel is up).
+/// Writes the reason into the Text of its object when the object is shown, and once more at the
+/// end of that frame (a contact that fails the level may be noted after the panel is up); what
+/// the bus meets after that is too late to be why the level failed.
 class FailureReasonText : public engine::Component {
 public:
     void on_enable() override;
@@ -34,6 +35,7 @@ public:
 
 private:
     void refresh();
+    bool settled_ = false;
 };
 
 }  // namespace busline::scenes

@@ -47,6 +47,16 @@ engine::Button& watch_video_button(GameObject& parent, std::string name, GameMan
     return watch;
 }
 
+// The driving screen's left column, top to bottom under the control-mode menu: the speedometer
+// with the horn beside it, then the steering. The middle of the screen is the bus's and the
+// road's: in the chase view the bus stands there from about 330 to 620 reference pixels down.
+constexpr float control_menu_top = 196;
+constexpr float speedometer_top = control_menu_top + thumb + 16;
+constexpr float speedometer_size = 150;
+/// The steering wheel as large as the column leaves it on a phone whose home bar takes the
+/// bottom 40 reference pixels.
+constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
+
 /// A button of the driving screen that shows an icon alone.
 engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
                             Button::Look look = Button::Look::plain) {
@@ -70,7 +80,7 @@ private:
 // beside it that fold out while its state machine's "onOff" is set.
 void build_control_menu(GameObject& driving, GameManagerU& gm) {
     auto& menu = driving.add_child("ControlMenu");
-    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * 12, thumb}, {margin, 196});
+    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * 12, thumb}, {margin, control_menu_top});
     auto& animator = menu.add_component<engine::Animator>();
     gm.control = icon_button(menu, "ControlButton", icon::gamepad,
                              call(gm, &GameManagerU::ButtonsControl, std::string("control")));
@@ -149,7 +159,7 @@ Dashboard& build_dashboard(GameObject& driving) {
     pin(right.game_object(), at::bottom_left, {130, 150}, {margin + 130 + 16, margin});
     dash.steer_right = right;
     auto& wheel = driving.add_child("SteeringWheel");
-    pin(wheel, at::bottom_left, {250, 250}, {margin, margin});
+    pin(wheel, at::bottom_left, {wheel_size, wheel_size}, {margin, margin});
     wheel.add_component<engine::Image>().look = engine::Image::Look::none;
     wheel.add_component<SteeringWheelPicture>();
     dash.wheel = wheel.add_component<engine::Draggable>();
@@ -161,10 +171,11 @@ Dashboard& build_dashboard(GameObject& driving) {
 
 // The driving screen, laid out around the day clock's two boxes in the top-left corner:
 // - top left, under the clock: the level number, the fuel gauge, the control-mode menu;
-// - top middle: the message area; top right: the minimap with nothing over it, and under it
-//   pause, camera and map;
-// - bottom left: steering, the horn above it; bottom middle: the speedometer;
-// - bottom right: the pedals, with reverse, engine and gear above the brake and accelerator.
+// - left, under the menu: the speedometer with the horn beside it; bottom left: steering;
+// - top middle: the message area, and the parking gauge under it above the bus's roof;
+// - top right: the minimap with nothing over it, and under it pause, camera and map;
+// - bottom right: the pedals, with reverse, engine and gear above the brake and accelerator;
+// - the middle, from the road ahead down to the bus's rear wheels, stays clear.
 void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& driving = panel(canvas, "GamePlayPanel", false);
     // The driving screen lies over the road, not on a background.
@@ -225,11 +236,12 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     // One horn a control mode, one shown at a time, all in one place above the steering.
     for (const char* name : {"HornButtonSteer", "HornButtonButtons", "HornButtonTilt"}) {
         auto& horn = icon_button(driving, name, icon::horn, nullptr);
-        pin(horn.game_object(), at::bottom_left, {thumb, thumb}, {margin, margin + 250 + 16});
+        pin(horn.game_object(), at::top_left, {thumb, thumb},
+            {margin + speedometer_size + 16, speedometer_top + speedometer_size - thumb});
         gm.HornButtons.push_back(horn.game_object());
     }
     auto& speedometer = driving.add_child("Speedometer");
-    pin(speedometer, at::bottom, {170, 170}, {0, margin});
+    pin(speedometer, at::top_left, {speedometer_size, speedometer_size}, {margin, speedometer_top});
     speedometer.add_component<Speedometer>();
 
     gm.InteriorImage = driving.add_child("InteriorImage");
@@ -247,15 +259,15 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     dash.gear_pictures = gm.GareChangeSprite;
 }
 
-/// The one message area at the top middle, between the level's gauges and the minimap: hints
-/// and notices stack in it, the first shown on top.
+/// The one message area at the top middle, between the level's gauges and the minimap, above
+/// the open control-mode menu's reach: the hints and notices shown stack in it, the newest on
+/// top, three at most; older ones come back as the newer ones go.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
     span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
-    auto& column = area.add_component<engine::UiColumn>();
-    column.item_height = 52;
-    column.spacing = 6;
-    column.align = 0.0f;
+    auto& stack = area.add_component<engine::UiStack>();
+    stack.item_height = 52;
+    stack.spacing = 6;
     return area;
 }
 
@@ -283,7 +295,7 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    pin(parking.game_object(), at::top, {280, 24}, {0, 430});
+    pin(parking.game_object(), at::top, {220, 24}, {0, control_menu_top + thumb + 16});
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
             &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),

@@ -45,19 +45,63 @@ constexpr std::array<BusData, 4> catalogue{{
     {"Double Decker", 50000.0f, {0.1f, 0.6f, 0.25f, 1.0f}, 85.0f, 80.0f, 100.0f},
 }};
 
-/// The stands stand in a row along +X, facing the camera.
-constexpr float stand_spacing = 10.0f;
+/// The stands stand in a row along +X, facing the camera, far enough apart that the follow
+/// camera sees only the bus on show, even on the widest screen.
+constexpr float stand_spacing = 40.0f;
 constexpr float stand_distance = 20.0f;
 glm::vec3 stand_position(int k) { return {stand_spacing * static_cast<float>(k), 0.0f, stand_distance}; }
+
+/// Where the follow camera holds the bus on show: 55 % of the view across (SmoothCamera2D) and
+/// 40 % up from the bottom. The garage's controls stand round that point.
+constexpr glm::vec2 bus_on_screen{0.55f, 0.6f};
+/// The turntable's height, and how far above it the middle of a bus stands.
+constexpr float stand_height = 0.3f;
+constexpr float bus_middle_height = 0.7f;
+/// The arrows stand a share of the screen's width plus a fixed distance from the bus's middle:
+/// at its ends on a wide screen, a little over them on a narrow one, never off the screen.
+constexpr float arrow_share = 0.2f;
+constexpr float arrow_distance = 75.0f;
+constexpr float name_top = 112.0f;
+constexpr float price_top = name_top + 56.0f;
+
+/// `size` centred `across` from the bus's middle and `share` of the screen's width, at `height`
+/// below the anchor's height share `down`.
+GameObject& near_bus(GameObject& widget, float share, float down, glm::vec2 at, glm::vec2 size) {
+    const glm::vec2 anchor{bus_on_screen.x + share, down};
+    return span(widget, anchor, anchor, at - size / 2.0f, at + size / 2.0f);
+}
+
+/// `size` centred across over the bus on show, its top `top` below the screen's.
+GameObject& over_bus(GameObject& widget, float top, glm::vec2 size) {
+    return near_bus(widget, 0.0f, 0.0f, {0.0f, top + size.y / 2}, size);
+}
+
+/// `size` centred on the bus on show's middle.
+GameObject& on_bus(GameObject& widget, glm::vec2 size) {
+    return near_bus(widget, 0.0f, bus_on_screen.y, {0.0f, 0.0f}, size);
+}
 
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat pitch_down(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
-engine::Renderer& model(GameObject& object, engine::MaterialRef material) {
-    auto& renderer = object.add_component<engine::Renderer>();
-    renderer.materials.push_back(std::move(material));
-    return renderer;
-}
+/// The rules leave every stat panel hidden until the first Next or Previous; as the garage
+/// opens, the screen shows the one of the bus on show, so its name and stats are there at once.
+class StatsShownOnOpening : public engine::Component {
+public:
+    void on_enable() override { pending_ = true; }
+    void update() override {
+        if (!pending_) return;
+        pending_ = false;
+        StoreManager* store = StoreManager::instance.get();
+        if (!store || store->Index < 0 || store->Index >= static_cast<int>(store->StoreElements.size())) return;
+        for (const auto& element : store->StoreElements)
+            if (element._Properties && element._Properties->active_self()) return;
+        if (auto& shown = store->StoreElements[static_cast<std::size_t>(store->Index)]._Properties) shown->set_active(true);
+    }
+
+private:
+    bool pending_ = false;
+};
 
 /// A stat bar: it shows its value under its label; no finger moves it.
 engine::Slider& bar(GameObject& parent, std::string name, std::string caption, float value) {
@@ -78,15 +122,19 @@ engine::Slider& bar(GameObject& parent, std::string name, std::string caption, f
 GameObject& build_scenery(engine::Engine& engine, const std::vector<engine::MaterialRef>& paints, Checks& checks) {
     auto& scenery = engine.create_object("StoreObjects");
     auto& floor = scenery.add_child("GarageFloor");
-    floor.transform().local_position = {0.0f, -0.05f, 0.0f};
-    floor.transform().local_scale = {40.0f, 0.1f, 40.0f};
-    add_mesh(floor, unit_box_mesh(), engine::make_material("GarageFloor"));
+    // Under the whole row of stands and the chosen bus before it.
+    const float row = stand_spacing * static_cast<float>(catalogue.size() - 1);
+    floor.transform().local_position = {row / 2, -0.05f, stand_distance};
+    floor.transform().local_scale = {row + 3 * stand_spacing, 0.1f, 2 * stand_spacing};
+    auto floor_paint = engine::make_material("GarageFloor");
+    floor_paint->color = {0.56f, 0.58f, 0.62f, 1.0f};
+    add_mesh(floor, unit_box_mesh(), std::move(floor_paint));
     auto& light = scenery.add_child("GarageLight");
     light.transform().local_rotation = pitch_down(50.0f) * yaw(-30.0f);
     light.add_component<engine::Light>();
 
     auto& chosen = scenery.add_child("ChosenBus");
-    chosen.transform().local_position = {-12.0f, 0.0f, stand_distance};
+    chosen.transform().local_position = {-0.7f * stand_spacing, 0.0f, stand_distance};
     chosen.transform().local_rotation = yaw(60.0f);
     auto& painter = chosen.add_component<busselection>();
     painter.Colors = paints;
@@ -105,11 +153,20 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     const auto n = std::to_string(k);
     auto& stand = group.add_child("GarageStand" + n);
     stand.transform().local_position = stand_position(k);
-    model(stand, engine::make_material("GarageStand"));
+    static const MeshRef turntable = std::make_shared<const engine::MeshData>(engine::make_cylinder(8.0f, stand_height, 48));
+    static const engine::MaterialRef stand_paint = busline::scenes::paint("GarageStand", {0.30f, 0.33f, 0.38f, 1.0f});
+    add_mesh(stand, turntable, stand_paint);
+    // The follow camera holds this object's point: it stands in the middle of the bus as it looks
+    // (its near end is the larger), so the bus itself is centred where the garage's controls
+    // surround it.
     auto& bus = stand.add_child("GarageBus" + n);
-    bus.transform().local_position = {0.0f, 0.5f, 0.0f};
-    bus.transform().local_rotation = yaw(-35.0f);
+    bus.transform().local_position = {0.0f, stand_height + bus_middle_height, 0.0f};
     auto& body = bus.add_child("GarageBus" + n + "Body");
+    // The follow camera holds bus 2 at 62 % across rather than 55 % (SmoothCamera2D): it stands
+    // that much further left on its stand, so it too looks centred (exactly so at 16:9).
+    const float aside = k == 2 ? -1.6f : 0.0f;
+    body.transform().local_position = {-1.1f + aside, -bus_middle_height, 0.0f};
+    body.transform().local_rotation = yaw(-35.0f);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
     // Each stand shows its bus's own model: garage index k drives the bus of the same index.
     constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::metro, world::BusShape::coach,
@@ -118,18 +175,23 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     return bus;
 }
 
-/// The bus's stat panel: its name and three bars.
+/// The bus's stat panel, shown while it is the bus on show: its name over the bus, with the
+/// price under it, and its three labelled bars on a card at the bottom left.
 GameObject& build_stat_panel(GameObject& store_panel, int k) {
     const auto n = std::to_string(k);
     const BusData& data = catalogue[static_cast<std::size_t>(k)];
-    // Bottom left: the bus's name over its three labelled bars.
     auto& stats = panel(store_panel, "BusStats" + n, false);
-    pin(stats, at::bottom_left, {340, 270}, {margin, margin});
-    pin(style(label(stats, "BusStats" + n + "Name", data.name), 30.0f).game_object(), at::top, {300, 50}, {0, 12});
+    stats.get_component<engine::Panel>()->background = false;
+    fill(stats);
+    over_bus(style(label(stats, "BusStats" + n + "Name", data.name), engine::text_title).game_object(), name_top,
+             {560, 52});
+    auto& card = stats.add_child("BusStats" + n + "Card");
+    card.add_component<engine::UiCard>();
+    pin(card, at::bottom_left, {340, 200}, {margin, margin});
     const std::array<std::pair<const char*, float>, 3> rows{{{"Speed", data.speed}, {"Brakes", data.brakes}, {"Fuel", data.fuel}}};
     for (std::size_t i = 0; i < rows.size(); ++i)
-        pin(bar(stats, "BusStats" + n + rows[i].first, rows[i].first, rows[i].second).game_object(), at::top,
-            {300, 60}, {0, 66 + 64 * static_cast<float>(i)});
+        pin(bar(card, "BusStats" + n + rows[i].first, rows[i].first, rows[i].second).game_object(), at::top,
+            {300, 58}, {0, 8 + 62 * static_cast<float>(i)});
     return stats;
 }
 
@@ -165,24 +227,24 @@ lerp_cam_main& build_rail(GameObject& group, const std::vector<engine::Ref<GameO
     return rail;
 }
 
-/// The rail's controls: a button at the right edge that folds out the upgrade card.
-void build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& checks) {
+/// The rail's controls: a button under Back that folds out the upgrade card.
+FoldOut& build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& checks) {
     engine::Camera& camera = *rail.lerpCam->get_component<engine::Camera>();
-    // The upgrade card folds out from its button at the right edge: the rail camera's view on
-    // its left (the camera draws only while the card is open), the rail's controls on its right.
+    // The upgrade card folds out to the right of its button: the rail camera's view on its
+    // left (the camera draws only while the card is open), the rail's controls on its right.
     auto& bars = panel(store_panel, "RailStatBars", true);
     bars.get_component<engine::Panel>()->background = false;
-    pin(bars, at::right, {thumb, thumb}, {margin, 0});
+    pin(bars, at::top_left, {thumb, thumb}, {margin, margin + thumb + 16});
     auto& open = button(bars, "RailUpgradesButton", engine::icons::icon_text(engine::icons::shield), nullptr);
     open.look = engine::Button::Look::plain;
     open.game_object().get_component<engine::Text>()->font_size = 36.0f;
-    // Open, it lies over the garage's arrows as a dialog does, taking the touches on it.
+    // Open, it takes the touches on it as a dialog does.
     auto& fold = bars.add_child("RailUpgrades");
     auto& folded = fold.add_component<FoldOut>();
     auto& cover = fold.add_component<engine::Panel>();
     cover.background = false;
     cover.modal = true;
-    pin(fold, at::right, {680, 420}, {thumb + 16, 0});
+    pin(fold, at::top_left, {680, 420}, {thumb + 16, 0});
     auto& controls = fold.add_child("RailControls");
     span(controls, {0, 0}, {1, 1}, {330, 0}, {0, 0});
     controls.add_component<engine::UiCard>();
@@ -223,6 +285,7 @@ void build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& chec
 
     checks.require(rail.horsePnl, 1, "lerp_cam_main.horsePnl");
     checks.require(rail.notCoins, "lerp_cam_main.notCoins");
+    return folded;
 }
 
 /// The follow camera of the garage, at the scene root (it must have no parent to leave).
@@ -230,7 +293,8 @@ GameObject& build_store_cam(engine::Engine& engine, Checks& checks) {
     auto& cam = engine.create_object("GarageCamera");
     cam.transform().local_position = stand_position(0) + glm::vec3(-1.5f, 5.0f, -14.0f);
     cam.transform().local_rotation = pitch_down(12.0f);
-    cam.add_component<engine::Camera>();
+    // A narrow view: the bus on show fills the middle of the screen.
+    cam.add_component<engine::Camera>().field_of_view = 50.0f;
     auto& follow = cam.add_component<SmoothCamera2D>();
     // The bus stands 14 m ahead, a little below the middle of the view.
     follow.y = 0.4f;
@@ -240,9 +304,10 @@ GameObject& build_store_cam(engine::Engine& engine, Checks& checks) {
     return cam;
 }
 
-// The garage around the bus in the middle: back top left, the balance top right, the price
-// top middle, the arrows at the bus's sides, the stats bottom left, and where the right thumb
-// rests, Buy or Drive with the watch-video offer beside it; messages show as a toast.
+// The garage round the bus on show in the middle: back top left, the balance top right, the
+// bus's name and price over it, the arrows at its sides, its stats bottom left, and where the
+// right thumb rests, Buy or Drive with the watch-video offer beside it. Messages show as a toast
+// under the price, clear of the controls.
 void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main& rail, Checks& checks) {
     auto& cash = style(label(store_panel, "GarageCashText", ""), 30.0f);
     cash.game_object().add_component<CoinPill>();
@@ -265,14 +330,14 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
 
     auto& selection = store_panel.add_child("Busselection");
     store.Busselection = selection;
-    auto arrow = [&](const char* name, char32_t icon, void (StoreManager::*operation)(), glm::vec2 side) {
+    auto arrow = [&](const char* name, char32_t icon, void (StoreManager::*operation)(), float side) {
         auto& b = button(selection, name, engine::icons::icon_text(icon), call(store, operation));
         b.look = engine::Button::Look::plain;
         b.game_object().get_component<engine::Text>()->font_size = 40.0f;
-        pin(b.game_object(), side, {thumb, 120}, {margin + 200, -40});
+        near_bus(b.game_object(), side * arrow_share, bus_on_screen.y, {side * arrow_distance, -12.0f}, {thumb, 104});
     };
-    arrow("GaragePreviousButton", engine::icons::left, &StoreManager::Previous, at::left);
-    arrow("GarageNextButton", engine::icons::right, &StoreManager::Next, at::right);
+    arrow("GaragePreviousButton", engine::icons::left, &StoreManager::Previous, -1.0f);
+    arrow("GarageNextButton", engine::icons::right, &StoreManager::Next, 1.0f);
     auto action = [&](const char* name, std::string caption) {
         auto& b = button(selection, name, std::move(caption), call(store, &StoreManager::Buy));
         b.game_object().get_component<engine::Text>()->font_size = 32.0f;
@@ -281,26 +346,31 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
     };
     store.BuyButton = *action("GarageBuyButton", with_icon(engine::icons::cart, "Buy"));
     store.NextButton = *action("GarageChooseButton", with_icon(engine::icons::play, "Drive"));
+    // The price stands under the name of the bus on show (the stat panel's), the free bus has none.
     auto& price = style(label(selection, "GaragePriceText", ""), 30.0f);
     price.game_object().add_component<CoinPill>().hide_when_empty = true;
-    pin(price.game_object(), at::top, {300, 72}, {0, margin});
+    over_bus(price.game_object(), price_top, {260, 60});
     store._PriceText = price;
     auto& lock = gauge(selection, "GarageLockImage", 1.0f);
     lock.look = engine::Image::Look::none;
     lock.game_object().add_component<BigLock>();
-    pin(lock.game_object(), at::centre, {120, 120}, {0, -40});
+    on_bus(lock.game_object(), {120, 120});
     store.LockImage = lock;
 
-    // The message text comes first: the message goes into the first text of the box.
+    // The toast: the message, with the balance it leaves beside it. The message text comes
+    // first: the message goes into the first text of the box.
     auto& dialogue = panel(store_panel, "GarageDialoguePanel", false);
-    pin(dialogue, at::bottom, {420, 110}, {0, margin + 100 + 24});
+    dialogue.get_component<engine::Panel>()->look = engine::Panel::Look::card;
+    over_bus(dialogue, price_top + 60 + 16, {480, 72});
     store._DialoguePanel = dialogue;
-    pin(style(label(dialogue, "GarageDialogueText", ""), engine::text_body).game_object(), at::top, {420, 56}, {0, 8});
+    span(style(label(dialogue, "GarageDialogueText", ""), engine::text_body).game_object(), {0, 0}, {1, 1},
+         {16, 0}, {-(160 + 16), 0});
     auto& balance = dialogue.add_child("GarageDialogueCash");
     auto& readout = balance.add_component<Onsuccess>();
     readout.T = balance.add_component<engine::Text>();
     style(*readout.T, engine::text_small);
-    pin(balance, at::bottom, {420, 36}, {0, 10});
+    balance.add_component<CoinPill>();
+    pin(balance, at::right, {150, 48}, {12, 0});
     checks.require(readout.T, "Onsuccess.T");
 }
 
@@ -351,7 +421,12 @@ Garage build_garage(engine::Engine& engine, const GarageWiring& wiring) {
     }
     lerp_cam_main& rail = build_rail(elements, buses, checks);
     build_controls(*wiring.store_panel, store, rail, checks);
-    build_rail_panel(*wiring.store_panel, rail, checks);
+    wiring.store_panel->add_component<StatsShownOnOpening>();
+    FoldOut& upgrades = build_rail_panel(*wiring.store_panel, rail, checks);
+    // Open, the upgrade card takes the place of the bus's own name, stats and controls.
+    store.Busselection->add_component<FoldedAwayBy>(engine::Ref<FoldOut>(upgrades));
+    for (auto& element : store.StoreElements)
+        element._Properties->add_component<FoldedAwayBy>(engine::Ref<FoldOut>(upgrades));
     GameObject& cam = build_store_cam(engine, checks);
     elements.set_active(false);
 

@@ -35,6 +35,9 @@ void place(engine::GameObject& object, const Placement& at) {
 
 namespace {
 
+/// How deep a station's or a stand's volume is along the route.
+constexpr float stop_depth = 6.0f;
+
 /// The right-hand kerb of the road, as seen from the bus's lane.
 float kerb(const AcrossRoad& site) { return site.middle + site.width * 0.5f; }
 
@@ -155,14 +158,14 @@ engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& 
 pickupPoints& build_station(engine::GameObject& parent, const std::string& name, const std::string& parts,
                             const AcrossRoad& site, int level, const RoadWiring& wiring) {
     // The station's volume is a stand too: the parking gauge fills while the bus waits.
-    auto& station_volume = volume(parent, name, "stand", site.lane, {site.width, 3.0f, 6.0f}, site.middle);
+    auto& station_volume = volume(parent, name, "stand", site.lane, {site.width, 3.0f, stop_depth}, site.middle);
     auto& station = station_volume.add_component<pickupPoints>();
     station.fadecamera = *wiring.fade_view;
     // The door is where the passengers walk to: beside the front of a bus held in the station.
     auto& door = station_volume.add_child(parts + "BusDoor");
     door.transform().local_position = {1.5f, 0.0f, 1.0f};
     const float kerb_x = kerb(site);
-    dress_stop(station_volume, parts + "Shelter", parts + "Bay", site);
+    dress_stop(station_volume, parts + "Shelter", parts + "Bay", site, stop_depth);
     station.StandPasengers = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
                                           [&](engine::GameObject& group) { waiting_passengers(group, door, kerb_x); });
     return station;
@@ -171,16 +174,17 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
 EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, const AcrossRoad& site, int level,
                       const RoadWiring& wiring) {
     auto& stand_volume =
-        volume(parent, prefix + "DropOffStand", "stand", site.lane, {site.width, 3.0f, 6.0f}, site.middle);
-    dress_stop(stand_volume, prefix + "StandShelter", prefix + "StandBay", site);
+        volume(parent, prefix + "DropOffStand", "stand", site.lane, {site.width, 3.0f, stop_depth}, site.middle);
+    dress_stop(stand_volume, prefix + "StandShelter", prefix + "StandBay", site, stop_depth);
     auto& stand = stand_volume.add_component<EndStand>();
     stand.fadecamera = *wiring.fade_view;
-    const float kerb_x = kerb(site);
+    const glm::vec3 door = held_bus_door(stop_depth);
     stand.pasngerdrop = level_groups(
-        stand_volume, prefix + "DropPassengers", prefix + "DropGroup", level, [kerb_x](engine::GameObject& group) {
+        stand_volume, prefix + "DropPassengers", prefix + "DropGroup", level, [door](engine::GameObject& group) {
             for (int i = 0; i < 3; ++i) {
+                // Stepped out of the held bus's door, the first furthest from it.
                 auto& person = group.add_child("Alighting" + std::to_string(i + 1));
-                person.transform().local_position = {kerb_x + 1.0f, 0.0f, 2.0f * static_cast<float>(i)};
+                person.transform().local_position = door + glm::vec3(0.7f, 0.0f, 0.5f - 0.9f * static_cast<float>(i));
                 add_person_model(person, static_cast<std::uint32_t>(person_seed(group.name()) + 7 + i));
                 // Off the bus and away along the pavement, one after the other.
                 auto& away = person.add_component<WalkAway>();

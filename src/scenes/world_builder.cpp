@@ -95,7 +95,12 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
         for (const RoadsideFeature& hazard : each.hazards) {
             const VolumeKind& kind = *hazard_kind(hazard.tag);
             const Placement at = beside(each, hazard.at, hazard.offset);
-            plan.features.push_back({{at.position.x, at.position.z}, 0.5f * std::hypot(kind.size.x, kind.size.z) + 3.0f});
+            const glm::vec2 centre{at.position.x, at.position.z};
+            plan.features.push_back({centre, 0.5f * std::hypot(kind.size.x, kind.size.z) + 3.0f});
+            if (hazard.tag == "people1" && each.number == level.number) {
+                const float yaw = glm::radians(at.yaw);
+                plan.crossings.push_back({centre, {std::sin(yaw), std::cos(yaw)}, kind.size.x});
+            }
         }
         if (each.path7) {
             const Placement at = beside(each, each.path7->at, each.path7->offset);
@@ -116,8 +121,17 @@ engine::MaterialRef surface_material(world::Surface surface, const WorldDressing
         material->main_texture = engine::texture("shop_front");
         return material;
     }();
+    static const engine::MaterialRef lit_windows = [] {
+        auto material = engine::make_material("LitWindows");
+        material->main_texture = engine::texture("facade");
+        // By day a pane like the others; at night, as the street lamps come on, a warm light.
+        material->emission = {1.0f, 0.78f, 0.42f, 1.0f};
+        material->glows_at_night = true;
+        return material;
+    }();
     switch (surface) {
         case world::Surface::Road: return dressing.road;
+        case world::Surface::LitWindow: return lit_windows;
         case world::Surface::Ground: return dressing.road_sides;
         case world::Surface::Facade: return facade;
         case world::Surface::ShopFront: return shops;
@@ -157,6 +171,7 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     auto& lamps = root.add_child("Lamps");
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
     light_street_lamps(lamps);
+    light_traffic_lights(root, generated.traffic_lights);
 }
 
 }  // namespace busline::scenes

@@ -8,8 +8,10 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/sky_light.hpp"
+#include "src/world/snow_fall.hpp"
 #include "src/world/street_lamps.hpp"
 #include "src/world/town_ambience.hpp"
+#include "src/world/traffic_lights.hpp"
 
 namespace busline::scenes {
 
@@ -75,6 +77,13 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     // The world builder fills the scenery groups with the level's trees.
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
+    auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
+    static const MeshRef flake_mesh = std::make_shared<const engine::MeshData>(world::snow_flakes(220, 17u));
+    auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Bright in the shade and under a grey sky, as snow against the light is.
+    flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
+    add_mesh(flakes, flake_mesh, flake_paint);
+    flakes.add_component<world::FallingSnow>();
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;
 
@@ -110,6 +119,29 @@ void light_street_lamps(GameObject& lamps) {
     glow->emission = {1.0f, 0.85f, 0.55f, 1.0f};
     glow->glows_at_night = true;
     add_mesh(lamps.add_child("LampBulbs"), std::make_shared<const engine::MeshData>(std::move(bulbs)), glow);
+}
+
+void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLight>& lights) {
+    if (lights.empty()) return;
+    auto& group = parent.add_child("TrafficLights");
+    auto& cycle = group.add_component<world::TrafficLightCycle>();
+    const engine::MeshData lens = engine::make_box({0.2f, 0.2f, 0.04f});
+    static const char* names[] = {"Red", "Amber", "Green"};
+    for (int phase = 0; phase < 2; ++phase)
+        for (int k = 0; k < 3; ++k) {
+            // Red on top, amber, green at the bottom: every lamp of one colour and phase one draw.
+            engine::MeshData lamps;
+            for (const world::TrafficLight& light : lights) {
+                if (light.phase != phase) continue;
+                glm::mat4 m = glm::translate(glm::mat4(1.0f), light.at + glm::vec3(0.0f, 0.28f * static_cast<float>(1 - k), 0.0f));
+                engine::append_mesh(lamps, lens, glm::rotate(m, glm::radians(light.yaw), glm::vec3(0, 1, 0)));
+            }
+            if (lamps.indices.empty()) continue;
+            auto material = world::traffic_lamp_material(phase, static_cast<world::Lamp>(k));
+            cycle.lamps[static_cast<std::size_t>(phase)][static_cast<std::size_t>(k)] = material;
+            add_mesh(group.add_child(std::string("Phase") + std::to_string(phase + 1) + names[k]),
+                     std::make_shared<const engine::MeshData>(std::move(lamps)), material);
+        }
 }
 
 zo_EName environment_for_level(int level, const LevelFile& levels) {

@@ -6,6 +6,7 @@
 #include "engine/render/material.hpp"
 #include "src/scenes/level_file.hpp"
 #include "src/world/day_and_night_control.hpp"
+#include "src/world/world_generator.hpp"
 #include "src/world/zo_envirement_manager.hpp"
 
 namespace busline::scenes {
@@ -27,6 +28,8 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
 /// Lights the street lamps that `lamps`'s StreetLamps lists: a warm pool of light under each at
 /// night, from a glowing bulb ("LampLight1" … and "LampBulbs" as children).
 void light_street_lamps(engine::GameObject& lamps);
+/// The traffic lights' lamps at `lights`, as children of `parent`, changing in turn.
+void light_traffic_lights(engine::GameObject& parent, const std::vector<world::TrafficLight>& lights);
 
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);

@@ -5,6 +5,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/props.hpp"
+#include "src/world/vehicles.hpp"
 #include "src/world/water_surface.hpp"
 
 namespace busline::scenes {
@@ -38,9 +39,23 @@ const engine::MaterialRef& world_paint() {
     return material;
 }
 
-void dress_stop(GameObject& stop, const std::string& shelter_name, const std::string& bay_name, const AcrossRoad& site) {
+namespace {
+
+/// The middle of a bus held by a stop's volume `depth` deep: its front on the volume's near face.
+float held_bus_middle(float depth) { return -depth * 0.5f - world::bus_length * 0.5f; }
+
+}  // namespace
+
+glm::vec3 held_bus_door(float depth) {
+    return {world::bus_width * 0.5f, 0.0f, held_bus_middle(depth) + (world::bus_door_from + world::bus_door_to) * 0.5f};
+}
+
+void dress_stop(GameObject& stop, const std::string& shelter_name, const std::string& bay_name, const AcrossRoad& site,
+                float depth) {
     prop(stop, shelter_name, {kerb(site) + 0.8f, 0.0f, 0.0f}, shared("stop", world::bus_stop));
-    prop(stop, bay_name, {0.0f, 0.0f, 0.0f}, shared("bay", [] { return world::bus_bay(14.0f); }));
+    // A metre to spare at either end, as a driver would see it.
+    prop(stop, bay_name, {0.0f, 0.0f, held_bus_middle(depth)},
+         shared("bay", [] { return world::bus_bay(world::bus_length + 2.0f); }));
 }
 
 void dress_zone(GameObject& volume, std::string_view tag, const AcrossRoad& site, float depth) {
@@ -64,7 +79,7 @@ void dress_zone(GameObject& volume, std::string_view tag, const AcrossRoad& site
 void dress_hazard(GameObject& volume, std::string_view tag, glm::vec3 size) {
     const std::string name = volume.name() + "Prop";
     if (tag == "people1") {
-        prop(volume, name, {}, shared("zebra", [size] { return world::zebra_crossing(size.x); }));
+        prop(volume, name, {}, shared("zebra", [size] { return world::crossing_beacons(size.x); }));
     } else if (tag == "water") {
         prop(volume, name, {}, shared("pond", [size] { return world::pond_rim(size.x); }));
         static const engine::MaterialRef water = [] {

@@ -177,11 +177,8 @@ MeshData fuel_station(float depth) {
     return station;
 }
 
-MeshData zebra_crossing(float size) {
+MeshData crossing_beacons(float size) {
     MeshData crossing;
-    box(crossing, {0, 0, 0}, {size, 0.17f, size}, asphalt);
-    for (float x = -size / 2 + 0.25f; x < size / 2 - 0.2f; x += 0.9f)
-        box(crossing, {x + 0.25f, 0.17f, 0}, {0.5f, 0.01f, size - 0.4f}, white);
     for (float z : {-size / 2 - 0.4f, size / 2 + 0.4f}) {
         pole(crossing, {-size / 2 - 0.4f, 0, z}, 2.4f, 0.06f, black);
         pole(crossing, {-size / 2 - 0.4f, 0.8f, z}, 0.3f, 0.065f, white);
@@ -214,7 +211,35 @@ MeshData water_surface(float size) {
 MeshData road_works(float size) {
     MeshData works;
     const float half = size / 2;
-    box(works, {0, 0, 0}, {size, 0.2f, size}, rgb(0.35f, 0.25f, 0.16f));
+    // Where the ground has fallen away: a black drop inside a funnel of broken earth.
+    const float lip = 0.35f, floor_y = 0.2f, slope = 0.9f;
+    box(works, {0, 0, 0}, {size, floor_y, size}, rgb(0.03f, 0.03f, 0.035f));
+    const glm::vec4 earth = rgb(0.42f, 0.3f, 0.2f), deep = rgb(0.08f, 0.06f, 0.05f);
+    for (int side = 0; side < 4; ++side) {
+        const float turn = glm::radians(90.0f * static_cast<float>(side));
+        const auto at = [&](float x, float y, float z) {
+            return glm::vec3(x * std::cos(turn) + z * std::sin(turn), y, -x * std::sin(turn) + z * std::cos(turn));
+        };
+        // The funnel's side: from the lip at the edge down and in to the drop.
+        const glm::vec3 corners[4] = {at(-half, lip, half), at(half, lip, half), at(half - slope, floor_y + 0.01f, half - slope),
+                                      at(-half + slope, floor_y + 0.01f, half - slope)};
+        const glm::vec3 normal = glm::normalize(glm::cross(corners[1] - corners[0], corners[2] - corners[0]));
+        const auto first = static_cast<std::uint32_t>(works.vertices.size());
+        for (int i = 0; i < 4; ++i) works.vertices.push_back({corners[i], normal, {0, 0}, i < 2 ? earth : deep});
+        works.indices.insert(works.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        box(works, at(0.0f, 0.0f, half + 0.05f), {size + 0.2f, lip, 0.1f}, earth, 90.0f * static_cast<float>(side));
+        // Rocks and broken slabs of asphalt along the edge, some tipped toward the drop.
+        for (int k = 0; k < 4; ++k) {
+            const float t = -half + size * (static_cast<float>(k) + 0.35f + 0.3f * std::sin(static_cast<float>(side * 7 + k * 3))) / 4.0f;
+            const float s = 0.5f + 0.25f * std::cos(static_cast<float>(side * 5 + k));
+            const glm::vec4 colour = k % 2 == 0 ? rgb(0.5f, 0.48f, 0.45f) : asphalt;
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), at(t, 0.0f, half + 0.15f));
+            m = glm::rotate(m, turn + static_cast<float>(k) * 0.7f, glm::vec3(0, 1, 0));
+            m = glm::rotate(m, glm::radians(k % 2 == 0 ? 8.0f : 20.0f), glm::vec3(1, 0, 0));
+            static const MeshData unit = engine::make_box({1, 1, 1}, {0, 0.5f, 0});
+            engine::append_mesh(works, unit, glm::scale(m, {s * 1.6f, s * (k % 2 == 0 ? 0.8f : 0.25f), s * 1.1f}), colour);
+        }
+    }
     // Striped boards on legs on three sides, open to the road's side (-X).
     auto board = [&](glm::vec3 at, float length, float yaw) {
         for (int stripe = 0; stripe < 6; ++stripe) {

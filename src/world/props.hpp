@@ -24,13 +24,15 @@ engine::MeshData end_of_limit_sign();
 engine::MeshData toll_plaza(float width, float middle);
 /// A forecourt beside the road with pumps under a canopy, the shop and its price sign.
 engine::MeshData fuel_station(float depth);
-/// A zebra crossing on a raised pad, `size` square, with its beacons.
-engine::MeshData zebra_crossing(float size);
+/// The beacons on either side of a zebra crossing `size` square and its warning sign (the
+/// stripes are painted with the roads).
+engine::MeshData crossing_beacons(float size);
 /// The stone rim round a pond `size` square (the water itself is a surface of its own).
 engine::MeshData pond_rim(float size);
 /// A flat square of water, `size` across, at the height of the rim's inside.
 engine::MeshData water_surface(float size);
-/// Road works round a hole `size` square: striped barriers, cones and a warning sign.
+/// Where the ground has fallen away, `size` square: a drop inside a rim of rocks and broken
+/// asphalt, fenced by striped works barriers on three sides, cones on the fourth and a warning sign.
 engine::MeshData road_works(float size);
 /// A parking bay painted on a paved pad, `width` by `length`.
 engine::MeshData parking_bay(float width, float length);

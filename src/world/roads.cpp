@@ -250,7 +250,8 @@ void sidewalks(WorldBuild& build, const Block& block) {
     }
 }
 
-/// A traffic light on the sidewalk at each corner of a town junction, facing the traffic.
+/// A traffic light on the sidewalk at each corner of a town junction, facing the traffic; its
+/// lamps are the scene's, lit in turn.
 void traffic_lights(WorldBuild& build, const RoadJunction& junction) {
     if (junction.arms.size() < 3) return;
     for (std::size_t i = 0; i < junction.arms.size(); ++i) {
@@ -263,11 +264,31 @@ void traffic_lights(WorldBuild& build, const RoadJunction& junction) {
         const glm::vec4 dark = rgb(0.15f, 0.15f, 0.16f);
         build.pieces.add(Surface::Paint, unit_cylinder(), placed(foot, 0.0f, yaw, {0.07f, 3.0f, 0.07f}), dark);
         build.pieces.add(Surface::Paint, unit_box(), placed(foot, 2.9f, yaw, {0.35f, 0.95f, 0.3f}), dark);
-        const glm::vec4 lights[] = {rgb(0.9f, 0.1f, 0.08f), rgb(0.35f, 0.25f, 0.05f), rgb(0.08f, 0.3f, 0.1f)};
-        for (int k = 0; k < 3; ++k)
-            build.pieces.add(Surface::Paint, unit_box(),
-                             placed(foot + d * 0.16f, 3.58f - 0.28f * static_cast<float>(k), yaw, {0.2f, 0.2f, 0.04f}),
-                             lights[k]);
+        // The arms round a junction come in turn round it: every other one is across the last.
+        const glm::vec2 lamp = foot + d * 0.16f;
+        build.out.traffic_lights.push_back({{lamp.x, 3.4f, lamp.y}, yaw, static_cast<int>(i % 2)});
+    }
+}
+
+/// A zebra crossing painted flat where pedestrians cross: a square of asphalt on whatever lies
+/// there (a town block is paved at the sidewalks' height), white stripes along it.
+void zebra_crossing(WorldBuild& build, const RoadGraph& graph, const Crossing& crossing) {
+    float base = 0.0f;
+    for (const Block& block : graph.blocks)
+        if (block.town && inside_polygon(crossing.centre, block.corners)) base = sidewalk_y;
+    const Rect square{crossing.centre, crossing.along, crossing.size * 0.5f, crossing.size * 0.5f};
+    const auto corners = square.corners();
+    const std::vector<glm::vec2> patch(corners.begin(), corners.end());
+    flat_polygon(build.pieces.at(Surface::Road, crossing.centre), patch, base + road_y, rgb(1.0f, 1.0f, 1.0f));
+    build.out.road_polygons.push_back({base + road_y, patch});
+    const glm::vec2 across = square.across();
+    const float half = crossing.size * 0.5f;
+    for (float x = -half + 0.5f; x + 0.25f < half; x += 0.9f) {
+        const Rect stripe{crossing.centre + across * x, crossing.along, half - 0.2f, 0.25f};
+        const auto c = stripe.corners();
+        const std::vector<glm::vec2> paint(c.begin(), c.end());
+        flat_polygon(build.pieces.at(Surface::Paint, crossing.centre), paint, base + marking_y, white);
+        build.out.marking_polygons.push_back({base + marking_y, paint});
     }
 }
 
@@ -323,6 +344,7 @@ void build_roads(WorldBuild& build, const RoadGraph& graph) {
     for (const Block& block : graph.blocks)
         if (block.town) sidewalks(build, block);
     for (const RoadJunction& junction : graph.junctions) traffic_lights(build, junction);
+    for (const Crossing& crossing : build.plan.crossings) zebra_crossing(build, graph, crossing);
 }
 
 }  // namespace busline::world

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "src/world/road_graph.hpp"
 #include "src/world/world_kit.hpp"
@@ -35,21 +36,57 @@ const T& pick(Dice& dice, const T (&options)[N]) {
     return options[static_cast<std::size_t>(dice.whole(0, static_cast<int>(N) - 1))];
 }
 
+/// Where the pane of a window lies in its bay of the facade texture (uv, v up from the floor).
+constexpr glm::vec2 pane_min{0.27f, 0.18f}, pane_max{0.73f, 0.7f};
+/// How far the lit panes stand proud of their wall, so that they never fight it for the depth.
+constexpr float pane_proud = 0.05f;
+/// About this share of the windows is lit at night.
+constexpr float lit_share = 0.35f;
+
+/// Whether the window `bay` across and `floor` up of the wall starting at `a` is lit: a hash of
+/// where it is, so the town's other dice throws stay as they are.
+bool lit(glm::vec2 a, int bay, int floor) {
+    std::uint32_t h = 2166136261u;
+    for (int v : {static_cast<int>(std::floor(a.x * 4.0f)), static_cast<int>(std::floor(a.y * 4.0f)), bay, floor})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 16777619u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h % 1000u) < lit_share * 1000.0f;
+}
+
+/// The lit windows' panes over a facade from a to b, `bottom` to `top`, `bays` by `floors`.
+void lit_windows(WorldBuild& build, glm::vec2 a, glm::vec2 b, float bottom, float top, float bays, int floors,
+                 glm::vec4 colour) {
+    if (floors <= 0) return;
+    const glm::vec2 d = (b - a) / bays;
+    const glm::vec2 out = glm::vec2(d.y, -d.x) * (pane_proud / glm::length(d));
+    const float storey = (top - bottom) / static_cast<float>(floors);
+    engine::MeshData& mesh = build.pieces.at(Surface::LitWindow, (a + b) * 0.5f);
+    for (int floor = 0; floor < floors; ++floor)
+        for (int bay = 0; bay < static_cast<int>(bays); ++bay) {
+            if (!lit(a, bay, floor)) continue;
+            const glm::vec2 cell{static_cast<float>(bay), static_cast<float>(floor)};
+            const float y0 = bottom + storey * (cell.y + pane_min.y), y1 = bottom + storey * (cell.y + pane_max.y);
+            wall_quad(mesh, a + out + d * (cell.x + pane_min.x), a + out + d * (cell.x + pane_max.x), y0, y1,
+                      cell + pane_min, cell + pane_max, colour);
+        }
+}
+
 /// One wall of a building, a to b with the street (or the yard) on its right: shop fronts or plain
-/// bays at street level, window bays above.
+/// bays at street level, window bays above, some of them lit.
 void wall(WorldBuild& build, glm::vec2 a, glm::vec2 b, int floors, bool shops, glm::vec4 colour, glm::vec4 shop) {
     const float length = glm::distance(a, b);
     const float bays = std::max(1.0f, std::round(length / bay_width));
     const float height = static_cast<float>(floors) * floor_height;
     const glm::vec2 middle = (a + b) * 0.5f;
-    if (shops) {
-        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, floor_height + 0.5f, {0, 0}, {bays, 1}, shop);
-        wall_quad(build.pieces.at(Surface::Facade, middle), a, b, floor_height + 0.5f, height, {0, 0},
-                  {bays, static_cast<float>(floors - 1)}, colour);
-        return;
-    }
-    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, 0.0f, height, {0, 0}, {bays, static_cast<float>(floors)},
-              colour);
+    const float windows_from = shops ? floor_height + 0.5f : 0.0f;
+    const int window_floors = shops ? floors - 1 : floors;
+    if (shops)
+        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, windows_from, {0, 0}, {bays, 1}, shop);
+    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, windows_from, height, {0, 0},
+              {bays, static_cast<float>(window_floors)}, colour);
+    lit_windows(build, a, b, windows_from, height, bays, window_floors, colour);
 }
 
 void roof(WorldBuild& build, const Rect& rect, float height, bool pitched, glm::vec4 colour) {

@@ -52,20 +52,20 @@ struct Outline {
 
 Outline outline(BusShape shape) {
     switch (shape) {
-        case BusShape::city: return {10.0f, 2.5f, 3.0f, 0.3f, {{1.25f, 2.6f}}, {{0.95f, 2.72f}}, {1.4f, 2.5f}, 0.22f};
+        case BusShape::city: return {bus_length, bus_width, 3.0f, 0.3f, {{1.25f, 2.6f}}, {{0.95f, 2.72f}}, {1.4f, 2.5f}, 0.22f};
         case BusShape::metro:
-            return {10.0f, 2.5f, 2.95f, 0.25f, {{1.05f, 2.65f}}, {{0.8f, 2.8f}}, {1.1f, 2.6f}, 0.12f};
-        case BusShape::coach: return {10.0f, 2.5f, 3.45f, 0.3f, {{1.75f, 3.1f}}, {{1.3f, 3.25f}}, {1.9f, 3.0f}, 0.1f};
+            return {bus_length, bus_width, 2.95f, 0.25f, {{1.05f, 2.65f}}, {{0.8f, 2.8f}}, {1.1f, 2.6f}, 0.12f};
+        case BusShape::coach: return {bus_length, bus_width, 3.45f, 0.3f, {{1.75f, 3.1f}}, {{1.3f, 3.25f}}, {1.9f, 3.0f}, 0.1f};
         case BusShape::double_decker:
-            return {10.0f, 2.5f, 4.2f, 0.3f, {{1.2f, 2.05f}, {2.55f, 3.6f}}, {{1.0f, 2.1f}, {2.55f, 3.6f}}, {2.6f, 3.5f}, 0.0f};
+            return {bus_length, bus_width, 4.2f, 0.3f, {{1.2f, 2.05f}, {2.55f, 3.6f}}, {{1.0f, 2.1f}, {2.55f, 3.6f}}, {2.6f, 3.5f}, 0.0f};
     }
     return {};
 }
 
 constexpr float wall = 0.1f;
 constexpr float wheel_radius = 0.5f;
-/// The front door's opening along the right side, ahead of the front axle.
-constexpr Span door_span{3.75f, 4.85f};
+/// The front door's opening, ahead of the front axle.
+constexpr Span door_span{bus_door_from, bus_door_to};
 constexpr float door_top = 2.5f;
 const std::array<glm::vec3, 4> bus_hubs{glm::vec3{-1.05f, wheel_radius, 3.2f}, glm::vec3{1.05f, wheel_radius, 3.2f},
                                         glm::vec3{-1.05f, wheel_radius, -2.8f}, glm::vec3{1.05f, wheel_radius, -2.8f}};

@@ -29,14 +29,22 @@ enum class Surface {
     Paint,      ///< untextured, coloured per vertex: markings, kerbs, roofs, trees, props
     Facade,     ///< walls with rows of windows: uv counts window bays across and floors up
     ShopFront,  ///< street-level shop fronts and doors, one bay per uv unit
+    LitWindow,  ///< the panes of the windows lit at night, just proud of the facade, uv as the facade's
 };
-constexpr int surface_count = 5;
+constexpr int surface_count = 6;
 const char* surface_name(Surface surface);
 
 /// A place a level's feature stands that nothing may be built on: stations, zones, hazards.
 struct KeepClear {
     glm::vec2 centre{0.0f};
     float radius = 0.0f;
+};
+
+/// Where pedestrians cross: a square `size` across round `centre`, its stripes along `along`.
+struct Crossing {
+    glm::vec2 centre{0.0f};
+    glm::vec2 along{0.0f, 1.0f};
+    float size = 0.0f;
 };
 
 struct WorldPlan {
@@ -47,6 +55,8 @@ struct WorldPlan {
     /// nothing solid is built on them.
     std::vector<std::vector<glm::vec2>> open_lines;
     std::vector<KeepClear> features;
+    /// The level's own pedestrian crossings, painted where they are.
+    std::vector<Crossing> crossings;
     zo_EName environment = zo_EName::Forest;
     std::uint32_t seed = 0;
 };
@@ -63,6 +73,14 @@ struct Solid {
 struct FlatPolygon {
     float y = 0.0f;
     std::vector<glm::vec2> corners;
+};
+
+/// One traffic light's head: the middle of its amber lamp, the way it faces (yaw in degrees), and
+/// which of a junction's two phases it shows: the roads across each other take turns.
+struct TrafficLight {
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+    int phase = 0;
 };
 
 /// One mesh of one surface in one chunk.
@@ -95,10 +113,14 @@ struct GeneratedWorld {
     std::vector<FlatPolygon> marking_polygons;
     /// Where street lamps stand, and the height of their lights.
     std::vector<glm::vec3> lamps;
+    /// The traffic lights' lamps, for the scene to light in turn.
+    std::vector<TrafficLight> traffic_lights;
 };
 
-/// Chunks are this many metres square.
-constexpr float chunk_size = 200.0f;
+/// Chunks are this many metres square: small enough that the view and the lamps' reach leave
+/// most of the town out of a frame (software GL pays for every triangle handed to it), large
+/// enough that a frame takes a couple of hundred draw calls.
+constexpr float chunk_size = 100.0f;
 
 GeneratedWorld generate_world(const WorldPlan& plan);
 

@@ -41,6 +41,7 @@ const char* surface_name(Surface surface) {
         case Surface::Paint: return "Paint";
         case Surface::Facade: return "Facade";
         case Surface::ShopFront: return "ShopFront";
+        case Surface::LitWindow: return "LitWindow";
     }
     return "Paint";
 }

@@ -1,11 +1,14 @@
 // The garage as the menu scene builds it: its objects and their first states, the checks on
 // its wiring, the catalogue's prices, the garage view opening and closing, the follow camera's
-// first aim, the painted chosen bus and the coin read-out.
+// first aim and what it frames, the stats shown as the garage opens, the upgrade card in place
+// of the bus's controls, the painted chosen bus and the coin read-out.
 
 #include <glm/glm.hpp>
+#include <cmath>
 #include <string>
 
 #include "engine/render/scene_view.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/core/log.hpp"
 #include "src/frontend/busselection.hpp"
 #include "src/frontend/lerp_cam_main.hpp"
@@ -113,6 +116,61 @@ TEST_F(GarageSceneTest, TheFollowCameraFramesTheBusOnShow) {
     const glm::vec3 seen = cam.viewport_to_world_point({0.55f, 0.4f, 14.0f});
     const glm::vec3 bus = find("GarageBus0").transform().position();
     EXPECT_LT(glm::distance(seen, bus), 0.01f);
+}
+
+TEST_F(GarageSceneTest, OnlyTheBusOnShowIsInViewEvenOnTheWidestScreen) {
+    load();
+    open_garage();
+    auto& cam = *find("GarageCamera").get_component<engine::Camera>();
+    cam.aspect = 21.0f / 9.0f;
+    for (int shown = 0; shown < 4; ++shown) {
+        if (shown > 0) click("GarageNextButton");
+        run_for(3.0);
+        const glm::mat4 view_projection = cam.projection_matrix() * cam.view_matrix();
+        for (int other = 0; other < 4; ++other) {
+            const glm::vec3 bus = find("GarageBus" + std::to_string(other)).transform().position();
+            // A bus reaches about 7 m either way from its middle, whichever way it is turned.
+            for (float reach : {-7.0f, 0.0f, 7.0f}) {
+                const glm::vec4 clip = view_projection * glm::vec4(bus + glm::vec3(reach, 0.0f, 0.0f), 1.0f);
+                const bool in_view = clip.w > 0.0f && std::abs(clip.x / clip.w) < 1.0f;
+                if (other == shown)
+                    EXPECT_TRUE(in_view || reach != 0.0f) << "bus " << shown << " on show is out of view";
+                else
+                    EXPECT_FALSE(in_view) << "bus " << other << " (" << reach << " m) with bus " << shown << " on show";
+            }
+        }
+    }
+}
+
+TEST_F(GarageSceneTest, OpeningTheGarageShowsTheStatsOfTheBusOnShowAlone) {
+    load([](engine::Store& s) { s.set("Ind", 2); });
+    open_garage();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(switched_on("BusStats" + std::to_string(k)), k == 2) << k;
+    EXPECT_EQ(text("GaragePriceText"), "") << "the price still follows the first Next or Previous";
+    click("GarageNextButton");
+    click("GarageBackButton");
+    open_garage();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(switched_on("BusStats" + std::to_string(k)), k == 3) << k;
+}
+
+TEST_F(GarageSceneTest, TheOpenUpgradeCardTakesThePlaceOfTheBussOwnControls) {
+    load();
+    open_garage();
+    auto laid_out = [&](const char* name) {
+        return engine::compute_layout(engine, 1280, 720).rect_of(find(name)) != nullptr;
+    };
+    for (const char* name : {"GarageNextButton", "GarageChooseButton", "BusStats0Name", "BusStats0Speed"})
+        EXPECT_TRUE(laid_out(name)) << name;
+    EXPECT_FALSE(laid_out("RailView"));
+    click("RailUpgradesButton");
+    for (const char* name : {"GarageNextButton", "GarageChooseButton", "BusStats0Name", "BusStats0Speed"})
+        EXPECT_FALSE(laid_out(name)) << name;
+    EXPECT_TRUE(laid_out("RailView"));
+    EXPECT_TRUE(laid_out("GarageBackButton"));
+    EXPECT_TRUE(shown("GarageNextButton")) << "folded away, not hidden: the game's state is unchanged";
+    click("RailUpgradesButton");
+    EXPECT_TRUE(laid_out("GarageNextButton"));
+    EXPECT_FALSE(laid_out("RailView"));
 }
 
 TEST_F(GarageSceneTest, BackLeavesTheGarageForTheMenuAndPutsTheRailBack) {

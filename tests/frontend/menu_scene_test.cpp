@@ -13,7 +13,6 @@
 #include "src/frontend/store_manager.hpp"
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
-#include "src/platform/scroll_bar.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
 
@@ -128,7 +127,7 @@ TEST_F(MenuScene, PlayCoversLevelSelectionBrieflyAndOnlyEarnedLevelsOpen) {
     run_for(1.6);
     EXPECT_FALSE(shown("DummyLoading"));
     EXPECT_EQ(open_levels(), 7);
-    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.3266002f, 1e-7);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<engine::ScrollBar>()->value(), 0.3266002f, 1e-7);
     EXPECT_TRUE(click("LevelButton7"));
     EXPECT_FALSE(click("LevelButton8")) << "a locked level cannot be pressed";
     EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, 7);
@@ -195,7 +194,7 @@ TEST_F(MenuScene, BackFromTheGameplaySceneOpensLevelSelectionOnce) {
     EXPECT_EQ(panels(), "LevelSelectionPanel");
     EXPECT_EQ(engine.store().get("isLevelSelection"), 0);
     EXPECT_EQ(open_levels(), 20);
-    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.9964239f, 1e-7);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<engine::ScrollBar>()->value(), 0.9964239f, 1e-7);
     press_back();
     EXPECT_EQ(panels(), "LevelSelectionPanel");
     open();

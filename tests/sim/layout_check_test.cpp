@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -161,9 +162,60 @@ expect shown LevelFailedPanel
 expect text FailedReason "The bus drove into the water."
 DUMP failed
 )"},
+    {"level 3 notices", 3, R"(store TotalCash 600
+start GamePlay
+click OKButton
+click EngineOKButton
+wait 1
+bus to SpeedLimitZone
+wait frames 2
+expect shown SpeedLimitText
+bus speed 0
+wait 5.5
+expect hidden SpeedLimitText
+bus speed 90
+bus to SpeedCamera
+wait frames 2
+expect shown OverSpeedText
+DUMP over-speed
+bus speed 0
+bus to RefuelPoint
+wait frames 3
+expect shown RefuelCompleted
+bus to SpeedLimitZone
+wait frames 2
+expect shown SpeedLimitText
+expect shown OverSpeedText
+expect shown Hint3
+DUMP notices-together
+)"},
     {"level 19", 19, "start GamePlay\nDUMP briefing-level-19\n"},
     {"level 20", 20, "start GamePlay\nDUMP briefing-level-20\n"},
 };
+
+/// The messages a state shows in the message area, top to bottom: the newest on top, no more
+/// than fit, the rest waiting.
+const std::map<std::string, std::vector<std::string>> message_orders = {
+    {"driving-hints", {"Hint0", "Hint1", "Hint2"}},
+    {"driving", {"Hint3"}},
+    {"over-speed", {"OverSpeedText", "Hint3"}},
+    {"notices-together", {"SpeedLimitText", "RefuelCompleted", "OverSpeedText"}},
+};
+
+/// The messages of `dump` in the message area, top to bottom.
+std::vector<std::string> messages_shown(const json& dump) {
+    constexpr std::string_view area = "Canvas/MessageArea/";
+    std::vector<std::pair<float, std::string>> found;
+    for (const json& j : dump["widgets"]) {
+        const std::string path = j["path"];
+        if (path.rfind(area, 0) == 0 && path.find('/', area.size()) == std::string::npos)
+            found.emplace_back(j["rect"][1], path.substr(area.size()));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& [y, name] : found) names.push_back(name);
+    return names;
+}
 
 struct Widget {
     std::string path, kind, text;
@@ -283,7 +335,15 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
                 std::ifstream read(file);
                 const json dump = json::parse(read, nullptr, false);
                 ASSERT_FALSE(dump.is_discarded()) << file;
-                const auto faults = check(dump);
+                auto faults = check(dump);
+                if (auto order = message_orders.find(state); order != message_orders.end()) {
+                    const auto shown = messages_shown(dump);
+                    if (shown != order->second) {
+                        std::string line = "messages top to bottom:";
+                        for (const auto& name : shown) line += " " + name;
+                        faults.push_back(line);
+                    }
+                }
                 table[state][screen.name] = faults.size();
                 for (const auto& fault : faults) ADD_FAILURE() << state << " at " << screen.name << ": " << fault;
             }

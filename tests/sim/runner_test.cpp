@@ -270,6 +270,14 @@ TEST(RunnerSteps, SeeTheScreen) {
                   "expect log-count \"under\" 2\n",
                   {"t.scn:10: (1280, 10) is off the screen, which is 1280 x 720 reference pixels",
                    "t.scn:11: expected the log line \"under\" 2 times, got 1"}},
+             Case{"drag: lifted on the button it pressed it clicks it, lifted elsewhere nothing",
+                  "drag 150 150 160 155\n"
+                  "drag 150 150 640 700\n"
+                  "expect log-count \"under\" 1\n"
+                  "drag 150 150 1280 10\n"
+                  "expect log-count \"under\" 2\n",
+                  {"t.scn:5: (1280, 10) is off the screen, which is 1280 x 720 reference pixels",
+                   "t.scn:6: expected the log line \"under\" 2 times, got 1"}},
              Case{"tap before start",
                   "restart\n"
                   "tap 150 150\n",
@@ -420,14 +428,16 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     EXPECT_EQ((*label)["kind"], "text");
     EXPECT_EQ((*label)["rect"], rect(100, 0, 2410, 1420));
     EXPECT_EQ((*label)["text"], "Loading: 42%");
-    EXPECT_EQ((*label)["font_px"], 52.0);
+    // The body text size, at twice the reference scale.
+    const double px = 2.0 * engine::text_body;
+    EXPECT_EQ((*label)["font_px"], px);
     EXPECT_EQ((*label)["text_room"], (nlohmann::json{2410.0, 1420.0}));
     // One line, as wide as its letters and one line high.
     const auto& size = (*label)["text_size"];
-    EXPECT_GT(size[0].get<double>(), 52.0 * 4);
-    EXPECT_LT(size[0].get<double>(), 52.0 * 12);
-    EXPECT_GE(size[1].get<double>(), 52.0);
-    EXPECT_LT(size[1].get<double>(), 52.0 * 2);
+    EXPECT_GT(size[0].get<double>(), px * 4);
+    EXPECT_LT(size[0].get<double>(), px * 12);
+    EXPECT_GE(size[1].get<double>(), px);
+    EXPECT_LT(size[1].get<double>(), px * 2);
     EXPECT_EQ((*widget(dump, "Canvas/Gauge"))["kind"], "image");
 
     // The overlay's boxes come last, in screen pixels.

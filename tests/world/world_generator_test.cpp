@@ -194,3 +194,67 @@ TEST(WorldGenerator, TheTownStandsTwoToTwelveFloorsHighAndTheLampsAreKnown) {
 
 }  // namespace
 }  // namespace busline::world
+
+namespace busline::world {
+namespace {
+
+TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade) {
+    const GeneratedWorld& world = world_for(5);
+    float windows = 0.0f, lit = 0.0f;
+    for (const WorldPiece& piece : world.pieces) {
+        const auto& v = piece.mesh.vertices;
+        if (piece.surface == Surface::Facade)
+            // Each wall a quad, its third corner's uv the bays across and the floors up.
+            for (std::size_t q = 0; q + 3 < v.size(); q += 4) windows += v[q + 2].uv.x * v[q + 2].uv.y;
+        if (piece.surface != Surface::LitWindow) continue;
+        lit += static_cast<float>(v.size() / 4);
+        for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
+            // The pane of one window: its lower corner in the lower middle of a bay, as high as the glass.
+            const glm::vec2 low = v[q].uv, high = v[q + 2].uv, cell = glm::floor(low);
+            ASSERT_EQ(glm::floor(high), cell) << "one bay";
+            EXPECT_NEAR(low.x - cell.x, 0.27f, 1e-3f);
+            EXPECT_NEAR(high.y - cell.y, 0.7f, 1e-3f);
+            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.6f) << "a window of a storey";
+        }
+    }
+    ASSERT_GT(windows, 1000.0f);
+    EXPECT_GT(lit / windows, 0.25f);
+    EXPECT_LT(lit / windows, 0.45f);
+}
+
+}  // namespace
+}  // namespace busline::world
+
+namespace busline::world {
+namespace {
+
+TEST(WorldGenerator, EachPedestrianCrossingOfTheLevelIsPaintedFlatWithItsStripes) {
+    for (int level : {3, 11}) {
+        const WorldPlan plan = plan_for(level);
+        const GeneratedWorld& world = world_for(level);
+        ASSERT_FALSE(plan.crossings.empty()) << "level " << level;
+        for (const Crossing& crossing : plan.crossings) {
+            int stripes = 0, patches = 0;
+            for (const FlatPolygon& p : world.marking_polygons)
+                if (glm::distance(p.corners.front(), crossing.centre) < crossing.size) ++stripes;
+            for (const FlatPolygon& p : world.road_polygons)
+                if (glm::distance(p.corners.front(), crossing.centre) < crossing.size) ++patches;
+            EXPECT_GE(stripes, 4) << "level " << level;
+            EXPECT_EQ(patches, 1) << "level " << level;
+        }
+    }
+    // Another level's crossings are its own.
+    EXPECT_NE(plan_for(3).crossings.front().centre, plan_for(11).crossings.front().centre);
+}
+
+TEST(WorldGenerator, TheTownsTrafficLightsTakeTurnsRoundEachJunction) {
+    const GeneratedWorld& world = world_for(5);
+    ASSERT_GT(world.traffic_lights.size(), 20u);
+    int first = 0, second = 0;
+    for (const TrafficLight& light : world.traffic_lights) (light.phase == 0 ? first : second) += 1;
+    EXPECT_GT(first, 10);
+    EXPECT_GT(second, 10);
+}
+
+}  // namespace
+}  // namespace busline::world

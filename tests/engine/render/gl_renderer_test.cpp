@@ -376,6 +376,46 @@ TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSay
     EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
 }
 
+// Each drawn thing is given only the lamps that reach it: whatever was drawn before, a lamp lights
+// what it reaches (even near the edge of a big floor) and nothing beyond its reach.
+TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore) {
+    add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
+    add_box({-10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
+    add_box({10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
+    auto& bulb = scene.create_object("Bulb");
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 5.0f;
+    light.intensity = 3.0f;
+    // Pixels of the left box, the right box and the floor's far corner (x = 25, z = 8).
+    const int left_x = width / 2 - 52, right_x = width / 2 + 52, corner_x = width / 2 + 130, corner_y = height / 2 - 42;
+    struct Case {
+        glm::vec3 lamp;
+        bool left, right, corner;
+    };
+    for (const Case& c : {Case{{-10, 2, 0}, true, false, false}, Case{{10, 2, 0}, false, true, false},
+                          Case{{25, 1, 8}, false, false, true}}) {
+        bulb.transform().local_position = c.lamp;
+        const auto pixels = draw();
+        EXPECT_EQ(at(pixels, left_x, height / 2).r > 60, c.left) << c.lamp.x;
+        EXPECT_EQ(at(pixels, right_x, height / 2).r > 60, c.right) << c.lamp.x;
+        EXPECT_EQ(at(pixels, corner_x, corner_y).r > 60, c.corner) << c.lamp.x;
+    }
+}
+
+TEST_F(GlRendererTest, WhatLiesWhollyPastTheEndOfTheFogIsNotDrawn) {
+    add_camera({0, 0, 0});
+    add_box({0, 0, 650}, {2, 2, 2}, {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(renderer->draw_calls(), 1);
+    // Reaching back into the fog, it is drawn.
+    add_box({0, 0, 650}, {2, 2, 200}, {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(renderer->draw_calls(), 1 + 1);
+}
+
 TEST_F(GlRendererTest, AGlowingMaterialShinesInTheDarkAndANightGlowOnlyAtNight) {
     add_camera({0, 0, 0});
     scene.render_settings().ambient = {0, 0, 0, 1};

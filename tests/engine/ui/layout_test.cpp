@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/core/engine.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/widgets.hpp"
@@ -250,6 +254,52 @@ TEST_F(Layouts, GridsNarrowToFitAndScrollByWholeRows) {
             EXPECT_EQ(layout.rect_of(*box.child(i).find_child("Caption")) != nullptr, shown) << i;
         }
         EXPECT_EQ(rect(layout, ("Canvas/Grid/Item" + std::to_string(c.first_shown)).c_str()), c.first_rect);
+    }
+}
+
+TEST_F(Layouts, StacksShowTheNewestMessagesOnTopAsManyAsFit) {
+    // Five messages, 40 high and 10 apart, in a stack 140 high: three fit.
+    GameObject& box = container(engine, "Stack", 5);
+    box.get_component<UiRect>()->pin({0, 0}, {600, 140});
+    auto& stack = box.add_component<engine::UiStack>();
+    stack.item_height = 40;
+    stack.spacing = 10;
+    for (int i = 0; i < 5; ++i) box.child(i).set_active(false);
+    auto item = [&](int i) -> GameObject& { return box.child(i); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool frame;  // whether a frame is played after the change, so that the stack notes it
+        std::vector<int> top_down;
+    };
+    const Step steps[] = {
+        {"two shown together keep their order", [&] { item(0).set_active(true), item(1).set_active(true); }, true, {0, 1}},
+        {"a newer one comes on top", [&] { item(3).set_active(true); }, true, {3, 0, 1}},
+        {"one shown this frame is newest before the stack notes it", [&] { item(2).set_active(true); }, false,
+         {2, 3, 0}},
+        {"the oldest waits while three newer show", [] {}, true, {2, 3, 0}},
+        {"it comes back when a newer one goes", [&] { item(3).set_active(false); }, true, {2, 0, 1}},
+        {"shown again, it is the newest", [&] { item(3).set_active(true); }, true, {3, 2, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (step.frame) engine.frame();
+        const engine::Layout layout = engine::compute_layout(engine, 1280, 720);
+        for (int i = 0; i < 5; ++i) {
+            const auto at = std::find(step.top_down.begin(), step.top_down.end(), i);
+            const PixelRect* r = layout.rect_of(item(i));
+            const PixelRect* caption = layout.rect_of(*item(i).find_child("Caption"));
+            if (at == step.top_down.end()) {
+                EXPECT_EQ(r, nullptr) << i;
+                EXPECT_EQ(caption, nullptr) << i;
+                continue;
+            }
+            const float row = static_cast<float>(at - step.top_down.begin());
+            ASSERT_NE(r, nullptr) << i;
+            EXPECT_EQ(*r, (PixelRect{0, row * 50, 600, 40})) << i;
+            ASSERT_NE(caption, nullptr) << i;
+        }
     }
 }
 

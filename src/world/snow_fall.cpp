@@ -1,0 +1,51 @@
+#include "src/world/snow_fall.hpp"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/world/dice.hpp"
+
+namespace busline::world {
+
+engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
+    // A flake: a small pyramid, a speck of white from any side.
+    const engine::MeshData flake = engine::make_cone(0.035f, 0.06f, 4);
+    Dice dice(seed);
+    std::vector<glm::vec3> places;
+    for (int i = 0; i < per_tile; ++i)
+        places.push_back({dice.between(0.0f, snow_tile), dice.between(0.0f, snow_layer), dice.between(0.0f, snow_tile)});
+    engine::MeshData flakes;
+    for (int tx = -1; tx <= 1; ++tx)
+        for (int tz = -1; tz <= 1; ++tz)
+            for (int layer = 0; layer < 2; ++layer)
+                for (glm::vec3 p : places) {
+                    const glm::vec3 at = p + glm::vec3(static_cast<float>(tx) * snow_tile - snow_tile * 0.5f,
+                                                       static_cast<float>(layer) * snow_layer,
+                                                       static_cast<float>(tz) * snow_tile - snow_tile * 0.5f);
+                    engine::append_mesh(flakes, flake, glm::translate(glm::mat4(1.0f), at));
+                }
+    return flakes;
+}
+
+void FallingSnow::update() {
+    if (!bus_ || !bus_->active_in_scene()) bus_ = engine().find_with_tag("Player");
+    auto* renderer = game_object().get_component<engine::Renderer>();
+    if (!bus_ || !renderer) return;
+    const engine::GameObject* cabin = bus_->find_child("InteriorCamera");
+    const auto* inside = cabin ? cabin->get_component<engine::Camera>() : nullptr;
+    renderer->set_enabled(!(inside && inside->enabled()));
+    const auto t = static_cast<float>(engine().clock().time());
+    const glm::vec3 bus = bus_->transform().position();
+    // Whole tiles round the bus and the fall and the drift taken modulo a repeat: the flakes
+    // never jump.
+    const float drift = std::fmod(t * drift_speed, snow_tile);
+    const float fall = std::fmod(t * fall_speed, snow_layer);
+    const glm::vec3 tile{std::floor((bus.x - drift) / snow_tile) * snow_tile + drift, -fall,
+                         std::floor(bus.z / snow_tile) * snow_tile};
+    transform().set_position(tile);
+}
+
+}  // namespace busline::world

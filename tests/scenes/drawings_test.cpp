@@ -1,0 +1,158 @@
+// The driving screen's drawn instruments in the real gameplay scene: the steering wheel turns
+// with the finger that drags it and comes back when the finger lifts, and the speedometer's
+// needle and number follow the bus, the number turning red above the speed cameras' 80 km/h.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/ui/font.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
+#include "engine/ui/theme.hpp"
+#include "src/platform/physics_bus.hpp"
+#include "src/scenes/drawings.hpp"
+#include "tests/gameplay/gameplay_fixture.hpp"
+
+namespace busline {
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+glm::vec2 centre(const engine::PixelRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+glm::vec2 centre(const engine::UiQuad& q) { return (q.min + q.max) / 2.0f; }
+
+/// The plain quads in `color`.
+std::vector<engine::UiQuad> in_color(const engine::UiDrawList& list, engine::Color color) {
+    std::vector<engine::UiQuad> out;
+    for (const auto& q : list.quads)
+        if (q.texture == 0 && q.softness == 0 && q.color == color) out.push_back(q);
+    return out;
+}
+
+std::size_t glyphs_in(const engine::UiDrawList& list, engine::Color color) {
+    return static_cast<std::size_t>(
+        std::count_if(list.quads.begin(), list.quads.end(), [&](const auto& q) { return q.texture == 1 && q.color == color; }));
+}
+
+class Instruments : public GameplayScene {
+protected:
+    void SetUp() override {
+        GameplayScene::SetUp();
+        ASSERT_EQ(font.load(engine::Font::system_path), "");
+    }
+    /// Level 3 under way, laid out on a 1280 x 720 screen.
+    PhysicsBus& drive() {
+        GameManagerU& gm = play(3);
+        gm.OnClickOKk();
+        engine.frame();
+        pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+        return *gm.playerNew->get_component<PhysicsBus>();
+    }
+    const engine::PixelRect& rect(const char* name) {
+        const engine::PixelRect* r = pointer.layout().rect_of(find(name));
+        EXPECT_NE(r, nullptr) << name << " is not laid out";
+        static const engine::PixelRect none{};
+        return r ? *r : none;
+    }
+    /// What the drawing on `name` paints in its rect now.
+    template <class Drawing>
+    engine::UiDrawList paint(const char* name) {
+        engine::UiCanvas canvas(font, theme, pointer.layout().scale);
+        find(name).get_component<Drawing>()->paint(canvas, rect(name));
+        return canvas.take();
+    }
+
+    engine::Font font;
+    engine::UiTheme theme;
+    engine::PointerInput pointer;
+};
+
+TEST_F(Instruments, TheSteeringWheelTurnsWithTheDragAndComesBackWhenTheFingerLifts) {
+    PhysicsBus& bus = drive();
+    // The wheel, chosen from the mode menu as a player does.
+    GameManagerU::instance->ButtonsControl("control");
+    GameManagerU::instance->ButtonsControl("steer");
+    engine.frame();
+    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+    const engine::PixelRect wheel = rect("SteeringWheel");
+    const glm::vec2 hub = centre(wheel);
+    const float radius = std::min(wheel.width, wheel.height) / 2;
+
+    // The grip on the rim shows how far the wheel is turned: three quarters of a half turn at a full drag.
+    auto grip = [&] {
+        const auto grips = in_color(paint<scenes::SteeringWheelPicture>("SteeringWheel"), theme.accent);
+        EXPECT_EQ(grips.size(), 1u);
+        return grips.empty() ? engine::UiQuad{} : grips.front();
+    };
+    auto expect_turned = [&](float input) {
+        const float turn = input * 0.75f * pi;
+        const engine::UiQuad q = grip();
+        EXPECT_NEAR(q.angle, turn, 1e-4f);
+        const glm::vec2 at = hub + glm::vec2(std::sin(turn), -std::cos(turn)) * (radius * 0.9f);
+        EXPECT_NEAR(centre(q).x, at.x, 0.01f);
+        EXPECT_NEAR(centre(q).y, at.y, 0.01f);
+    };
+    expect_turned(0.0f);
+
+    struct Drag {
+        const char* what;
+        float by;     // shares of the wheel's width, to the right
+        float input;  // the wheel's value, -1 (full left) to 1 (full right)
+    };
+    const Drag drags[] = {
+        {"a quarter of its width right", 0.25f, 0.5f},
+        {"a quarter left", -0.25f, -0.5f},
+        {"far right: held at a full turn", 1.5f, 1.0f},
+        {"far left", -2.0f, -1.0f},
+    };
+    pointer.press(0, hub);
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        pointer.move(0, hub + glm::vec2(d.by * wheel.width, 0));
+        engine.frame();
+        EXPECT_NEAR(bus.input().wheel, d.input, 1e-5f) << "the bus steers as the wheel shows";
+        expect_turned(d.input);
+    }
+    pointer.release(0, hub - glm::vec2(2.0f * wheel.width, 0));
+    engine.frame();
+    EXPECT_EQ(bus.input().wheel, 0.0f);
+    expect_turned(0.0f);
+}
+
+TEST_F(Instruments, TheSpeedometerShowsTheBusSpeedAndTurnsRedAboveTheCamerasLimit) {
+    PhysicsBus& bus = drive();
+    const engine::PixelRect dial = rect("Speedometer");
+    const float radius = std::min(dial.width, dial.height) / 2;
+    const engine::Color red{1.0f, 0.42f, 0.38f, 1.0f};
+    struct Case {
+        float kmh;
+        std::size_t digits;
+        bool over_limit;
+    };
+    // The dial sweeps 240 degrees from bottom-left (0) over the top (70) to bottom-right (140 and more).
+    for (const Case c : {Case{0, 1, false}, Case{64, 2, false}, Case{78, 2, false}, Case{95, 2, true}, Case{150, 3, true}}) {
+        SCOPED_TRACE(c.kmh);
+        bus.hold_speed_kmh(c.kmh);
+        run_for(0.5);
+        const engine::UiDrawList drawn = paint<scenes::Speedometer>("Speedometer");
+        // The needle: the long accent bar from the hub.
+        std::vector<engine::UiQuad> needles;
+        for (const auto& q : in_color(drawn, theme.accent))
+            if (q.max.x - q.min.x > radius * 0.5f) needles.push_back(q);
+        ASSERT_EQ(needles.size(), 1u);
+        const float share = std::min(bus.speed_kmh(), 140.0f) / 140.0f;
+        EXPECT_NEAR(needles[0].angle, 5.0f / 6.0f * pi + share * 4.0f / 3.0f * pi, 1e-3f);
+        EXPECT_NEAR(std::lround(bus.speed_kmh()), c.kmh, 0.5f);
+        // The number in white, or in red over the limit; "km/h" under it, in the quieter grey.
+        EXPECT_EQ(glyphs_in(drawn, c.over_limit ? red : theme.text), c.digits);
+        EXPECT_EQ(glyphs_in(drawn, c.over_limit ? theme.text : red), 0u);
+        EXPECT_EQ(glyphs_in(drawn, theme.text_disabled), 4u);
+    }
+}
+
+}  // namespace
+}  // namespace busline
