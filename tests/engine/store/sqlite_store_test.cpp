@@ -467,6 +467,8 @@ TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
     LogCapture log;
     auto second = SqliteStore::open(file_);
     EXPECT_FALSE(second->on_disk());
+    EXPECT_TRUE(second->written_elsewhere());
+    EXPECT_FALSE(first->written_elsewhere());
     EXPECT_EQ(second->get("TotalCash"), 12345);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("another instance"), std::string::npos) << log.lines()[0];
