@@ -36,8 +36,8 @@ const T& pick(Dice& dice, const T (&options)[N]) {
     return options[static_cast<std::size_t>(dice.whole(0, static_cast<int>(N) - 1))];
 }
 
-/// Where the pane of a window lies in its bay of the facade texture (uv, v up from the floor).
-constexpr glm::vec2 pane_min{0.27f, 0.18f}, pane_max{0.73f, 0.7f};
+/// Where the pane of a window lies in its bay of the facade: across, and up from the floor.
+constexpr glm::vec2 pane_min{0.27f, 0.3f}, pane_max{0.73f, 0.82f};
 /// How far the lit panes stand proud of their wall, so that they never fight it for the depth.
 constexpr float pane_proud = 0.05f;
 /// About this share of the windows is lit at night.
@@ -68,8 +68,10 @@ void lit_windows(WorldBuild& build, glm::vec2 a, glm::vec2 b, float bottom, floa
             if (!lit(a, bay, floor)) continue;
             const glm::vec2 cell{static_cast<float>(bay), static_cast<float>(floor)};
             const float y0 = bottom + storey * (cell.y + pane_min.y), y1 = bottom + storey * (cell.y + pane_max.y);
+            // The same uv as the facade under it (see `wall`), so by day the pane is the facade's.
+            const float top_v = static_cast<float>(floors) - cell.y;
             wall_quad(mesh, a + out + d * (cell.x + pane_min.x), a + out + d * (cell.x + pane_max.x), y0, y1,
-                      cell + pane_min, cell + pane_max, colour);
+                      {cell.x + pane_min.x, top_v - pane_min.y}, {cell.x + pane_max.x, top_v - pane_max.y}, colour);
         }
 }
 
@@ -82,10 +84,12 @@ void wall(WorldBuild& build, glm::vec2 a, glm::vec2 b, int floors, bool shops, g
     const glm::vec2 middle = (a + b) * 0.5f;
     const float windows_from = shops ? floor_height + 0.5f : 0.0f;
     const int window_floors = shops ? floors - 1 : floors;
+    // The textures' rows run down from the top of a floor, so v does too: each floor's top at a
+    // whole number.
     if (shops)
-        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, windows_from, {0, 0}, {bays, 1}, shop);
-    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, windows_from, height, {0, 0},
-              {bays, static_cast<float>(window_floors)}, colour);
+        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, windows_from, {0, 1}, {bays, 0}, shop);
+    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, windows_from, height,
+              {0, static_cast<float>(window_floors)}, {bays, 0}, colour);
     lit_windows(build, a, b, windows_from, height, bays, window_floors, colour);
 }
 
