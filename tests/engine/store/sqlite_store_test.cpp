@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -556,6 +557,48 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
     }
 }
 
+// One bit flipped anywhere in a saved store never changes a value without a word: the store gives
+// each value as it was saved or not at all, and where one is missing the player is told and the
+// file is kept aside.
+TEST_F(SqliteStoreTest, NoFlippedBitChangesOrLosesAValueSilently) {
+    std::map<std::string, int> saved = {{"TotalCash", 12345}, {"levels", 7}, {"PrivacyAccepted", 1}};
+    for (int i = 0; i < 20; ++i) saved["BusPrice" + std::to_string(i)] = 1000 * i + 7;
+    {
+        auto store = SqliteStore::open(file_);
+        for (const auto& [key, value] : saved) store->set(key, value);
+    }
+    const std::string original = read_bytes(file_);
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
+    std::uint64_t random = 0x9e3779b97f4a7c15ull;
+    int told = 0;
+    for (int flip = 0; flip < 300; ++flip) {
+        random = random * 6364136223846793005ull + 1442695040888963407ull;
+        const std::size_t bit = (random >> 20) % (original.size() * 8);
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        std::string bytes = original;
+        bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+        for (const auto& aside : kept_aside()) fs::remove(aside);
+        write_bytes(file_, bytes);
+
+        LogCapture log;
+        auto store = SqliteStore::open(file_);
+        bool all_there = true;
+        for (const auto& [key, value] : saved) {
+            all_there = all_there && store->has(key);
+            if (store->has(key)) {
+                EXPECT_EQ(store->get(key), value) << key;
+            }
+        }
+        if (!all_there) {
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(kept_aside().size(), 1u);
+        }
+        told += log.lines().empty() ? 0 : 1;
+    }
+    // Most flips land in the pages' unused room; some must have been found.
+    EXPECT_GT(told, 0);
+}
+
 TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValuesAndWritesTheChangesOnceThereIsRoom) {
     OwnFileSystem disk(dir_ / "small");
     if (!disk.mounted()) GTEST_SKIP() << "no file system of its own can be mounted here";
@@ -604,6 +647,54 @@ TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
     auto after = SqliteStore::open(file_);
     EXPECT_EQ(after->get("TotalCash"), 12345);
     EXPECT_EQ(after->get("levels"), 2);
+}
+
+// Two instances started at the same moment on a damaged store: one keeps it aside and writes,
+// the other writes nothing, and nothing the writer saved is lost or taken for damage.
+TEST_F(SqliteStoreTest, TwoInstancesStartingTogetherOnADamagedStoreHaveOneWriter) {
+    fs::create_directories(file_.parent_path());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const auto& entry : fs::directory_iterator(file_.parent_path())) fs::remove(entry.path());
+        write_bytes(file_, "junk");
+        int go[2], done[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(done), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                close(go[1]);
+                char byte = 0;
+                if (read(go[0], &byte, 1) != 1) _exit(3);
+                auto store = SqliteStore::open(file_);
+                store->set("writer" + std::to_string(i), 1);
+                const char wrote = store->on_disk() ? '1' : '0';
+                if (write(done[1], &wrote, 1) != 1) _exit(4);
+                // Both instances run until both have written.
+                if (read(go[0], &byte, 1) != 0) _exit(5);
+                _exit(0);
+            }
+        }
+        close(go[0]);
+        close(done[1]);
+        ASSERT_EQ(write(go[1], "xx", 2), 2);
+        char wrote[2] = {};
+        ASSERT_EQ(read(done[0], &wrote[0], 1), 1);
+        ASSERT_EQ(read(done[0], &wrote[1], 1), 1);
+        close(go[1]);
+        close(done[0]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ((wrote[0] == '1') + (wrote[1] == '1'), 1);
+        EXPECT_EQ(kept_aside().size(), 1u);
+        auto after = SqliteStore::open(file_);
+        EXPECT_EQ(after->has("writer0") + after->has("writer1"), 1);
+    }
 }
 
 // Stores written before rows had checksums open as they are and gain them; nothing is kept aside.
