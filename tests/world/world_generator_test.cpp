@@ -198,7 +198,7 @@ TEST(WorldGenerator, TheTownStandsTwoToTwelveFloorsHighAndTheLampsAreKnown) {
 namespace busline::world {
 namespace {
 
-TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade) {
+TEST(WorldGenerator, AboutAThirdOfTheWindowsAndShopWindowsAreLitEachPaneOverTheGlass) {
     const GeneratedWorld& world = world_for(5);
     float windows = 0.0f, lit = 0.0f;
     for (const WorldPiece& piece : world.pieces) {
@@ -209,7 +209,7 @@ TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade
             for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
                 EXPECT_EQ(v[q + 2].uv.y, 0.0f) << "the top of a wall";
                 EXPECT_GT(v[q].uv.y, 0.0f) << "v runs down";
-                if (piece.surface == Surface::Facade) windows += v[q + 2].uv.x * v[q].uv.y;
+                windows += v[q + 2].uv.x * v[q].uv.y;
             }
         if (piece.surface != Surface::LitWindow) continue;
         lit += static_cast<float>(v.size() / 4);
@@ -221,11 +221,11 @@ TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade
             EXPECT_NEAR(low.x - cell.x, 0.27f, 1e-3f);
             EXPECT_NEAR(low.y - cell.y, 0.7f, 1e-3f);
             EXPECT_NEAR(high.y - cell.y, 0.18f, 1e-3f);
-            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.6f) << "a window of a storey";
+            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.4f) << "a window of a storey";
         }
     }
     ASSERT_GT(windows, 1000.0f);
-    EXPECT_GT(lit / windows, 0.25f);
+    EXPECT_GT(lit / windows, 0.3f);
     EXPECT_LT(lit / windows, 0.45f);
 }
 
