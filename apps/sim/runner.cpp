@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
@@ -35,7 +36,6 @@
 #include "src/platform/physics_bus.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/scripted_bus.hpp"
-#include "src/platform/scroll_bar.hpp"
 #include "src/platform/vehicle_controller.hpp"
 #include "src/scenes/route_plan.hpp"
 #include "src/scenes/scene_kit.hpp"
@@ -55,6 +55,8 @@ public:
         ++saves_;
         inner_->save();
     }
+    bool keeps_values() const override { return inner_->keeps_values(); }
+    bool written_elsewhere() const override { return inner_->written_elsewhere(); }
     int saves() const { return saves_; }
 
 private:
@@ -280,16 +282,44 @@ struct Runner::Impl {
     void tap(const Args& a) {
         if (!running()) return;
         pointer->set_layout(screen_layout());
+        const auto px = screen_point(a[0], a[1]);
+        if (!px) return;
+        const engine::GameObject* hit = pointer->top_at(*px);
+        trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
+        pointer->press(0, *px);
+        pointer->release(0, *px);
+    }
+
+    /// A finger pressed at one point, moved to another a step each frame for drag_frames
+    /// frames, and lifted there, on the layout of each frame as it comes.
+    void drag(const Args& a) {
+        if (!running()) return;
+        constexpr int drag_frames = 10;
+        pointer->set_layout(screen_layout());
+        const auto from = screen_point(a[0], a[1]), to = screen_point(a[2], a[3]);
+        if (!from || !to) return;
+        const engine::GameObject* hit = pointer->top_at(*from);
+        trace("> drag " + a[0] + " " + a[1] + " to " + a[2] + " " + a[3] +
+              (hit ? " from " + hit->name() : std::string(" from nothing")));
+        pointer->press(0, *from);
+        for (int step = 1; step <= drag_frames && running(); ++step) {
+            frame();
+            pointer->set_layout(screen_layout());
+            pointer->move(0, glm::mix(*from, *to, static_cast<float>(step) / drag_frames));
+        }
+        pointer->release(0, *to);
+    }
+
+    /// (X, Y) in reference pixels as screen pixels, or nothing (and a miss) when it is off the screen.
+    std::optional<glm::vec2> screen_point(const std::string& x, const std::string& y) {
         const float scale = pointer->layout().scale;
         const double width = options.screen_width / scale, height = options.screen_height / scale;
-        if (number(a[0]) >= width || number(a[1]) > height)
-            return fail("(" + a[0] + ", " + a[1] + ") is off the screen, which is " + number_text(width) + " x " +
-                        number_text(height) + " reference pixels");
-        const glm::vec2 px{float(number(a[0])) * scale, float(number(a[1])) * scale};
-        const engine::GameObject* hit = pointer->top_at(px);
-        trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
-        pointer->press(0, px);
-        pointer->release(0, px);
+        if (number(x) >= width || number(y) > height) {
+            fail("(" + x + ", " + y + ") is off the screen, which is " + number_text(width) + " x " +
+                 number_text(height) + " reference pixels");
+            return std::nullopt;
+        }
+        return glm::vec2{float(number(x)) * scale, float(number(y)) * scale};
     }
 
     engine::Layout screen_layout() {
@@ -494,7 +524,7 @@ struct Runner::Impl {
     }
 
     void expect_scroll(const Args& a) {
-        if (auto* bar = component<ScrollBar>(a[0], "scroll bar"))
+        if (auto* bar = component<engine::ScrollBar>(a[0], "scroll bar"))
             expect(close_to(bar->value(), number(a[1])),
                    "expected the scroll value of '" + a[0] + "' to be " + a[1] + ", got " + number_text(bar->value()));
     }
@@ -791,6 +821,7 @@ struct Runner::Impl {
             {"store <key> <int>", &Impl::store_set},
             {"click <object>", &Impl::click},
             {"tap <x> <y>", &Impl::tap},
+            {"drag <x> <y> <x> <y>", &Impl::drag},
             {"key back", &Impl::key_back},
             {"dump ui <file>", &Impl::dump_ui},
             {"wait <seconds>", &Impl::wait_game},

@@ -35,6 +35,11 @@ const PixelRect* Layout::rect_of(const GameObject& object) const {
     return &entries_[it->second].rect;
 }
 
+const Layout::Scroll* Layout::scroll_of(const GameObject& object) const {
+    auto it = scrolls_.find(&object);
+    return it == scrolls_.end() || !rect_of(object) ? nullptr : &it->second;
+}
+
 namespace {
 
 PixelRect place_in(const PixelRect& parent, const UiRect& r, float scale) {
@@ -163,8 +168,9 @@ struct LayoutPass {
         const int count = static_cast<int>(children.size());
         const int rows = (count + columns - 1) / columns;
         const int shown_rows = std::min(rows, fit_down);
-        const int first_row =
-            static_cast<int>(std::lround(std::clamp(g.scroll, 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
+        const int first_row = static_cast<int>(
+            std::lround(std::clamp(g.scroll_value(), 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
+        if (rows > shown_rows) layout.scrolls_[&o] = {rows - shown_rows, cell.y + gap.y};
         const auto across = run(columns, rect.x, rect.width, cell.x, gap.x, 0.5f);
         const auto down = run(shown_rows, rect.y, rect.height, cell.y, gap.y, 0.5f);
         for (int i = 0; i < count; ++i) {

@@ -17,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/overlay.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace engine {
 
@@ -105,14 +106,19 @@ private:
 
 /// Lays its shown children in cells of `cell` reference pixels, row by row, at most `columns` to
 /// a row (fewer when the grid is too narrow for them), centred across. The rows that do not fit
-/// the grid's height scroll: `scroll` (0 the first rows, 1 the last) chooses which whole rows
-/// show, and children in rows out of view are not laid out, so they are neither drawn nor touched.
+/// the grid's height scroll: `scroll` (0 the first rows, 1 the last), or the value of
+/// `scroll_bar` when it has one, chooses which whole rows show, and children in rows out of view
+/// are not laid out, so they are neither drawn nor touched. A finger dragging up or down on a
+/// grid with a scroll bar moves the bar (pointer_input.hpp).
 class UiGrid : public Component {
 public:
     int columns = 5;
     glm::vec2 cell{200, 100};
     glm::vec2 spacing{24, 24};
     float scroll = 0.0f;
+    Ref<ScrollBar> scroll_bar;
+
+    float scroll_value() const { return scroll_bar ? scroll_bar->value() : scroll; }
 };
 
 /// A fold-out, such as a menu that opens from its button: while it is closed its object and
@@ -138,16 +144,27 @@ public:
     /// The screen less the safe area's insets: where the roots are laid out.
     PixelRect safe_rect;
 
+    /// How far a scrolled grid can move: the rows out of view, and the distance in pixels from
+    /// one row to the next.
+    struct Scroll {
+        int hidden_rows = 0;
+        float row_pitch = 0.0f;
+    };
+
     const std::vector<Entry>& entries() const { return entries_; }
     /// The rect of `object`, or null when it was not laid out (hidden, scrolled out of view, or
     /// created after this layout).
     const PixelRect* rect_of(const GameObject& object) const;
+    /// How far the grid on `object` scrolls, or null when it is no grid laid out with rows out
+    /// of view.
+    const Scroll* scroll_of(const GameObject& object) const;
 
 private:
     friend Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area);
     friend struct LayoutPass;
     std::vector<Entry> entries_;
     std::unordered_map<const GameObject*, std::size_t> index_;
+    std::unordered_map<const GameObject*, Scroll> scrolls_;
 };
 
 /// Lays out every active object of the scene for a `width` × `height` pixel screen with

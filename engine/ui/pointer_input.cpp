@@ -1,6 +1,7 @@
 #include "engine/ui/pointer_input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.hpp"
 
@@ -53,6 +54,28 @@ bool PointerInput::reachable(const GameObject& object) const {
     return rect && hit(centre_of(*rect)) == &object;
 }
 
+GameObject* PointerInput::scroll_grid_at(glm::vec2 px, GameObject* target) const {
+    auto scrolls = [&](const GameObject& object) {
+        const UiGrid* grid = object.get_component<UiGrid>();
+        return grid && grid->enabled() && grid->scroll_bar && layout_.scroll_of(object);
+    };
+    if (target) {
+        // A slider or a wheel keeps its own drag.
+        if (!target->get_component<Button>()) return nullptr;
+        for (GameObject* object = target->parent(); object; object = object->parent())
+            if (scrolls(*object)) return object;
+        return nullptr;
+    }
+    const auto& entries = layout_.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        GameObject* object = it->object.get();
+        if (!object || !object->active_in_scene() || !contains(it->rect, px)) continue;
+        if (scrolls(*object)) return object;
+        if (takes_touches(*object) || covers(*object)) return nullptr;
+    }
+    return nullptr;
+}
+
 void PointerInput::press(int finger, glm::vec2 px) {
     // A second press without a release means the lift was lost: it clicks nothing.
     if (auto old = touches_.find(finger); old != touches_.end()) {
@@ -60,17 +83,25 @@ void PointerInput::press(int finger, glm::vec2 px) {
         touches_.erase(old);
     }
     GameObject* target = hit(px);
-    if (!target) return;
+    GameObject* grid = scroll_grid_at(px, target);
+    if (!target && !grid) return;
     Touch touch;
-    touch.target = Ref<GameObject>(target);
-    touch.rect = *layout_.rect_of(*target);
     touch.start = px;
-    if (Button* b = target->get_component<Button>(); b && b->interactable) {
-        touch.button = Ref<Button>(b);
-        ++b->holds_;
+    if (target) {
+        touch.target = Ref<GameObject>(target);
+        touch.rect = *layout_.rect_of(*target);
+        if (Button* b = target->get_component<Button>(); b && b->interactable) {
+            touch.button = Ref<Button>(b);
+            ++b->holds_;
+        }
+        touch.slider = Ref<Slider>(target->get_component<Slider>());
+        touch.draggable = Ref<Draggable>(target->get_component<Draggable>());
     }
-    touch.slider = Ref<Slider>(target->get_component<Slider>());
-    touch.draggable = Ref<Draggable>(target->get_component<Draggable>());
+    if (grid) {
+        touch.scroll_bar = grid->get_component<UiGrid>()->scroll_bar;
+        touch.scroll_from = touch.scroll_bar->value();
+        touch.scroll = *layout_.scroll_of(*grid);
+    }
     drag(touch, px);
     touches_.emplace(finger, std::move(touch));
 }
@@ -100,6 +131,17 @@ bool PointerInput::tap(const GameObject& object, int finger) {
 }
 
 void PointerInput::drag(Touch& touch, glm::vec2 px) {
+    if (ScrollBar* bar = touch.scroll_bar.get()) {
+        // Up the screen brings the later rows into view.
+        const float moved = touch.start.y - px.y;
+        if (!touch.scrolling && std::abs(moved) >= drag_slop * layout_.scale) {
+            touch.scrolling = true;
+            if (Button* b = touch.button.get()) --b->holds_;
+            touch.button = {};
+        }
+        const float span = touch.scroll.row_pitch * static_cast<float>(touch.scroll.hidden_rows);
+        if (touch.scrolling && span > 0.0f) bar->set_value(touch.scroll_from + moved / span);
+    }
     if (Slider* s = touch.slider.get(); s && touch.rect.width > 0) {
         const float share = std::clamp((px.x - touch.rect.x) / touch.rect.width, 0.0f, 1.0f);
         s->set_value(s->min_value + share * (s->max_value - s->min_value));

@@ -4,6 +4,9 @@
 /// under it; lifting the finger on that same control clicks it, lifting it elsewhere does not.
 /// A shown cover or dialog (a modal panel, or one on a background of its own) takes the touches
 /// over its rect: nothing beneath it reacts, as a player who cannot see a button cannot press it.
+/// A finger that moves up or down on a grid with a scroll bar (layout.hpp) scrolls it, whether it
+/// pressed on a card or between them: once it has moved `drag_slop`, the card it pressed lets go
+/// unclicked and the bar follows the finger, a row for each row's height it moves.
 
 #include <map>
 
@@ -17,6 +20,9 @@ namespace engine {
 
 class PointerInput {
 public:
+    /// How far (reference pixels) a finger may move on a scrolled grid and still tap.
+    static constexpr float drag_slop = 12.0f;
+
     PointerInput() = default;
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
@@ -54,7 +60,16 @@ private:
         Ref<Draggable> draggable;
         PixelRect rect;
         glm::vec2 start{0.0f};
+        /// The scroll bar of the grid under the finger, where it stood at the press, and how far
+        /// the grid scrolls; `scrolling` once the finger has moved far enough to scroll it.
+        Ref<ScrollBar> scroll_bar;
+        float scroll_from = 0.0f;
+        Layout::Scroll scroll;
+        bool scrolling = false;
     };
+    /// The grid with a scroll bar that a finger at `px` drags: the one the button `target` lies
+    /// in, or, on no control, the top-most one there that no cover lies over.
+    GameObject* scroll_grid_at(glm::vec2 px, GameObject* target) const;
     void drag(Touch& touch, glm::vec2 px);
     void let_go(Touch& touch);
 

@@ -117,6 +117,18 @@ private:
     float value_ = 0.0f;
 };
 
+/// A scroll bar: where a scrolled list stands, from 0 (its start) to 1 (its end). A grid it
+/// scrolls (layout.hpp) shows the rows it says, and a finger dragging on that grid moves it.
+class ScrollBar : public Component {
+public:
+    float value() const { return value_; }
+    /// Held within 0..1; not a number reads as 0.
+    void set_value(float value) { value_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+
+private:
+    float value_ = 0.0f;
+};
+
 /// Marks a control dragged sideways, as a steering wheel is: while a finger that pressed on it
 /// is down, `value` is its horizontal drag over half the object's width, held within -1..1;
 /// it returns to 0 when the finger lifts.

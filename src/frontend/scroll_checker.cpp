@@ -10,7 +10,7 @@ namespace busline {
 
 void ScrollChecker::start() {
     instance = this;
-    rect = game_object().get_component<ScrollBar>();
+    rect = game_object().get_component<engine::ScrollBar>();
     if (!rect) return;
     // One step of the list holds five levels; above 20 the list stays where it is.
     const int levels = engine().store().get(keys::levels);

@@ -6,7 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
-#include "src/platform/scroll_bar.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace busline {
 
@@ -16,7 +16,7 @@ public:
     static inline engine::Ref<ScrollChecker> instance;
 
     /// The scroll bar on this checker's own object, taken when the scene starts.
-    engine::Ref<ScrollBar> rect;
+    engine::Ref<engine::ScrollBar> rect;
 
     void start() override;
 

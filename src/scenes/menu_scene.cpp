@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/ui/icons.hpp"
 #include "engine/render/scene_view.hpp"
+#include "engine/ui/widgets.hpp"
 #include "src/ads/loadingads.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
@@ -17,7 +18,6 @@
 #include "src/frontend/store_manager.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/platform/picture_image.hpp"
-#include "src/platform/scroll_bar.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/drawings.hpp"
@@ -82,8 +82,8 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
         engine::Button::Look::plain);
     big("SettingsButton", with_icon(engine::icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
         engine::Button::Look::plain);
-    // Said before playing, not after: shown only while the store has no storage behind it.
-    auto& notice = label(main, "StorageNotice", "Progress will not be kept: this device gives the game nowhere to save it.");
+    // Said before playing, not after: shown only while the store keeps nothing it is given.
+    auto& notice = label(main, "StorageNotice", StorageNotice::nowhere);
     notice.game_object().add_component<StorageNotice>();
     pin(notice.game_object(), at::top, {820, 56}, {0, 552});
 
@@ -149,19 +149,6 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
 
 // --- level selection -----------------------------------------------------------------------
 
-/// Keeps the level grid on the rows its scroll bar says, as the bar is set from the levels won.
-class GridFollowsScrollBar : public engine::Component {
-public:
-    explicit GridFollowsScrollBar(engine::Ref<ScrollBar> bar) : bar_(std::move(bar)) {}
-    void late_update() override {
-        auto* grid = game_object().get_component<engine::UiGrid>();
-        if (grid && bar_) grid->scroll = bar_->value();
-    }
-
-private:
-    engine::Ref<ScrollBar> bar_;
-};
-
 /// Twenty level cards in a grid, locked as the scene starts them: not interactable, the open
 /// marker (child 1) hidden. Each has its number, its picture, its lock while it is closed, and
 /// its highlight as child 2.
@@ -205,9 +192,11 @@ void build_level_selection(GameObject& canvas, MenuManager& menu, LevelSelection
     levels.Text_title = title.game_object();
 
     auto& scroll = selection.add_child("LevelScrollbar");
-    auto& bar = scroll.add_component<ScrollBar>();
+    auto& bar = scroll.add_component<engine::ScrollBar>();
     scroll.add_component<ScrollChecker>();
-    levels.levelpanel->add_component<GridFollowsScrollBar>(engine::Ref<ScrollBar>(bar));
+    // The grid shows the rows the bar says, as the bar is set from the levels won, and a finger
+    // dragging on the grid moves the bar.
+    levels.levelpanel->get_component<engine::UiGrid>()->scroll_bar = bar;
 
     // The next button leads on to the garage, with the garage panel to choose the bus on.
     auto& next = button(selection, "LevelNextButton", "Next  " + engine::icons::icon_text(engine::icons::right),
@@ -293,7 +282,7 @@ void check(const MenuManager& menu, const LevelSelectionDemo& levels, const Leve
     if (chooser.LoadLevelBtn && !chooser.LoadLevelBtn->game_object().get_component<engine::Image>())
         c.fault("LevelSelection.LoadLevelBtn needs its image");
 
-    if (!scroll.get_component<ScrollBar>()) c.fault("ScrollChecker needs a scroll bar on its object");
+    if (!scroll.get_component<engine::ScrollBar>()) c.fault("ScrollChecker needs a scroll bar on its object");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
+#include "engine/ui/widgets.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
@@ -15,7 +16,6 @@
 #include "src/platform/animation_player.hpp"
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
-#include "src/platform/scroll_bar.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace busline::menu_test {
@@ -133,7 +133,7 @@ private:
         menu.StoreElements = elements;
         if (parts.scroll) {
             auto& bar = selection.add_child("LevelScrollbar");
-            bar.add_component<ScrollBar>();
+            bar.add_component<engine::ScrollBar>();
             bar.add_component<ScrollChecker>();
         }
     }

@@ -13,7 +13,6 @@
 #include "src/frontend/store_manager.hpp"
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
-#include "src/platform/scroll_bar.hpp"
 #include "src/platform/tilt_steering.hpp"
 #include "src/scenes/build_list.hpp"
 
@@ -128,7 +127,7 @@ TEST_F(MenuScene, PlayCoversLevelSelectionBrieflyAndOnlyEarnedLevelsOpen) {
     run_for(1.6);
     EXPECT_FALSE(shown("DummyLoading"));
     EXPECT_EQ(open_levels(), 7);
-    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.3266002f, 1e-7);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<engine::ScrollBar>()->value(), 0.3266002f, 1e-7);
     EXPECT_TRUE(click("LevelButton7"));
     EXPECT_FALSE(click("LevelButton8")) << "a locked level cannot be pressed";
     EXPECT_EQ(LevelSelectionDemo::instance->currentLevel, 7);
@@ -195,7 +194,7 @@ TEST_F(MenuScene, BackFromTheGameplaySceneOpensLevelSelectionOnce) {
     EXPECT_EQ(panels(), "LevelSelectionPanel");
     EXPECT_EQ(engine.store().get("isLevelSelection"), 0);
     EXPECT_EQ(open_levels(), 20);
-    EXPECT_NEAR(find("LevelScrollbar").get_component<ScrollBar>()->value(), 0.9964239f, 1e-7);
+    EXPECT_NEAR(find("LevelScrollbar").get_component<engine::ScrollBar>()->value(), 0.9964239f, 1e-7);
     press_back();
     EXPECT_EQ(panels(), "LevelSelectionPanel");
     open();
@@ -275,19 +274,28 @@ TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
 }
 
 }  // namespace
-// The player learns in the menu that progress will not be kept, before playing: the notice shows
-// only while the store has no storage behind it.
+// The player learns in the menu that progress will not be kept, before playing, and why: the
+// notice shows only while the store has no storage behind it or another instance writes it.
 TEST_F(MenuScene, TheMenuSaysWhenProgressWillNotBeKept) {
-    /// A store in memory that says so, as one without storage does.
+    /// A store in memory that says so, as one without storage does, or one another instance writes.
     struct Forgetful : engine::MemoryStore {
+        explicit Forgetful(bool elsewhere) : elsewhere(elsewhere) {}
         bool keeps_values() const override { return false; }
+        bool written_elsewhere() const override { return elsewhere; }
+        bool elsewhere;
     };
     open();
     EXPECT_FALSE(shown("StorageNotice"));
-    engine.set_store(std::make_unique<Forgetful>());
-    open();
-    EXPECT_TRUE(shown("StorageNotice"));
-    EXPECT_TRUE(shown("PlayButton"));
+    for (bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "written by another instance" : "no storage");
+        engine.set_store(std::make_unique<Forgetful>(elsewhere));
+        open();
+        EXPECT_TRUE(shown("StorageNotice"));
+        EXPECT_EQ(find("StorageNotice").get_component<engine::Text>()->text,
+                  elsewhere ? "Progress will not be kept: the game is open in another window or tab."
+                            : "Progress will not be kept: this device gives the game nowhere to save it.");
+        EXPECT_TRUE(shown("PlayButton"));
+    }
 }
 
 }  // namespace busline

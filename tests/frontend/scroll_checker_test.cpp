@@ -13,7 +13,7 @@ protected:
         parts.levels = false;
         parts.scroll = true;
     }
-    ScrollBar& bar() { return *find("LevelScrollbar").get_component<ScrollBar>(); }
+    engine::ScrollBar& bar() { return *find("LevelScrollbar").get_component<engine::ScrollBar>(); }
 };
 
 TEST_F(ScrollCheckerTest, TheScrollValueFollowsTheCompletedLevels) {

@@ -270,6 +270,14 @@ TEST(RunnerSteps, SeeTheScreen) {
                   "expect log-count \"under\" 2\n",
                   {"t.scn:10: (1280, 10) is off the screen, which is 1280 x 720 reference pixels",
                    "t.scn:11: expected the log line \"under\" 2 times, got 1"}},
+             Case{"drag: lifted on the button it pressed it clicks it, lifted elsewhere nothing",
+                  "drag 150 150 160 155\n"
+                  "drag 150 150 640 700\n"
+                  "expect log-count \"under\" 1\n"
+                  "drag 150 150 1280 10\n"
+                  "expect log-count \"under\" 2\n",
+                  {"t.scn:5: (1280, 10) is off the screen, which is 1280 x 720 reference pixels",
+                   "t.scn:6: expected the log line \"under\" 2 times, got 1"}},
              Case{"tap before start",
                   "restart\n"
                   "tap 150 150\n",

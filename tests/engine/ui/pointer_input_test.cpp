@@ -1,5 +1,6 @@
 // Touches on the laid-out widgets: clicks, drags off, top-most controls, covers and dialogs that
-// take the touches beneath them, several fingers, sliders and the steering drag.
+// take the touches beneath them, several fingers, sliders, the steering drag, and a finger
+// scrolling a grid by its scroll bar.
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,137 @@ TEST_F(Touches, AListenerMayDestroyTheButtonItClicks) {
     EXPECT_EQ(engine.find("Canvas/Ok"), nullptr);
     pointer.press(0, {150, 140});  // the stale layout's entry is gone with its object
     EXPECT_FALSE(pointer.release(0, {150, 140}));
+}
+
+// Thirty 100 x 40 cards, 20 apart, five across, in a grid 600 x 200 at (100, 100) of a 1280 x
+// 720 screen: three of the six rows fit, so the grid scrolls three rows, 60 px each, by its bar.
+// Card 0's middle is at (160, 140), card 2 is locked, and the gap between cards 0 and 1 is at x 220.
+class ScrolledGrid : public ::testing::Test {
+protected:
+    engine::Engine engine;
+    engine::PointerInput pointer;
+    std::vector<std::string> clicks;
+    float scale = 1.0f;
+
+    void SetUp() override {
+        engine_test::load_single_scene(engine, [this](engine::Engine& e) {
+            GameObject& canvas = e.create_object("Canvas");
+            GameObject& grid = canvas.add_child("Grid");
+            auto& r = grid.add_component<UiRect>();
+            r.anchor_min = r.anchor_max = {0, 0};
+            r.offset_min = {100, 100};
+            r.offset_max = {700, 300};
+            auto& g = grid.add_component<engine::UiGrid>();
+            g.columns = 5;
+            g.cell = {100, 40};
+            g.spacing = {20, 20};
+            g.scroll_bar = canvas.add_child("Bar").add_component<engine::ScrollBar>();
+            for (int i = 0; i < 30; ++i) {
+                const std::string name = "Card" + std::to_string(i);
+                auto& card = grid.add_child(name).add_component<engine::Button>();
+                card.add_listener([this, name] { clicks.push_back(name); });
+                card.interactable = i != 2;
+            }
+        });
+        engine.frame();
+        relayout(1280, 720);
+    }
+    void relayout(int width, int height) {
+        pointer.set_layout(engine::compute_layout(engine, width, height));
+        scale = pointer.layout().scale;
+    }
+    engine::ScrollBar& bar() { return *engine.find("Canvas/Bar")->get_component<engine::ScrollBar>(); }
+    engine::UiGrid& grid() { return *engine.find("Canvas/Grid")->get_component<engine::UiGrid>(); }
+    engine::Button& card(int i) {
+        return *engine.find("Canvas/Grid/Card" + std::to_string(i))->get_component<engine::Button>();
+    }
+    /// A finger from `from` to `to` (reference pixels) in five moves, lifted there.
+    void drag(glm::vec2 from, glm::vec2 to) {
+        pointer.press(0, from * scale);
+        for (int step = 1; step <= 5; ++step) pointer.move(0, glm::mix(from, to, step / 5.0f) * scale);
+        pointer.release(0, to * scale);
+    }
+};
+
+TEST_F(ScrolledGrid, AFingerDragsTheGridByItsBarAndATapStillChoosesACard) {
+    struct Case {
+        const char* what;
+        glm::ivec2 screen;
+        glm::vec2 from, to;
+        float value;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"a tap chooses the card", {1280, 720}, {160, 140}, {160, 140}, 0.0f, {"Card0"}},
+        {"a tap that wobbles less than the slop still chooses it", {1280, 720}, {160, 140}, {163, 149}, 0.0f, {"Card0"}},
+        {"up by a row's height scrolls a row and chooses nothing", {1280, 720}, {160, 200}, {160, 140}, 1.0f / 3, {}},
+        {"the same on a 4:3 screen", {1024, 768}, {160, 200}, {160, 140}, 1.0f / 3, {}},
+        {"down at the start stays at the start", {1280, 720}, {160, 140}, {160, 260}, 0.0f, {}},
+        {"past the end stops at the end", {1280, 720}, {160, 260}, {160, -100}, 1.0f, {}},
+        {"from a locked card it scrolls too", {1280, 720}, {400, 140}, {400, 80}, 1.0f / 3, {}},
+        {"from between two cards it scrolls too", {1280, 720}, {220, 140}, {220, 80}, 1.0f / 3, {}},
+        {"sideways it does not scroll, and off the card it chooses nothing", {1280, 720}, {160, 140}, {400, 140}, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar().set_value(0.0f);
+        clicks.clear();
+        relayout(c.screen.x, c.screen.y);
+        drag(c.from, c.to);
+        EXPECT_NEAR(bar().value(), c.value, 1e-5f);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_FALSE(card(0).held());
+    }
+}
+
+TEST_F(ScrolledGrid, TheCardLetsGoOnceTheFingerScrollsAndTheGridShowsTheRowsTheBarSays) {
+    pointer.press(0, {160, 140});
+    EXPECT_TRUE(card(0).held());
+    pointer.move(0, {160, 130});
+    EXPECT_TRUE(card(0).held()) << "within the slop it is still a tap";
+    pointer.move(0, {160, 80});
+    EXPECT_FALSE(card(0).held());
+    EXPECT_NEAR(bar().value(), 1.0f / 3, 1e-5f);
+    // Back over the card it pressed, the lift still chooses nothing.
+    pointer.move(0, {160, 140});
+    EXPECT_FALSE(pointer.release(0, {160, 140}));
+    EXPECT_TRUE(clicks.empty());
+
+    bar().set_value(1.0f / 3);
+    relayout(1280, 720);
+    EXPECT_EQ(pointer.layout().rect_of(card(0).game_object()), nullptr);
+    ASSERT_NE(pointer.layout().rect_of(card(5).game_object()), nullptr);
+    EXPECT_EQ(pointer.layout().rect_of(card(5).game_object())->y, 120.0f) << "the second row shows first";
+    pointer.press(0, {160, 140});
+    EXPECT_TRUE(pointer.release(0, {160, 140}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Card5"}));
+}
+
+TEST_F(ScrolledGrid, AGridThatFitsOrHasNoBarKeepsTheFingerOnTheCard) {
+    for (const char* what : {"fits", "no bar"}) {
+        SCOPED_TRACE(what);
+        clicks.clear();
+        if (std::string(what) == "fits") {
+            engine.find("Canvas/Grid")->get_component<UiRect>()->offset_max = {700, 500};
+        } else {
+            engine.find("Canvas/Grid")->get_component<UiRect>()->offset_max = {700, 300};
+            grid().scroll_bar = {};
+        }
+        relayout(1280, 720);
+        // Down the card by more than the slop, and lifted on it: a click, as on any button.
+        const float top = pointer.layout().rect_of(card(0).game_object())->y;
+        drag({160, top + 3}, {160, top + 37});
+        EXPECT_EQ(bar().value(), 0.0f);
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Card0"}));
+    }
+}
+
+TEST_F(ScrolledGrid, ACoverOverTheGridKeepsTheFingerFromIt) {
+    engine.find("Canvas")->add_child("Cover").add_component<engine::Panel>();
+    relayout(1280, 720);
+    drag({220, 200}, {220, 80});
+    EXPECT_EQ(bar().value(), 0.0f);
+    EXPECT_TRUE(clicks.empty());
 }
 
 }  // namespace
