@@ -94,6 +94,16 @@ void UiCanvas::card(const PixelRect& r) {
     box(r, theme_.panel, theme_.panel_radius * scale_);
 }
 
+void UiCanvas::arrive(std::size_t first, float alpha, float rise) {
+    if (alpha >= 1.0f && rise == 0.0f) return;
+    for (std::size_t i = first; i < list_.quads.size(); ++i) {
+        UiQuad& q = list_.quads[i];
+        q.color.a *= alpha;
+        q.min.y += rise;
+        q.max.y += rise;
+    }
+}
+
 void UiCard::paint(UiCanvas& canvas, const PixelRect& rect) const { canvas.card(rect); }
 
 namespace {
@@ -122,58 +132,86 @@ void paint_slider(UiCanvas& canvas, const Slider& slider, const Text* label, con
     }
 }
 
+/// Draws one widget at `r`: its panel's background, image, slider, button face, drawings and text.
+void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r, const UiTheme& theme) {
+    const float s = canvas.scale();
+    if (const Panel* panel = shown<Panel>(object); panel && panel->background) {
+        switch (panel->look) {
+            case Panel::Look::card:
+                canvas.shadow(r, theme.panel_radius * s);
+                canvas.box(r, theme.panel, theme.panel_radius * s);
+                break;
+            case Panel::Look::sheet: canvas.box(r, theme.background); break;
+            case Panel::Look::backdrop: canvas.box(r, theme.backdrop); break;
+        }
+    }
+    if (const Image* image = shown<Image>(object)) {
+        const float radius = std::min({r.width, r.height}) / 2;
+        switch (image->look) {
+            case Image::Look::bar: canvas.bar(r, image->fill_amount(), image->color); break;
+            case Image::Look::solid: canvas.box(r, image->color, std::min(radius, theme.button_radius * s)); break;
+            case Image::Look::outline:
+                canvas.outline(r, image->color, std::min(radius, theme.button_radius * s), 4 * s);
+                break;
+            case Image::Look::none: break;
+        }
+    }
+    const Slider* slider = shown<Slider>(object);
+    if (slider) paint_slider(canvas, *slider, shown<Text>(object), r);
+    const Button* button = shown<Button>(object);
+    float sink = 0.0f;
+    if (button && button->look != Button::Look::clear) {
+        const Face face = face_of(*button, theme);
+        const float radius = std::min(theme.button_radius * s, std::min(r.width, r.height) / 2);
+        sink = button->held() ? theme.press_depth * s : 0.0f;
+        if (!button->held() && button->interactable) canvas.shadow(r, radius);
+        canvas.box(moved(r, sink), face.body, radius);
+    }
+    for (std::size_t i = 0; i < object.component_count(); ++i)
+        if (auto* d = dynamic_cast<const UiDrawing*>(&object.component(i)); d && d->enabled()) d->paint(canvas, r);
+    if (const Text* t = shown<Text>(object); t && !slider) {
+        const Button* owner = button ? button : object.parent() ? shown<Button>(*object.parent()) : nullptr;
+        Color color = t->color;
+        // Captions take the face's colour unless they were given one of their own.
+        if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
+        if (owner && !button && owner->held()) sink = theme.press_depth * s;
+        if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
+        else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
+    }
+}
+
+/// How a widget is drawn while the panels it stands on come in: their fades multiplied, their
+/// rises added. A full-screen panel fades in place; what stands on it rises.
+struct Arrival {
+    float alpha = 1.0f, rise = 0.0f;
+};
+
+Arrival arrival_of(const GameObject& object, double now, float scale) {
+    Arrival a;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const Panel* panel = shown<Panel>(*o);
+        if (!panel || panel->appear_seconds <= 0.0f) continue;
+        const float come = panel->appeared(now);
+        a.alpha *= come;
+        const UiRect* rect = o->get_component<UiRect>();
+        if (o != &object || !rect || !rect->bleed) a.rise += (1.0f - come) * Panel::appear_rise * scale;
+    }
+    return a;
+}
+
 }  // namespace
 
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;
+    const double now = engine.clock().unscaled_time();
     UiCanvas canvas(font, theme, s);
     for (const Layout::Entry& entry : layout.entries()) {
         const GameObject* object = entry.object.get();
         if (!object || !object->active_in_scene()) continue;
-        const PixelRect& r = entry.rect;
-        if (const Panel* panel = shown<Panel>(*object); panel && panel->background) {
-            switch (panel->look) {
-                case Panel::Look::card:
-                    canvas.shadow(r, theme.panel_radius * s);
-                    canvas.box(r, theme.panel, theme.panel_radius * s);
-                    break;
-                case Panel::Look::sheet: canvas.box(r, theme.background); break;
-                case Panel::Look::backdrop: canvas.box(r, theme.backdrop); break;
-            }
-        }
-        if (const Image* image = shown<Image>(*object)) {
-            const float radius = std::min({r.width, r.height}) / 2;
-            switch (image->look) {
-                case Image::Look::bar: canvas.bar(r, image->fill_amount(), image->color); break;
-                case Image::Look::solid: canvas.box(r, image->color, std::min(radius, theme.button_radius * s)); break;
-                case Image::Look::outline:
-                    canvas.outline(r, image->color, std::min(radius, theme.button_radius * s), 4 * s);
-                    break;
-                case Image::Look::none: break;
-            }
-        }
-        const Slider* slider = shown<Slider>(*object);
-        if (slider) paint_slider(canvas, *slider, shown<Text>(*object), r);
-        const Button* button = shown<Button>(*object);
-        float sink = 0.0f;
-        if (button && button->look != Button::Look::clear) {
-            const Face face = face_of(*button, theme);
-            const float radius = std::min(theme.button_radius * s, std::min(r.width, r.height) / 2);
-            sink = button->held() ? theme.press_depth * s : 0.0f;
-            if (!button->held() && button->interactable) canvas.shadow(r, radius);
-            canvas.box(moved(r, sink), face.body, radius);
-        }
-        for (std::size_t i = 0; i < object->component_count(); ++i)
-            if (auto* d = dynamic_cast<const UiDrawing*>(&object->component(i)); d && d->enabled()) d->paint(canvas, r);
-        if (const Text* t = shown<Text>(*object); t && !slider) {
-            const Button* owner = button ? button : object->parent() ? shown<Button>(*object->parent()) : nullptr;
-            Color color = t->color;
-            // Captions take the face's colour unless they were given one of their own.
-            if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
-            if (owner && !button && owner->held()) sink = theme.press_depth * s;
-            if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
-            else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
-        }
+        const Arrival arrival = arrival_of(*object, now, s);
+        const std::size_t first = canvas.size();
+        paint_widget(canvas, *object, entry.rect, theme);
+        canvas.arrive(first, arrival.alpha, arrival.rise);
     }
     for (const Overlay::Box& box : engine.overlay().boxes()) {
         canvas.box(box.rect, theme.overlay_box);

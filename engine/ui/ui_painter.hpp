@@ -41,6 +41,12 @@ public:
     /// The theme's card: a rounded panel with a soft shadow.
     void card(const PixelRect& r);
 
+    /// How many quads have been drawn so far.
+    std::size_t size() const { return list_.quads.size(); }
+    /// Fades the quads drawn since the first `first` by `alpha` and moves them `rise` pixels
+    /// down, as a panel coming in draws what stands on it.
+    void arrive(std::size_t first, float alpha, float rise);
+
     UiDrawList take() { return std::move(list_); }
 
 private:
@@ -70,7 +76,9 @@ public:
 /// finger can drag it); a button's face with its shadow (sunk and
 /// darker while held, grey when not interactable); a UiDrawing's picture; texts, centred when
 /// they caption a button (on the button's object or a child of it), else wrapped to their rect.
-/// The overlay boxes come last, on top. With no font loaded, texts draw as nothing.
+/// A panel coming in (Panel::appear_seconds) fades what stands on it in and lets it rise into
+/// place, by the engine's real clock. The overlay boxes come last, on top. With no font loaded,
+/// texts draw as nothing.
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
 
 }  // namespace engine

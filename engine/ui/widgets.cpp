@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
+
+void Panel::on_enable() { shown_at_ = engine().clock().unscaled_time(); }
+
+float Panel::appeared(double now) const {
+    if (appear_seconds <= 0.0f) return 1.0f;
+    const float t = std::clamp(static_cast<float>((now - shown_at_) / appear_seconds), 0.0f, 1.0f);
+    // Quick at first, easing into place.
+    const float rest = 1.0f - t;
+    return 1.0f - rest * rest * rest;
+}
 
 void Image::set_fill_amount(float amount) {
     fill_amount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);

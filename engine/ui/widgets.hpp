@@ -33,6 +33,20 @@ public:
     /// A dialog or a full-screen cover (a fade, a loading screen): it takes every touch that lands
     /// on it, and what lies beneath it counts as covered.
     bool modal = false;
+    /// How long the panel takes to fade in, and what stands on it to rise into place, each time
+    /// it is shown, in real seconds (the clock stands still under a pause); 0: at once. Only its
+    /// drawing moves: its rect, its touches and the game's state are the settled panel's from
+    /// the first frame, so nothing waits for the animation.
+    float appear_seconds = 0.0f;
+    /// How far the things on it rise from, in reference pixels.
+    static constexpr float appear_rise = 24.0f;
+
+    void on_enable() override;
+    /// How far it has come in at real time `now`: 0 as it is shown, 1 once settled.
+    float appeared(double now) const;
+
+private:
+    double shown_at_ = 0.0;
 };
 
 /// The theme's three text sizes, in reference pixels: notes, body text and captions, titles.
