@@ -132,9 +132,26 @@ void paint_slider(UiCanvas& canvas, const Slider& slider, const Text* label, con
     }
 }
 
-/// Draws one widget at `r`: its panel's background, image, slider, button face, drawings and text.
-void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r, const UiTheme& theme) {
+/// A slim bar along the right edge of a grid that scrolls, its thumb as long as the share of
+/// the rows in view and standing where they stand.
+void paint_scroll_indicator(UiCanvas& canvas, const Layout::Scroll& scroll, const PixelRect& r) {
     const float s = canvas.scale();
+    const float width = 6 * s, inset = 8 * s;
+    const PixelRect track{r.x + r.width - width - 2 * s, r.y + inset, width, r.height - 2 * inset};
+    if (track.height <= 0) return;
+    const int rows = scroll.shown_rows + scroll.hidden_rows;
+    const float thumb = track.height * static_cast<float>(scroll.shown_rows) / static_cast<float>(rows);
+    const float at = (track.height - thumb) * static_cast<float>(scroll.first_row) / static_cast<float>(scroll.hidden_rows);
+    canvas.box(track, canvas.theme().track, width / 2);
+    canvas.box({track.x, track.y + at, width, thumb}, canvas.theme().text_disabled, width / 2);
+}
+
+/// Draws one widget at `r`: its panel's background, image, slider, button face, drawings, text,
+/// and a grid's scroll indicator when it scrolls.
+void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r, const Layout& layout,
+                  const UiTheme& theme) {
+    const float s = canvas.scale();
+    if (const Layout::Scroll* scroll = layout.scroll_of(object)) paint_scroll_indicator(canvas, *scroll, r);
     if (const Panel* panel = shown<Panel>(object); panel && panel->background) {
         switch (panel->look) {
             case Panel::Look::card:
@@ -210,7 +227,7 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
         if (!object || !object->active_in_scene()) continue;
         const Arrival arrival = arrival_of(*object, now, s);
         const std::size_t first = canvas.size();
-        paint_widget(canvas, *object, entry.rect, theme);
+        paint_widget(canvas, *object, entry.rect, layout, theme);
         canvas.arrive(first, arrival.alpha, arrival.rise);
     }
     for (const Overlay::Box& box : engine.overlay().boxes()) {

@@ -75,7 +75,8 @@ public:
 /// image's tint); a slider's track and fill by value (its label and value above the track, a knob when a
 /// finger can drag it); a button's face with its shadow (sunk and
 /// darker while held, grey when not interactable); a UiDrawing's picture; texts, centred when
-/// they caption a button (on the button's object or a child of it), else wrapped to their rect.
+/// they caption a button (on the button's object or a child of it), else wrapped to their rect;
+/// a slim scroll indicator along the right edge of a grid whose rows do not all fit.
 /// A panel coming in (Panel::appear_seconds) fades what stands on it in and lets it rise into
 /// place, by the engine's real clock. The overlay boxes come last, on top. With no font loaded,
 /// texts draw as nothing.
