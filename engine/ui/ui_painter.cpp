@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -197,6 +199,11 @@ void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r
     }
 }
 
+bool bleeds(const GameObject& object) {
+    const UiRect* rect = object.get_component<UiRect>();
+    return rect && rect->bleed;
+}
+
 /// How a widget is drawn while the panels it stands on come in: their fades multiplied, their
 /// rises added. A full-screen panel fades in place; what stands on it rises.
 struct Arrival {
@@ -210,10 +217,52 @@ Arrival arrival_of(const GameObject& object, double now, float scale) {
         if (!panel || panel->appear_seconds <= 0.0f) continue;
         const float come = panel->appeared(now);
         a.alpha *= come;
-        const UiRect* rect = o->get_component<UiRect>();
-        if (o != &object || !rect || !rect->bleed) a.rise += (1.0f - come) * Panel::appear_rise * scale;
+        if (o != &object || !bleeds(*o)) a.rise += (1.0f - come) * Panel::appear_rise * scale;
     }
     return a;
+}
+
+bool within(const GameObject& object, const GameObject& outer) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o == &outer) return true;
+    return false;
+}
+
+/// A panel with an appear time being drawn: where its quads begin and its own end.
+struct Drawn {
+    const GameObject* object;
+    const Panel* panel;
+    std::size_t first, own_end;
+};
+
+/// Keeps what `drawn` drew this frame, for its fading out once it is hidden.
+void keep(const UiCanvas& canvas, const Drawn& drawn) {
+    auto kept = std::make_shared<UiDrawList>();
+    kept->quads.assign(canvas.quads().begin() + static_cast<std::ptrdiff_t>(drawn.first), canvas.quads().end());
+    drawn.panel->last_drawn = std::move(kept);
+    drawn.panel->last_drawn_own = drawn.own_end - drawn.first;
+}
+
+/// `object` if it is a panel hidden a moment ago: it fades out where it stood (what stood on it
+/// sinking a little as it goes).
+void paint_leaving(UiCanvas& canvas, const GameObject& object, double now) {
+    if (object.active_self() || object.being_destroyed()) return;
+    const Panel* panel = shown<Panel>(object);
+    if (!panel || !panel->last_drawn) return;
+    const float left = panel->leaving(now);
+    if (left <= 0.0f) {
+        panel->last_drawn.reset();
+        return;
+    }
+    const auto& quads = panel->last_drawn->quads;
+    const auto own = quads.begin() + static_cast<std::ptrdiff_t>(std::min(panel->last_drawn_own, quads.size()));
+    const float sink = (1.0f - left) * Panel::appear_rise * 0.5f * canvas.scale();
+    std::size_t first = canvas.size();
+    canvas.add(quads.begin(), own);
+    canvas.arrive(first, left, bleeds(object) ? 0.0f : sink);
+    first = canvas.size();
+    canvas.add(own, quads.end());
+    canvas.arrive(first, left, sink);
 }
 
 }  // namespace
@@ -222,14 +271,28 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
     const float s = layout.scale;
     const double now = engine.clock().unscaled_time();
     UiCanvas canvas(font, theme, s);
+    std::vector<Drawn> drawing;
+    auto finish_until = [&](const GameObject* next) {
+        while (!drawing.empty() && !(next && within(*next, *drawing.back().object))) {
+            keep(canvas, drawing.back());
+            drawing.pop_back();
+        }
+    };
+    // A panel hidden a moment ago is drawn beneath its parent's other children: the roots' first.
+    for (std::size_t i = 0; i < engine.root_count(); ++i) paint_leaving(canvas, engine.root(i), now);
     for (const Layout::Entry& entry : layout.entries()) {
         const GameObject* object = entry.object.get();
         if (!object || !object->active_in_scene()) continue;
+        finish_until(object);
         const Arrival arrival = arrival_of(*object, now, s);
         const std::size_t first = canvas.size();
         paint_widget(canvas, *object, entry.rect, layout, theme);
         canvas.arrive(first, arrival.alpha, arrival.rise);
+        if (const Panel* panel = shown<Panel>(*object); panel && panel->appear_seconds > 0.0f)
+            drawing.push_back({object, panel, first, canvas.size()});
+        for (std::size_t i = 0; i < object->child_count(); ++i) paint_leaving(canvas, object->child(i), now);
     }
+    finish_until(nullptr);
     for (const Overlay::Box& box : engine.overlay().boxes()) {
         canvas.box(box.rect, theme.overlay_box);
         const float size = std::min(overlay_text_size * s, box.rect.height);

@@ -1,6 +1,7 @@
 // A panel coming in: its backdrop fades in place and what stands on it rises into place, over its
 // appear time on the real clock, while its rects and touches are the settled ones from the first
-// frame; a panel with no appear time is drawn settled at once.
+// frame; hidden, it fades out where it stood while its touches are gone at once; a panel with no
+// appear time is drawn settled at once and gone at once.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,40 @@ TEST_F(PanelAppear, ItComesInByTheRealClockAndAgainEachTimeItIsShown) {
     expect_coming_in(paint(), rest, 0.0f, engine::Panel::appear_rise);
 }
 
+TEST_F(PanelAppear, HiddenItFadesOutWhereItStoodWhileItsTouchesAreGoneAtOnce) {
+    engine.find("Dialog")->set_active(true);
+    engine.frame(1.0);
+    const auto rest = settled();
+    EXPECT_EQ(paint().size(), rest.size());  // drawn settled: kept for its going out
+    engine.find("Dialog")->set_active(false);
+    engine::PointerInput pointer;
+    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+    EXPECT_EQ(pointer.layout().rect_of(*engine.find("Dialog/Card/Ok")), nullptr);
+    pointer.press(0, {600, 440});
+    EXPECT_FALSE(pointer.release(0, {600, 440}));
+    EXPECT_TRUE(clicks.empty());
+    // As it is hidden it still shows whole; half-way it is mostly there and sinking; then gone.
+    expect_coming_in(paint(), rest, 1.0f, 0.0f);
+    engine.frame(0.1);
+    expect_coming_in(paint(), rest, 0.875f, 0.125f * engine::Panel::appear_rise * 0.5f);
+    engine.frame(0.1);
+    EXPECT_TRUE(paint().empty());
+    engine.frame(1.0);
+    EXPECT_TRUE(paint().empty());
+}
+
+TEST_F(PanelAppear, ShownAgainWhileItGoesOutItComesInWithoutItsOldSelf) {
+    engine.find("Dialog")->set_active(true);
+    engine.frame(1.0);
+    const auto rest = settled();
+    paint();
+    engine.find("Dialog")->set_active(false);
+    engine.frame(0.05);
+    paint();
+    engine.find("Dialog")->set_active(true);
+    expect_coming_in(paint(), rest, 0.0f, engine::Panel::appear_rise);
+}
+
 TEST_F(PanelAppear, WithNoAppearTimeItIsDrawnSettledAtOnce) {
     panel().appear_seconds = 0.0f;
     engine.find("Dialog")->set_active(true);
@@ -126,6 +161,8 @@ TEST_F(PanelAppear, WithNoAppearTimeItIsDrawnSettledAtOnce) {
     ASSERT_FALSE(quads.empty());
     EXPECT_EQ(quads.back().color.a, settled().back().color.a);
     EXPECT_GT(quads.front().color.a, 0.0f);
+    engine.find("Dialog")->set_active(false);
+    EXPECT_TRUE(paint().empty()) << "and gone at once";
 }
 
 }  // namespace
