@@ -55,6 +55,8 @@ public:
         ++saves_;
         inner_->save();
     }
+    bool keeps_values() const override { return inner_->keeps_values(); }
+    bool written_elsewhere() const override { return inner_->written_elsewhere(); }
     int saves() const { return saves_; }
 
 private:

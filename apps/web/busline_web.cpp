@@ -229,6 +229,15 @@ EMSCRIPTEN_KEEPALIVE int busline_rect(const char* name, float* rect) {
     return 1;
 }
 
+/// The text the object `name` shows, or "" when it shows none or is not on screen.
+EMSCRIPTEN_KEEPALIVE const char* busline_text(const char* name) {
+    static std::string text;
+    engine::GameObject* object = page.game ? page.game->engine.find(name) : nullptr;
+    const auto* shown = object && object->active_in_scene() ? object->get_component<engine::Text>() : nullptr;
+    text = shown ? shown->text : "";
+    return text.c_str();
+}
+
 /// How many frames the game has drawn: the page's frame rate, seen from outside.
 EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
 

@@ -17,7 +17,8 @@
 // "<key>" and "<key>.generation", IndexedDB (database "busline", object store "slots") a record
 // {text, generation} under the key. localStorage reaches the disk lazily, so a browser killed
 // soon after a write may lose it there; IndexedDB writes with strict durability reach the disk
-// before they complete. At start the newer copy wins.
+// before they complete. At start the newer copy is read; when it is damaged it is kept aside and
+// the older one read instead, so the newer sound copy wins.
 
 /// Reads every durable copy into Module.buslineDurable, then calls busline_durable_ready. A
 /// browser without IndexedDB (or one that never answers) starts the game all the same.
@@ -66,8 +67,8 @@ EM_JS(void, busline_durable_load, (), {
         readDurable();
         return new Promise(function() {});
     }).catch(function() {
+        // The store says so when it opens: it reads what is saved and writes nothing.
         Module.buslineOtherTab = true;
-        console.log('busline: settings store: another tab of the game uses it; this one plays on the saved values and keeps its changes in memory');
         readDurable();
     });
 });
@@ -89,25 +90,33 @@ EM_JS(void, busline_durable_put, (const char* key, const char* text, int text_si
 });
 
 /// The item's UTF-8 length (copied to `out` when it fits with its terminator); -1 when there is
-/// no such item; -2 when storage refused. The durable copy is taken when it is newer.
+/// no such item; -2 when storage refused. Of the two copies the newer is given; what was read
+/// goes to Module.buslineCopies, newest first, for keeping damage aside.
 EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char* error,
                                   int error_size), {
     try {
         var name = UTF8ToString(key);
-        var text = null, generation = 0;
+        var copies = [];
         try {
-            text = localStorage.getItem(name);
-            generation = parseInt(localStorage.getItem(name + '.generation') || '0', 10) || 0;
+            var stored = localStorage.getItem(name);
+            if (stored !== null) {
+                var generation = parseInt(localStorage.getItem(name + '.generation') || '0', 10) || 0;
+                copies.push({place: 'local', text: stored, generation: generation});
+            }
         } catch (e) {
             if (!Module.buslineDurable || !Module.buslineDurable[name]) throw e;
         }
         var durable = Module.buslineDurable && Module.buslineDurable[name];
-        if (durable && typeof durable.text === 'string' && durable.generation > generation) {
-            text = durable.text;
-            generation = durable.generation;
-        }
-        if (Module.buslineGeneration) Module.buslineGeneration[name] = generation;
-        if (text === null) return -1;
+        if (durable && typeof durable.text === 'string')
+            copies.push({place: 'durable', text: durable.text, generation: Number(durable.generation) || 0});
+        // Newest first; of two of one generation localStorage's, which a reload reads as well.
+        copies.sort(function(a, b) { return b.generation - a.generation; });
+        if (!Module.buslineCopies) Module.buslineCopies = {};
+        Module.buslineCopies[name] = copies;
+        if (!Module.buslineGeneration) Module.buslineGeneration = {};
+        Module.buslineGeneration[name] = copies.length ? copies[0].generation : 0;
+        if (!copies.length) return -1;
+        var text = copies[0].text;
         var bytes = lengthBytesUTF8(text);
         if (bytes < out_size) stringToUTF8(text, out, out_size);
         return bytes;
@@ -116,6 +125,9 @@ EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char
         return -2;
     }
 });
+
+/// 1 when another tab of the game holds the store's lock.
+EM_JS(int, busline_other_tab, (), { return Module.buslineOtherTab ? 1 : 0; });
 
 /// The generation the next write of `key` carries.
 EM_JS(double, busline_next_generation, (const char* key), {
@@ -143,26 +155,34 @@ EM_JS(int, busline_storage_write, (const char* key, const char* text, int text_s
     }
 });
 
-/// Moves the item to "<key>.damaged-N" for the first free N and returns N; 0 when it could not.
-/// The copy is made in JS, so the text is kept exactly, even where it is not valid UTF-8 to us.
+/// Puts the copy the last read gave under "<key>.damaged-N" for the first free N and returns N; 0
+/// when it could not. That copy goes, and so does the other one where it holds the same text; a
+/// different other copy stays, for the next read to give. The text is kept exactly as the browser
+/// gave it, even where it is not valid UTF-8 to us.
 EM_JS(int, busline_storage_keep_aside, (const char* key, char* error, int error_size), {
     try {
         var name = UTF8ToString(key);
-        var text = localStorage.getItem(name);
-        if (text === null) throw new Error("the item is gone");
-        for (var n = 1;; ++n) {
-            var aside = name + ".damaged-" + n;
-            if (localStorage.getItem(aside) !== null) continue;
-            localStorage.setItem(aside, text);
-            localStorage.removeItem(name);
-            localStorage.removeItem(name + '.generation');
-            // The durable copy goes too: it would come back at the next start.
-            if (Module.buslineDurable) delete Module.buslineDurable[name];
-            if (Module.buslineGeneration) Module.buslineGeneration[name] = 0;
+        var copies = (Module.buslineCopies || {})[name] || [];
+        if (!copies.length) throw new Error("the item is gone");
+        var damaged = copies[0].text;
+        var n = 1;
+        while (localStorage.getItem(name + ".damaged-" + n) !== null) ++n;
+        localStorage.setItem(name + ".damaged-" + n, damaged);
+        var left = [];
+        copies.forEach(function(copy) {
+            if (copy.text !== damaged) return left.push(copy);
+            if (copy.place === 'local') {
+                localStorage.removeItem(name);
+                localStorage.removeItem(name + '.generation');
+                return;
+            }
+            delete Module.buslineDurable[name];
             if (Module.buslineDurableDb)
                 Module.buslineDurableDb.transaction('slots', 'readwrite', {durability: 'strict'}).objectStore('slots').delete(name);
-            return n;
-        }
+        });
+        Module.buslineCopies[name] = left;
+        Module.buslineGeneration[name] = left.length ? left[0].generation : 0;
+        return n;
     } catch (e) {
         stringToUTF8(String(e), error, error_size);
         return 0;
@@ -191,15 +211,16 @@ TextSlot::Contents BrowserSlot::read() {
         const int size = static_cast<int>(buffer.size());
         const int bytes =
             busline_storage_read(key_.c_str(), buffer.data(), size, error.text, error.size());
-        if (bytes == -2) return {false, std::nullopt, error.text};
-        if (bytes == -1) return {true, std::nullopt, {}};
+        if (bytes == -2) return {false, std::nullopt, error.text, {}};
+        const std::string writer = busline_other_tab() ? "another tab of the game" : "";
+        if (bytes == -1) return {true, std::nullopt, {}, writer};
         if (static_cast<std::size_t>(bytes) < buffer.size()) {
             buffer.resize(static_cast<std::size_t>(bytes));
-            return {true, std::move(buffer), {}};
+            return {true, std::move(buffer), {}, writer};
         }
         buffer.assign(static_cast<std::size_t>(bytes) + 1, '\0');
     }
-    return {false, std::nullopt, "it kept changing while being read"};
+    return {false, std::nullopt, "it kept changing while being read", {}};
 }
 
 bool BrowserSlot::write(const std::string& text, std::string& error) {

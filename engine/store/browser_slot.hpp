@@ -4,10 +4,10 @@
 ///
 /// localStorage is synchronous, so a `set` is in the browser's hands when it returns and a reload
 /// finds it; but it reaches the disk lazily, so every write also goes to IndexedDB with strict
-/// durability, and at start the copy of the newer generation wins (see browser_slot.cpp). Where the browser refuses storage
-/// (disabled, some private modes, quota full) a call fails with the browser's message instead of
-/// throwing, and the store keeps its values in memory. Tabs of the game share the item and each
-/// writes its whole copy, so with two tabs open the last one to write wins.
+/// durability, and at start the newer sound copy wins (see browser_slot.cpp). Where the browser
+/// refuses storage (disabled, some private modes, quota full) a call fails with the browser's
+/// message instead of throwing, and the store keeps its values in memory. One tab of the game
+/// writes the store, the one holding its Web Lock; another tab reads it and writes nothing.
 
 #include "engine/store/text_store.hpp"
 
@@ -17,8 +17,8 @@
 
 namespace engine {
 
-/// A text slot in `localStorage` under one key; damaged texts move to "<key>.damaged-N", the first
-/// N not yet taken.
+/// A text slot in `localStorage` under one key, with its durable copy in IndexedDB; damaged texts
+/// move to "<key>.damaged-N" in `localStorage`, the first N not yet taken.
 class BrowserSlot : public TextSlot {
 public:
     explicit BrowserSlot(std::string key) : key_(std::move(key)) {}

@@ -482,6 +482,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
     // One store, one writer: a second instance of the game reads what is saved and writes nothing,
     // so it can neither lose the first one's writes nor take its fresh store for damage.
     if (store->take_lock() == Lock::taken) {
+        store->written_elsewhere_ = true;
         std::string why;
         const bool read = read_only(file, store->values_, why);
         log_line("settings store: " + quoted(file) + " is in use by another instance of the game; this one " +

@@ -50,6 +50,7 @@ public:
     /// False when the store runs in memory only because its file could not be used.
     bool on_disk() const { return db_ != nullptr; }
     bool keeps_values() const override { return on_disk(); }
+    bool written_elsewhere() const override { return written_elsewhere_; }
 
 private:
     explicit SqliteStore(std::filesystem::path file);
@@ -77,6 +78,8 @@ private:
     bool failing_ = false;
     // Opened for reading only because the disk took no writes: each set tries to open it again.
     bool waiting_for_room_ = false;
+    // Another instance holds the lock: this one never writes.
+    bool written_elsewhere_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ public:
     virtual void save() = 0;
     /// False when what is set will not outlive the program: no storage could be had.
     virtual bool keeps_values() const { return true; }
+    /// True when another instance of the game writes the store: this one read what was saved and
+    /// keeps its own changes in memory (`keeps_values` is false then too).
+    virtual bool written_elsewhere() const { return false; }
 };
 
 /// A store that answers reads from its copy of the values in memory; the stores derived from it

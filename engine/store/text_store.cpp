@@ -190,20 +190,45 @@ std::unique_ptr<TextStore> TextStore::open(std::unique_ptr<TextSlot> slot) {
         return store;
     }
     std::string reason;
-    if (!found.text || parse(*found.text, store->values_, reason)) {
-        store->persistent_ = true;
+    if (!found.writer.empty()) {
+        // One store, one writer: this instance plays on what is saved and writes nothing.
+        store->written_elsewhere_ = true;
+        const bool read = !found.text || parse(*found.text, store->values_, reason);
+        log_line("settings store: " + name + " is in use by " + found.writer + "; this one " +
+                 (read ? "plays on its saved values" : "could not read it (" + reason + ")") +
+                 " and keeps its changes in memory");
         return store;
     }
 
-    std::string aside, error;
-    if (!store->slot_->keep_aside(aside, error)) {
-        log_line("settings store: " + name + " is unreadable (" + reason +
-                 ") and could not be moved aside (" + error + ")" + memory_only);
+    // Damage is kept aside copy by copy: where the slot keeps an older copy, the first sound one
+    // is what the player goes on with.
+    std::string told;
+    for (int asides = 0; found.text && !parse(*found.text, store->values_, reason); ++asides) {
+        const std::string what = asides == 0 ? name + " is unreadable" : ", its older copy is unreadable too";
+        std::string aside, error;
+        // A slot keeps two copies; one that keeps giving damage has nothing sound to give.
+        if (asides == 4) error = "it keeps giving damaged copies";
+        if (asides == 4 || !store->slot_->keep_aside(aside, error)) {
+            log_line("settings store: " + told + what + " (" + reason + ") and could not be moved aside (" +
+                     error + ")" + memory_only);
+            return store;
+        }
+        told += what + " (" + reason + "); kept it as " + quoted(aside);
+        found = store->slot_->read();
+        if (!found.readable) {
+            log_line("settings store: " + told + ", and cannot read it again (" + found.error + ")" + memory_only);
+            return store;
+        }
+    }
+    store->persistent_ = true;
+    if (told.empty()) return store;
+    if (!found.text) {
+        log_line("settings store: " + told + " and started a fresh store");
         return store;
     }
-    log_line("settings store: " + name + " is unreadable (" + reason + "); kept it as " +
-             quoted(aside) + " and started a fresh store");
-    store->persistent_ = true;
+    log_line("settings store: " + told + " and went on from its older copy");
+    // Every copy the slot keeps holds the sound values again.
+    store->write(std::nullopt);
     return store;
 }
 

@@ -12,7 +12,8 @@
 /// The checksum is FNV-1a 64 over everything before the last line, as 16 lower-case hex digits.
 ///
 /// Like the desktop store: reads come from a copy loaded at open; a text that is not our store is
-/// never written over but moved aside by the slot; a failed write keeps the value in memory, is
+/// never written over but moved aside by the slot, and where the slot keeps an older copy the
+/// store goes on from that one if it is sound; a failed write keeps the value in memory, is
 /// logged once, and is written again by the next successful `set` or by `save`.
 
 #include "engine/store/store.hpp"
@@ -35,6 +36,9 @@ public:
         bool readable = false;            // false: the slot could not be looked at (see `error`)
         std::optional<std::string> text;  // no text: nothing was ever written there
         std::string error;
+        /// Who else writes the slot (another tab of the game), when not this instance: the store
+        /// then reads it and writes nothing, so that the two never write over each other.
+        std::string writer;
     };
 
     /// The slot's name, as the log names it.
@@ -42,8 +46,10 @@ public:
     virtual Contents read() = 0;
     /// Replaces the text in one step; on failure says why in `error`.
     virtual bool write(const std::string& text, std::string& error) = 0;
-    /// Moves the current text to a new name of the slot's choosing, never replacing anything, and
-    /// leaves the slot empty. Moving (not copying what was read) keeps the text exactly as stored.
+    /// Moves the current text to a new name of the slot's choosing, never replacing anything.
+    /// The slot is left with the copy it kept before that text, where it keeps one (the next
+    /// `read` gives it), or else empty. Moving (not copying what was read) keeps the text exactly
+    /// as stored.
     virtual bool keep_aside(std::string& aside_name, std::string& error) = 0;
 };
 
@@ -62,6 +68,7 @@ public:
     /// False when the store runs in memory only because its slot could not be used.
     bool persistent() const { return persistent_; }
     bool keeps_values() const override { return persistent_; }
+    bool written_elsewhere() const override { return written_elsewhere_; }
 
 private:
     explicit TextStore(std::unique_ptr<TextSlot> slot);
@@ -71,6 +78,7 @@ private:
 
     std::unique_ptr<TextSlot> slot_;
     bool persistent_ = false;
+    bool written_elsewhere_ = false;
     // Only the first failure of a run of failures is logged, so full storage cannot flood the log.
     bool failing_ = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
-/// The menu's notice that progress will not be kept: shown only while the store has no storage
-/// behind it (a browser that refuses storage, a folder the game cannot write to), so that the
-/// player learns it before playing, not after.
+/// The menu's notice that progress will not be kept: shown only while the store keeps nothing it
+/// is given (a browser that refuses storage, a folder the game cannot write to, another window or
+/// tab of the game holding the store), so that the player learns it before playing, not after.
 
 #include "engine/core/component.hpp"
 
@@ -9,6 +9,11 @@ namespace busline {
 
 class StorageNotice : public engine::Component {
 public:
+    /// Said when the device gives the store no storage.
+    static constexpr const char* nowhere = "Progress will not be kept: this device gives the game nowhere to save it.";
+    /// Said when another window or tab of the game writes the store.
+    static constexpr const char* elsewhere = "Progress will not be kept: the game is open in another window or tab.";
+
     void awake() override;
 };
 

@@ -105,8 +105,10 @@ void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
              paints[k], 1.0f);
     const PixelRect text{r.x + 10 * s, art.y + art.height + 4 * s, r.width - 20 * s, r.y + r.height - art.y - art.height - 8 * s};
     canvas.text(text, titles[k], engine::text_small * s, canvas.theme().text);
-    canvas.text({r.x + 8 * s, r.y + 4 * s, 48 * s, 30 * s}, "AD", 20 * s, canvas.theme().accent,
-                engine::Text::Align::left, false);
+    // The advert's badge, on a pill of its own in the picture's corner.
+    const PixelRect badge{art.x + 6 * s, art.y + 6 * s, 46 * s, 28 * s};
+    canvas.box(badge, with_alpha(canvas.theme().panel, 0.9f), badge.height / 2);
+    canvas.text(badge, "AD", 20 * s, canvas.theme().accent);
 }
 
 void LevelCardMarks::paint(UiCanvas& canvas, const PixelRect& r) const {

@@ -233,7 +233,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     };
     gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
     gm.gareButton = *pictured("GearButton", gm.GareChangeSprite[0], 1);
-    // One horn a control mode, one shown at a time, all in one place above the steering.
+    // One horn a control mode, one shown at a time, all in one place beside the speedometer.
     for (const char* name : {"HornButtonSteer", "HornButtonButtons", "HornButtonTilt"}) {
         auto& horn = icon_button(driving, name, icon::horn, nullptr);
         pin(horn.game_object(), at::top_left, {thumb, thumb},

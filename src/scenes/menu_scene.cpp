@@ -82,8 +82,8 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
         engine::Button::Look::plain);
     big("SettingsButton", with_icon(engine::icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
         engine::Button::Look::plain);
-    // Said before playing, not after: shown only while the store has no storage behind it.
-    auto& notice = label(main, "StorageNotice", "Progress will not be kept: this device gives the game nowhere to save it.");
+    // Said before playing, not after: shown only while the store keeps nothing it is given.
+    auto& notice = label(main, "StorageNotice", StorageNotice::nowhere);
     notice.game_object().add_component<StorageNotice>();
     pin(notice.game_object(), at::top, {820, 56}, {0, 552});
 

@@ -161,7 +161,8 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
     auto& station_volume = volume(parent, name, "stand", site.lane, {site.width, 3.0f, stop_depth}, site.middle);
     auto& station = station_volume.add_component<pickupPoints>();
     station.fadecamera = *wiring.fade_view;
-    // The door is where the passengers walk to: beside the front of a bus held in the station.
+    // Where the passengers walk to: on the kerb side, a little past the front of a bus the
+    // station's volume holds (the bus stops as it meets the volume, its door 4.7 m short of here).
     auto& door = station_volume.add_child(parts + "BusDoor");
     door.transform().local_position = {1.5f, 0.0f, 1.0f};
     const float kerb_x = kerb(site);

@@ -32,19 +32,15 @@ GameObject& prop(GameObject& parent, std::string name, glm::vec3 at, const MeshR
 
 float kerb(const AcrossRoad& site) { return site.middle + site.width * 0.5f; }
 
+/// The middle of a bus held by a stop's volume `depth` deep: its front on the volume's near face.
+float held_bus_middle(float depth) { return -depth * 0.5f - world::bus_length * 0.5f; }
+
 }  // namespace
 
 const engine::MaterialRef& world_paint() {
     static const engine::MaterialRef material = paint("WorldPaint", {1.0f, 1.0f, 1.0f, 1.0f});
     return material;
 }
-
-namespace {
-
-/// The middle of a bus held by a stop's volume `depth` deep: its front on the volume's near face.
-float held_bus_middle(float depth) { return -depth * 0.5f - world::bus_length * 0.5f; }
-
-}  // namespace
 
 glm::vec3 held_bus_door(float depth) {
     return {world::bus_width * 0.5f, 0.0f, held_bus_middle(depth) + (world::bus_door_from + world::bus_door_to) * 0.5f};

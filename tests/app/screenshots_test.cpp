@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +130,37 @@ TEST_F(Screenshots, ADamagedStoreIsReportedOnTheConsole) {
     const std::string console = said("damaged");
     EXPECT_NE(console.find("is unreadable"), std::string::npos) << console;
     EXPECT_NE(console.find("started a fresh store"), std::string::npos) << console;
+}
+
+// A second instance of the game on one store plays on and tells the player that its progress
+// will not be kept: on the console, and on screen, under the menu's buttons.
+TEST_F(Screenshots, ASecondInstanceSaysOnTheMenuThatProgressWillNotBeKept) {
+    const auto alone = take("alone", "--scene Menu");
+    if (!alone) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
+    // The first instance holds the lock beside the store, as a running game does.
+    std::filesystem::create_directories(dir / "second");
+    const int lock = ::open((dir / "second" / "prefs.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const auto second = take("second", "--scene Menu");
+    ::close(lock);
+    ASSERT_TRUE(second);
+    const std::string console = said("second");
+    EXPECT_NE(console.find("in use by another instance of the game"), std::string::npos) << console;
+
+    // Between the Settings button and the links: the notice's text in the second shot alone, and
+    // the rest of the menu as it was.
+    auto differing = [&](int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 100; x < 540; ++x) {
+                const Rgb a = alone->at(x, y), b = second->at(x, y);
+                count += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+            }
+        return static_cast<double>(count) / ((y1 - y0) * 440);
+    };
+    EXPECT_GT(differing(272, 294), 0.04);
+    EXPECT_LT(differing(10, 266), 0.001);
 }
 
 TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {

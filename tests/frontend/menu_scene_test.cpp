@@ -274,19 +274,28 @@ TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
 }
 
 }  // namespace
-// The player learns in the menu that progress will not be kept, before playing: the notice shows
-// only while the store has no storage behind it.
+// The player learns in the menu that progress will not be kept, before playing, and why: the
+// notice shows only while the store has no storage behind it or another instance writes it.
 TEST_F(MenuScene, TheMenuSaysWhenProgressWillNotBeKept) {
-    /// A store in memory that says so, as one without storage does.
+    /// A store in memory that says so, as one without storage does, or one another instance writes.
     struct Forgetful : engine::MemoryStore {
+        explicit Forgetful(bool elsewhere) : elsewhere(elsewhere) {}
         bool keeps_values() const override { return false; }
+        bool written_elsewhere() const override { return elsewhere; }
+        bool elsewhere;
     };
     open();
     EXPECT_FALSE(shown("StorageNotice"));
-    engine.set_store(std::make_unique<Forgetful>());
-    open();
-    EXPECT_TRUE(shown("StorageNotice"));
-    EXPECT_TRUE(shown("PlayButton"));
+    for (bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "written by another instance" : "no storage");
+        engine.set_store(std::make_unique<Forgetful>(elsewhere));
+        open();
+        EXPECT_TRUE(shown("StorageNotice"));
+        EXPECT_EQ(find("StorageNotice").get_component<engine::Text>()->text,
+                  elsewhere ? "Progress will not be kept: the game is open in another window or tab."
+                            : "Progress will not be kept: this device gives the game nowhere to save it.");
+        EXPECT_TRUE(shown("PlayButton"));
+    }
 }
 
 }  // namespace busline

@@ -134,7 +134,9 @@ TEST_F(Instruments, TheSpeedometerShowsTheBusSpeedAndTurnsRedAboveTheCamerasLimi
         bool over_limit;
     };
     // The dial sweeps 240 degrees from bottom-left (0) over the top (70) to bottom-right (140 and more).
-    for (const Case c : {Case{0, 1, false}, Case{64, 2, false}, Case{78, 2, false}, Case{95, 2, true}, Case{150, 3, true}}) {
+    // Backing up reads as a speed too, without a sign.
+    for (const Case c : {Case{0, 1, false}, Case{64, 2, false}, Case{78, 2, false}, Case{83, 2, true},
+                         Case{150, 3, true}, Case{-20, 2, false}}) {
         SCOPED_TRACE(c.kmh);
         bus.hold_speed_kmh(c.kmh);
         run_for(0.5);
@@ -144,14 +146,53 @@ TEST_F(Instruments, TheSpeedometerShowsTheBusSpeedAndTurnsRedAboveTheCamerasLimi
         for (const auto& q : in_color(drawn, theme.accent))
             if (q.max.x - q.min.x > radius * 0.5f) needles.push_back(q);
         ASSERT_EQ(needles.size(), 1u);
-        const float share = std::min(bus.speed_kmh(), 140.0f) / 140.0f;
+        const float share = std::min(std::abs(bus.speed_kmh()), 140.0f) / 140.0f;
         EXPECT_NEAR(needles[0].angle, 5.0f / 6.0f * pi + share * 4.0f / 3.0f * pi, 1e-3f);
-        EXPECT_NEAR(std::lround(bus.speed_kmh()), c.kmh, 0.5f);
+        EXPECT_NEAR(bus.speed_kmh(), std::abs(c.kmh), 0.5f);
         // The number in white, or in red over the limit; "km/h" under it, in the quieter grey.
         EXPECT_EQ(glyphs_in(drawn, c.over_limit ? red : theme.text), c.digits);
         EXPECT_EQ(glyphs_in(drawn, c.over_limit ? theme.text : red), 0u);
         EXPECT_EQ(glyphs_in(drawn, theme.text_disabled), 4u);
     }
+}
+
+TEST_F(Instruments, OnlyAFingerThatPressedOnTheWheelTurnsItWhileAnotherHoldsThePedal) {
+    PhysicsBus& bus = drive();
+    GameManagerU::instance->ButtonsControl("control");
+    GameManagerU::instance->ButtonsControl("steer");
+    engine.frame();
+    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+    const engine::PixelRect wheel = rect("SteeringWheel");
+    const glm::vec2 hub = centre(wheel);
+    auto turn = [&] {
+        const auto grips = in_color(paint<scenes::SteeringWheelPicture>("SteeringWheel"), theme.accent);
+        return grips.size() == 1 ? grips.front().angle : -100.0f;
+    };
+    // A finger that lands beside the wheel and slides over it turns nothing.
+    const glm::vec2 beside{wheel.x + wheel.width + 150.0f, hub.y - 40.0f};
+    pointer.press(0, beside);
+    pointer.move(0, hub);
+    pointer.move(0, hub + glm::vec2(wheel.width / 4, 0));
+    engine.frame();
+    EXPECT_EQ(turn(), 0.0f);
+    EXPECT_EQ(bus.input().wheel, 0.0f);
+    pointer.release(0, hub);
+    // One thumb on the accelerator, the other turning the wheel: both act at once.
+    pointer.press(0, centre(rect("AcceleratorButton")));
+    pointer.press(1, hub);
+    pointer.move(1, hub - glm::vec2(wheel.width / 4, 0));
+    run_for(1.0);
+    EXPECT_EQ(bus.input().throttle, 1.0f);
+    EXPECT_NEAR(bus.input().wheel, -0.5f, 1e-5f);
+    EXPECT_NEAR(turn(), -0.375f * pi, 1e-4f);
+    // Lifting the pedal's thumb leaves the wheel where the other holds it.
+    pointer.release(0, centre(rect("AcceleratorButton")));
+    engine.frame();
+    EXPECT_EQ(bus.input().throttle, 0.0f);
+    EXPECT_NEAR(turn(), -0.375f * pi, 1e-4f);
+    pointer.release(1, hub);
+    engine.frame();
+    EXPECT_EQ(turn(), 0.0f);
 }
 
 }  // namespace

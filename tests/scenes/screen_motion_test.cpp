@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/scenes/screen_motion.hpp"
+#include "tests/gameplay/gameplay_fixture.hpp"
 #include "tests/route/props_fixture.hpp"
 
 namespace busline {
@@ -96,6 +98,31 @@ TEST_F(ScreenMotion, TheRewardCountsUpInRealTimeEachTimeItIsShown) {
     EXPECT_EQ(reward(), "+0 coins");
     engine.run_frames(26);  // half of the count
     EXPECT_NEAR(count(), 2500, 150);
+}
+
+class ParkingGauge : public GameplayScene {};
+
+TEST_F(ParkingGauge, ShowsWhileTheBusWaitsAtTheStandOnly) {
+    GameManagerU& gm = play(3);
+    gm.OnClickOKk();
+    engine.frame();
+    auto& bus = *gm.playerNew->get_component<engine::Collider>();
+    auto& stand = *find("ParkingBay").get_component<engine::Collider>();
+    const auto& gauge = *find("ParkingGauge").get_component<engine::Image>();
+    run_for(1.0);
+    EXPECT_FALSE(shown("ParkingGauge")) << "not while driving";
+    // A second at the stand: each fixed step's stay raises the fill.
+    const double until = engine.clock().time() + 1.0;
+    while (engine.clock().time() < until) {
+        engine::deliver_contact(engine::ContactPhase::stay, bus, stand);
+        engine.frame();
+    }
+    EXPECT_TRUE(shown("ParkingGauge"));
+    EXPECT_GT(gauge.fill_amount(), 0.05f);
+    run_for(0.4);
+    EXPECT_TRUE(shown("ParkingGauge"));
+    run_for(0.2);
+    EXPECT_FALSE(shown("ParkingGauge")) << "gone half a second after the bus left the stand";
 }
 
 }  // namespace

@@ -180,3 +180,52 @@ TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
 
 }  // namespace
 }  // namespace busline
+
+namespace busline {
+namespace {
+
+class HeldAtAStop : public WorldBuilderTest {
+protected:
+    /// Drives the bus at 40 km/h into `stop` from 20 m short of it until the stop holds it.
+    engine::GameObject& drive_into(const char* stop) {
+        engine::GameObject& bus = *GameManagerU::instance->playerNew;
+        const engine::Transform& volume = find(stop).transform();
+        bus.transform().set_position(volume.position() - volume.forward() * 20.0f);
+        bus.transform().set_rotation(volume.rotation());
+        bus.get_component<PhysicsBus>()->hold_speed_kmh(40.0f);
+        for (int frame = 0; frame < 400 && !bus.get_component<engine::Rigidbody>()->is_kinematic; ++frame) engine.frame();
+        EXPECT_TRUE(bus.get_component<engine::Rigidbody>()->is_kinematic) << "held at " << stop;
+        return bus;
+    }
+    /// `p` in the frame of `object`.
+    static glm::vec3 local(const engine::GameObject& object, glm::vec3 p) {
+        return glm::vec3(glm::inverse(object.transform().local_to_world()) * glm::vec4(p, 1.0f));
+    }
+};
+
+TEST_F(HeldAtAStop, ABusDrivenIntoAStopStandsInItsBay) {
+    play(3);
+    engine::GameObject& bus = drive_into("Station");
+    const engine::GameObject& bay = *drawn_child(find("Station"), "Bay");
+    const engine::Bounds painted = engine::mesh_bounds(*bay.get_component<engine::MeshFilter>()->mesh);
+    // Both ends of the bus inside the painted bay, and its door by the lane's kerb side.
+    for (float end : {-5.0f, 5.0f}) {
+        const glm::vec3 at = local(bay, glm::vec3(bus.transform().local_to_world() * glm::vec4(0, 0, end, 1)));
+        EXPECT_GT(at.z, painted.min.z) << end;
+        EXPECT_LT(at.z, painted.max.z) << end;
+        EXPECT_NEAR(at.x, 0.0f, 0.3f);
+    }
+}
+
+TEST_F(HeldAtAStop, AtTheStandThePassengersGettingOffAppearBesideTheDoorOfTheHeldBus) {
+    play(3);
+    engine::GameObject& bus = drive_into("DropOffStand");
+    const glm::vec3 door = bus.find_child("FrontDoor")->transform().position();
+    run_for(4.05);  // the group shows 4 s after the stop
+    const engine::GameObject& first = find("DropGroup3/Alighting1");
+    ASSERT_TRUE(first.active_in_scene());
+    EXPECT_LT(glm::distance(first.transform().position(), door), 1.5f);
+}
+
+}  // namespace
+}  // namespace busline

@@ -1,8 +1,9 @@
 // Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
 // a level started by touch, two fingers on the pedal and the steering at once, Escape as the back
-// key, a second visit that must not ask for consent again, the menu's links in a new tab, and a
-// damaged store kept aside. As an app: the manifest and its icons, the screen held awake while
-// driving, the level paused when the page is hidden, and a start with the server gone.
+// key, a second visit that must not ask for consent again, the menu's links in a new tab, damaged
+// copies of the store kept aside (the older sound one winning), storage refused, a second tab, and
+// a write that survives the browser killed. As an app: the manifest and its icons, the screen held
+// awake while driving, the level paused when the page is hidden, and a start with the server gone.
 //
 //   npm ci --prefix tests/web    (once: playwright-core, no browser download)
 //   node tests/web/browser_test.mjs web/dist
@@ -563,18 +564,10 @@ async function main() {
     await locate(page, 'LevelButton1');
     step('a mouse click on Play opened level selection');
 
-    // A damaged store is kept aside, never written over, and the game starts afresh.
-    const damaged = 'busline-store 1\nPrivacyAccepted=1\nend 1 0000000000000000\n';
-    await page.evaluate((text) => localStorage.setItem('busline.store', text), damaged);
-    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
-    await waitForFirstFrame(page);
-    await locate(page, 'AcceptButton');
-    const aside = await page.evaluate(() => localStorage.getItem('busline.store.damaged-1'));
-    if (aside !== damaged) fail(`the damaged store was not kept aside as it was (found ${JSON.stringify(aside)})`);
-    step('a damaged store was kept aside and the game asked for consent afresh');
+    await damagedCopies(page, origin);
 
     await storageRefused(context, origin);
-    await secondTab(context, origin);
+    await secondTab(context, page, origin);
 
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
     await killedAfterAWrite(chromium, { executablePath, headless: true, args, timeout: 60_000, ...phone }, origin);
@@ -620,6 +613,101 @@ async function main() {
   }
 }
 
+// The page's two copies of the store, changed with no game running (the page shows the app
+// manifest meanwhile), then the game loaded again. `change` runs in the page with a helper
+// `durable(record)` that writes the IndexedDB copy (or reads it, without a record).
+async function withCopies(page, origin, change, arg) {
+  await page.goto(`${origin}/manifest.webmanifest`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await page.evaluate(durableHelper);
+  await page.evaluate(change, arg);
+  await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+}
+
+// Puts window.durable(record) in the page: writes the IndexedDB copy of the store, or gives it
+// without a record.
+function durableHelper() {
+  window.durable = (record) =>
+    new Promise((resolve, reject) => {
+      const request = indexedDB.open('busline', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('slots');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const db = request.result;
+        const tx = db.transaction('slots', record ? 'readwrite' : 'readonly');
+        const got = record ? tx.objectStore('slots').put(record, 'busline.store') : tx.objectStore('slots').get('busline.store');
+        tx.oncomplete = () => {
+          db.close();
+          resolve(record ? undefined : got.result);
+        };
+        tx.onerror = () => reject(tx.error);
+      };
+    });
+}
+
+// The store kept twice: a damaged newer copy in either place is kept aside and the older sound one
+// wins (the consent holds, and both copies are sound again); both damaged are kept aside and the
+// game starts afresh. Nothing damaged is ever written over.
+async function damagedCopies(page, origin) {
+  const cases = [
+    { what: 'localStorage', damaged: 'busline-store 1\nPrivacyAccepted=1\nend 1 0000000000000000\n', local: true, durable: false },
+    { what: 'IndexedDB', damaged: 'not a store at all', local: false, durable: true },
+    { what: 'both copies', damaged: 'busline-store 1\nPrivacyAccepted=1\n', local: true, durable: true },
+  ];
+  // The manifest's page asks for an icon the game has no need of.
+  await page.route(`${origin}/favicon.ico`, (route) => route.fulfill({ status: 204 }));
+  let asides = 0;
+  for (const c of cases) {
+    const said = page.waitForEvent('console', {
+      predicate: (msg) => msg.text().includes('is unreadable'),
+      timeout: LOAD_TIMEOUT,
+    });
+    await withCopies(
+      page,
+      origin,
+      async ({ damaged, local, durable }) => {
+        // Newer than the sound copy, by its generation.
+        const generation = (parseInt(localStorage.getItem('busline.store.generation'), 10) || 0) + 5;
+        if (local) {
+          localStorage.setItem('busline.store', damaged);
+          localStorage.setItem('busline.store.generation', String(generation));
+        }
+        if (durable) await window.durable({ text: damaged, generation });
+      },
+      c,
+    );
+    const line = await said.then((msg) => msg.text()).catch(() => fail(`a damaged ${c.what} copy was not told of in the log`));
+    asides += 1;
+    const aside = await page.evaluate((n) => localStorage.getItem(`busline.store.damaged-${n}`), asides);
+    if (aside !== c.damaged) fail(`the damaged ${c.what} copy was not kept aside as it was (found ${JSON.stringify(aside)})`);
+    if (c.local && c.durable) {
+      await locate(page, 'AcceptButton');
+      if (!line.includes('started a fresh store')) fail(`both copies damaged, the log said: ${line}`);
+      if (await page.evaluate((n) => localStorage.getItem(`busline.store.damaged-${n}`) !== null, asides + 1))
+        fail('one damaged text was kept aside twice');
+      step('both copies of the store damaged: kept aside once, and the game asked for consent afresh');
+      continue;
+    }
+    await waitForScene(page, 'Menu');
+    if (await page.evaluate(() => !!window.busline.shown('StorageNotice'))) fail('the menu says progress will not be kept');
+    if (!line.includes('went on from its older copy')) fail(`a damaged ${c.what} copy: the log said ${line}`);
+    // Both copies are sound again, the durable one once its transaction is done.
+    try {
+      await page.waitForFunction(
+        () => Module.buslineDurableWrites > 0 && /PrivacyAccepted=1/.test(localStorage.getItem('busline.store')),
+        null,
+        { timeout: WIDGET_TIMEOUT, polling: 50 },
+      );
+    } catch {
+      fail(`after a damaged ${c.what} copy the copies were not written again`);
+    }
+    await page.evaluate(durableHelper);
+    const durable = await page.evaluate(() => window.durable());
+    if (!/PrivacyAccepted=1/.test(durable?.text)) fail(`after a damaged ${c.what} copy the durable copy reads ${JSON.stringify(durable)}`);
+    step(`a damaged newer ${c.what} copy was kept aside and the older sound one won: the consent held`);
+  }
+}
+
 // A browser that refuses storage (private browsing, storage switched off): the game starts and
 // plays on a store in memory, and says that progress will not be kept.
 async function storageRefused(context, origin) {
@@ -650,18 +738,33 @@ async function storageRefused(context, origin) {
   }
 }
 
-// Two tabs of the game: the second one plays on the saved values and writes nothing.
-async function secondTab(context, origin) {
+// Two tabs of the game: the first holds the store, the second plays on the saved values, writes
+// nothing (not even the consent given in it), and says so in the log and in its menu.
+async function secondTab(context, first, origin) {
+  const saved = await first.evaluate(() => localStorage.getItem('busline.store'));
   const page = await context.newPage();
   try {
     const said = page.waitForEvent('console', {
-      predicate: (msg) => msg.text().includes('another tab of the game uses it'),
+      predicate: (msg) => msg.text().includes('is in use by another tab of the game'),
       timeout: LOAD_TIMEOUT,
     });
     await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
     await waitForFirstFrame(page);
-    await said.catch(() => fail('a second tab did not say that another tab uses the store'));
-    step('a second tab of the game said that the first one holds the store');
+    await said.catch(() => fail('a second tab did not say in the log that another tab uses the store'));
+    await tap(page, 'AcceptButton');
+    await waitForScene(page, 'Menu');
+    const notice = await page
+      .waitForFunction(() => window.busline.shown('StorageNotice') && window.busline.text('StorageNotice'), null, {
+        timeout: WIDGET_TIMEOUT,
+        polling: 100,
+      })
+      .then((h) => h.jsonValue())
+      .catch(() => null);
+    if (notice !== 'Progress will not be kept: the game is open in another window or tab.')
+      fail(`the second tab's menu did not say that its progress will not be kept (it shows ${JSON.stringify(notice)})`);
+    const after = await first.evaluate(() => localStorage.getItem('busline.store'));
+    if (after !== saved) fail(`the second tab wrote the store: ${JSON.stringify(saved)} became ${JSON.stringify(after)}`);
+    step('a second tab of the game said in the log and in its menu that the first one holds the store, and wrote nothing');
   } finally {
     await page.close().catch(() => {});
   }

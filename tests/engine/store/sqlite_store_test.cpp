@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -267,6 +269,7 @@ public:
     }
     bool mounted() const { return mounted_; }
     bool read_only() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0; }
+    bool read_write() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT, "size=256k") == 0; }
     /// Fills what is left of it with one file, to be removed again by `make_room`.
     void fill() {
         std::ofstream out(at_ / "filler", std::ios::binary);
@@ -279,6 +282,35 @@ public:
 private:
     fs::path at_;
     bool mounted_ = false;
+};
+
+/// The files of `folder` reached as a user without privileges, for the cases where a permission
+/// is denied: as root (whom no permission stops) the folder is handed to "nobody" and this thread
+/// reaches files as that user until the guard goes; as anyone else, as that user.
+class Unprivileged {
+public:
+    explicit Unprivileged(const fs::path& folder) {
+        if (::geteuid() != 0) return;
+        const uid_t nobody = 65534;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) ::lchown(entry.path().c_str(), nobody, nobody);
+        ::lchown(folder.c_str(), nobody, nobody);
+        for (fs::path up = folder.parent_path(); up.has_relative_path(); up = up.parent_path())
+            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add, ec);
+        ::setfsgid(nobody);
+        ::setfsuid(nobody);
+        dropped_ = true;
+    }
+    ~Unprivileged() {
+        if (!dropped_) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+private:
+    bool dropped_ = false;
 };
 
 /// Flips the lowest bit of the first `text` at or after byte `from` of `file`; false if none.
@@ -305,80 +337,166 @@ std::size_t root_page(const fs::path& file, const char* name) {
 }
 
 // Whatever happened to the file, the game starts: what can be read is read, what the player is
-// told is one line, damage is kept aside and never written over, and a disk that only takes no
-// writes loses nothing.
+// told is one line (and the menu's notice where nothing will be kept), damage is kept aside and
+// never written over, and a disk that only takes no writes (full, read-only, denied) is not
+// damage: it loses nothing, and once it takes writes again the changes made meanwhile are saved.
 TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
     constexpr std::size_t page = 4096;
+    using Change = std::function<bool(const fs::path& file, OwnFileSystem& disk)>;
     struct Case {
         const char* what;
-        // Damages the saved store at `file` in `dir`; false when this machine cannot.
-        std::function<bool(const fs::path& file, OwnFileSystem& disk)> damage;
+        // Damages the saved store at `file` before the game starts; false when this machine cannot.
+        Change damage;
         bool kept_aside;
         std::vector<const char*> surviving;  // of TotalCash, levels, PrivacyAccepted
         const char* told;                    // a part of the one log line, or "" for none
+        // The store keeps nothing it is given: the menu says progress will not be kept.
+        bool notice = false;
         bool needs_own_disk = false;
+        // Files reached as a user whom permissions stop.
+        bool unprivileged = false;
+        // What happens while the game runs, after the store opened.
+        std::function<void(SqliteStore& store, OwnFileSystem& disk)> running = {};
+        // Gives the disk back as it was, before the game's next write.
+        Change recover = {};
+        // That write reaches the disk (else it is kept in memory for the rest of the run).
+        bool writes_again = true;
+        // What the game finds as TotalCash, where that survives.
+        int cash = 12345;
+    };
+    auto no_change = [](const fs::path&, OwnFileSystem&) { return true; };
+    auto permissions = [](const fs::path& at, fs::perms p) {
+        std::error_code ec;
+        fs::permissions(at, p, ec);
+        return !ec;
     };
     const std::vector<const char*> all = {"TotalCash", "levels", "PrivacyAccepted"};
     const Case cases[] = {
-        {"truncated after its table", [](const fs::path& f, OwnFileSystem&) { fs::resize_file(f, 2 * page); return true; },
-         true, {}, "started a fresh store"},
-        {"its table's page zeroed",
-         [](const fs::path& f, OwnFileSystem&) {
-             std::string bytes = read_bytes(f);
-             const std::size_t table = root_page(f, "prefs");
-             std::fill(bytes.begin() + (table - 1) * page, bytes.begin() + table * page, '\0');
-             write_bytes(f, bytes);
-             return true;
-         },
-         true, {}, "started a fresh store"},
-        {"a bit flipped in the schema's collation",
-         [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "COLLATE BINARY", 0); }, true, {},
-         "started a fresh store"},
-        {"a bit flipped in a key's name",
-         [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "TotalCash", (root_page(f, "prefs") - 1) * page); },
-         true, {"levels", "PrivacyAccepted"}, "the 2 values it could read"},
-        {"a bit flipped in the key index",
-         [](const fs::path& f, OwnFileSystem&) {
-             return flip_in(f, "TotalCash", (root_page(f, "sqlite_autoindex_prefs_1") - 1) * page);
-         },
-         true, all, "integrity check failed"},
-        {"a directory in the file's place",
-         [](const fs::path& f, OwnFileSystem&) {
-             fs::remove(f);
-             fs::create_directory(f);
-             return true;
-         },
-         true, {}, "not a file"},
-        {"a directory in the WAL's place",
-         [](const fs::path& f, OwnFileSystem&) { return fs::create_directory(fs::path(f.string() + "-wal")); }, true, {},
-         "not a file"},
-        {"a pipe in the file's place",
-         [](const fs::path& f, OwnFileSystem&) {
-             fs::remove(f);
-             return ::mkfifo(f.c_str(), 0644) == 0;
-         },
-         true, {}, "not a file"},
-        {"an empty file",
-         [](const fs::path& f, OwnFileSystem&) {
-             fs::resize_file(f, 0);
-             return true;
-         },
-         false, {}, ""},
-        {"a foreign database",
-         [](const fs::path& f, OwnFileSystem&) {
-             fs::remove(f);
-             run_sql(f, "CREATE TABLE highscores (name TEXT, score INTEGER);");
-             return true;
-         },
-         true, {}, "not a Busline settings store"},
-        {"a read-only folder", [](const fs::path&, OwnFileSystem& disk) { return disk.read_only(); }, false, all,
-         "cannot write", true},
-        {"a full disk at start",
-         [](const fs::path&, OwnFileSystem& disk) {
-             disk.fill();
-             return true;
-         },
-         false, all, "until there is room", true},
+        {.what = "truncated after its table",
+         .damage = [](const fs::path& f, OwnFileSystem&) { fs::resize_file(f, 2 * page); return true; },
+         .kept_aside = true, .surviving = {}, .told = "started a fresh store"},
+        {.what = "its table's page zeroed",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 std::string bytes = read_bytes(f);
+                 const std::size_t table = root_page(f, "prefs");
+                 std::fill(bytes.begin() + (table - 1) * page, bytes.begin() + table * page, '\0');
+                 write_bytes(f, bytes);
+                 return true;
+             },
+         .kept_aside = true, .surviving = {}, .told = "started a fresh store"},
+        {.what = "a bit flipped in the schema's collation",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "COLLATE BINARY", 0); },
+         .kept_aside = true, .surviving = {}, .told = "started a fresh store"},
+        {.what = "a bit flipped in a key's name",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "TotalCash", (root_page(f, "prefs") - 1) * page); },
+         .kept_aside = true, .surviving = {"levels", "PrivacyAccepted"}, .told = "the 2 values it could read"},
+        {.what = "a bit flipped in the key index",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 return flip_in(f, "TotalCash", (root_page(f, "sqlite_autoindex_prefs_1") - 1) * page);
+             },
+         .kept_aside = true, .surviving = all, .told = "integrity check failed"},
+        {.what = "a directory in the file's place",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 fs::remove(f);
+                 fs::create_directory(f);
+                 return true;
+             },
+         .kept_aside = true, .surviving = {}, .told = "not a file"},
+        {.what = "a directory in the WAL's place",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return fs::create_directory(fs::path(f.string() + "-wal")); },
+         .kept_aside = true, .surviving = {}, .told = "not a file"},
+        {.what = "a pipe in the file's place",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 fs::remove(f);
+                 return ::mkfifo(f.c_str(), 0644) == 0;
+             },
+         .kept_aside = true, .surviving = {}, .told = "not a file"},
+        {.what = "an empty file",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 fs::resize_file(f, 0);
+                 return true;
+             },
+         .kept_aside = false, .surviving = {}, .told = ""},
+        {.what = "a foreign database",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 fs::remove(f);
+                 run_sql(f, "CREATE TABLE highscores (name TEXT, score INTEGER);");
+                 return true;
+             },
+         .kept_aside = true, .surviving = {}, .told = "not a Busline settings store"},
+        {.what = "a read-only file system (EROFS)",
+         .damage = [](const fs::path&, OwnFileSystem& disk) { return disk.read_only(); },
+         .kept_aside = false, .surviving = all, .told = "cannot write", .notice = true, .needs_own_disk = true,
+         .recover = [](const fs::path&, OwnFileSystem& disk) { return disk.read_write(); }},
+        {.what = "a full disk at start (ENOSPC)",
+         .damage =
+             [](const fs::path&, OwnFileSystem& disk) {
+                 disk.fill();
+                 return true;
+             },
+         .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
+         .recover =
+             [](const fs::path&, OwnFileSystem& disk) {
+                 disk.make_room();
+                 return true;
+             }},
+        {.what = "a full disk at start, the last write still in the WAL without its index",
+         .damage =
+             [](const fs::path& f, OwnFileSystem& disk) {
+                 // A game gone without closing its store (never closed here: released) leaves its
+                 // last write in the WAL; the WAL index goes too.
+                 const pid_t child = fork();
+                 if (child == 0) {
+                     SqliteStore::open(f).release()->set("TotalCash", 23456);
+                     _exit(0);
+                 }
+                 int status = 0;
+                 if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return false;
+                 if (!fs::exists(f.string() + "-wal") || !fs::remove(f.string() + "-shm")) return false;
+                 disk.fill();
+                 return true;
+             },
+         .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
+         .recover =
+             [](const fs::path&, OwnFileSystem& disk) {
+                 disk.make_room();
+                 return true;
+             },
+         .cash = 23456},
+        {.what = "a disk that fills up while the game runs",
+         .damage = no_change,
+         .kept_aside = false, .surviving = all, .told = "could not write \"TotalCash\"", .needs_own_disk = true,
+         .running =
+             [](SqliteStore& store, OwnFileSystem& disk) {
+                 disk.fill();
+                 store.set("TotalCash", 54321);
+             },
+         .recover =
+             [](const fs::path&, OwnFileSystem& disk) {
+                 disk.make_room();
+                 return true;
+             },
+         .cash = 54321},
+        {.what = "a folder the game may not write to (EACCES)",
+         .damage = [&](const fs::path& f, OwnFileSystem&) { return permissions(f.parent_path(), fs::perms(0555)); },
+         .kept_aside = false, .surviving = all, .told = "cannot write", .notice = true, .unprivileged = true,
+         .recover = [&](const fs::path& f, OwnFileSystem&) { return permissions(f.parent_path(), fs::perms(0755)); }},
+        {.what = "a store the game may not read (EACCES)",
+         .damage = [&](const fs::path& f, OwnFileSystem&) { return permissions(f, fs::perms::none); },
+         .kept_aside = false, .surviving = {}, .told = "cannot read", .notice = true, .unprivileged = true,
+         .recover = [&](const fs::path& f, OwnFileSystem&) { return permissions(f, fs::perms(0644)); },
+         .writes_again = false},
+    };
+    auto asides = [](const fs::path& folder) {
+        return std::count_if(fs::directory_iterator(folder), fs::directory_iterator(), [](const fs::directory_entry& e) {
+            return e.path().filename().string().find(".damaged-") != std::string::npos;
+        });
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,20 +514,14 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
             store->set("levels", 7);
             store->set("PrivacyAccepted", 1);
         }
+        std::optional<Unprivileged> unprivileged;
+        if (c.unprivileged) unprivileged.emplace(folder);
         ASSERT_TRUE(c.damage(file, disk));
-        const std::size_t aside_before = std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
-                                                       [](const fs::directory_entry& e) {
-                                                           return e.path().filename().string().find(".damaged-") !=
-                                                                  std::string::npos;
-                                                       });
+        const auto aside_before = asides(folder);
         LogCapture log;
         auto store = SqliteStore::open(file);
-        const std::size_t aside = std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
-                                                [](const fs::directory_entry& e) {
-                                                    return e.path().filename().string().find(".damaged-") !=
-                                                           std::string::npos;
-                                                });
-        EXPECT_EQ(aside > aside_before, c.kept_aside);
+        if (c.running) c.running(*store, disk);
+        EXPECT_EQ(asides(folder) > aside_before, c.kept_aside);
         if (*c.told) {
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_NE(log.lines()[0].find(c.told), std::string::npos) << log.lines()[0];
@@ -417,19 +529,74 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
         } else {
             EXPECT_TRUE(log.lines().empty()) << log.lines().front();
         }
+        EXPECT_EQ(store->keeps_values(), !c.notice);
+        EXPECT_FALSE(store->written_elsewhere());
         for (const char* key : all) {
             const bool survives = std::find(c.surviving.begin(), c.surviving.end(), std::string_view(key)) !=
                                   c.surviving.end();
             EXPECT_EQ(store->has(key), survives) << key;
         }
-        if (c.kept_aside || !c.needs_own_disk) {
-            // A fresh or sound store takes writes and keeps them.
-            EXPECT_TRUE(store->on_disk());
-            store->set("Levels", 3);
-            store.reset();
-            EXPECT_EQ(SqliteStore::open(file)->get("Levels"), 3);
+        if (store->has("TotalCash")) {
+            EXPECT_EQ(store->get("TotalCash"), c.cash);
+        }
+
+        // The next write, once the disk is as it was: a fresh or sound store keeps it, together
+        // with what was changed meanwhile; a store that was only out of reach lost nothing.
+        if (c.recover) {
+            ASSERT_TRUE(c.recover(file, disk));
+        }
+        const int cash = store->get("TotalCash");
+        store->set("Levels", 3);
+        store.reset();
+        auto reopened = SqliteStore::open(file);
+        EXPECT_EQ(reopened->has("Levels"), c.writes_again);
+        for (const char* key : c.recover ? all : c.surviving) EXPECT_TRUE(reopened->has(key)) << key;
+        if (c.writes_again && reopened->has("TotalCash")) {
+            EXPECT_EQ(reopened->get("TotalCash"), cash);
         }
     }
+}
+
+// One bit flipped anywhere in a saved store never changes a value without a word: the store gives
+// each value as it was saved or not at all, and where one is missing the player is told and the
+// file is kept aside.
+TEST_F(SqliteStoreTest, NoFlippedBitChangesOrLosesAValueSilently) {
+    std::map<std::string, int> saved = {{"TotalCash", 12345}, {"levels", 7}, {"PrivacyAccepted", 1}};
+    for (int i = 0; i < 20; ++i) saved["BusPrice" + std::to_string(i)] = 1000 * i + 7;
+    {
+        auto store = SqliteStore::open(file_);
+        for (const auto& [key, value] : saved) store->set(key, value);
+    }
+    const std::string original = read_bytes(file_);
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
+    std::uint64_t random = 0x9e3779b97f4a7c15ull;
+    int told = 0;
+    for (int flip = 0; flip < 300; ++flip) {
+        random = random * 6364136223846793005ull + 1442695040888963407ull;
+        const std::size_t bit = (random >> 20) % (original.size() * 8);
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        std::string bytes = original;
+        bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+        for (const auto& aside : kept_aside()) fs::remove(aside);
+        write_bytes(file_, bytes);
+
+        LogCapture log;
+        auto store = SqliteStore::open(file_);
+        bool all_there = true;
+        for (const auto& [key, value] : saved) {
+            all_there = all_there && store->has(key);
+            if (store->has(key)) {
+                EXPECT_EQ(store->get(key), value) << key;
+            }
+        }
+        if (!all_there) {
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(kept_aside().size(), 1u);
+        }
+        told += log.lines().empty() ? 0 : 1;
+    }
+    // Most flips land in the pages' unused room; some must have been found.
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValuesAndWritesTheChangesOnceThereIsRoom) {
@@ -467,6 +634,8 @@ TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
     LogCapture log;
     auto second = SqliteStore::open(file_);
     EXPECT_FALSE(second->on_disk());
+    EXPECT_TRUE(second->written_elsewhere());
+    EXPECT_FALSE(first->written_elsewhere());
     EXPECT_EQ(second->get("TotalCash"), 12345);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("another instance"), std::string::npos) << log.lines()[0];
@@ -478,6 +647,54 @@ TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
     auto after = SqliteStore::open(file_);
     EXPECT_EQ(after->get("TotalCash"), 12345);
     EXPECT_EQ(after->get("levels"), 2);
+}
+
+// Two instances started at the same moment on a damaged store: one keeps it aside and writes,
+// the other writes nothing, and nothing the writer saved is lost or taken for damage.
+TEST_F(SqliteStoreTest, TwoInstancesStartingTogetherOnADamagedStoreHaveOneWriter) {
+    fs::create_directories(file_.parent_path());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const auto& entry : fs::directory_iterator(file_.parent_path())) fs::remove(entry.path());
+        write_bytes(file_, "junk");
+        int go[2], done[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(done), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                close(go[1]);
+                char byte = 0;
+                if (read(go[0], &byte, 1) != 1) _exit(3);
+                auto store = SqliteStore::open(file_);
+                store->set("writer" + std::to_string(i), 1);
+                const char wrote = store->on_disk() ? '1' : '0';
+                if (write(done[1], &wrote, 1) != 1) _exit(4);
+                // Both instances run until both have written.
+                if (read(go[0], &byte, 1) != 0) _exit(5);
+                _exit(0);
+            }
+        }
+        close(go[0]);
+        close(done[1]);
+        ASSERT_EQ(write(go[1], "xx", 2), 2);
+        char wrote[2] = {};
+        ASSERT_EQ(read(done[0], &wrote[0], 1), 1);
+        ASSERT_EQ(read(done[0], &wrote[1], 1), 1);
+        close(go[1]);
+        close(done[0]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ((wrote[0] == '1') + (wrote[1] == '1'), 1);
+        EXPECT_EQ(kept_aside().size(), 1u);
+        auto after = SqliteStore::open(file_);
+        EXPECT_EQ(after->has("writer0") + after->has("writer1"), 1);
+    }
 }
 
 // Stores written before rows had checksums open as they are and gain them; nothing is kept aside.

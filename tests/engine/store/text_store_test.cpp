@@ -26,6 +26,11 @@ struct Shelf {
     std::vector<std::string> written;  // every text a write put in place, in order
     bool refuse_reads = false;
     bool refuse_writes = false;
+    /// An older copy of the slot's text, as the browser's second copy may be: read once the
+    /// current text is kept aside.
+    std::optional<std::string> older;
+    /// Who else writes the slot, as the other tab of the game holding the lock.
+    std::string writer;
 };
 
 class ShelfSlot : public TextSlot {
@@ -35,10 +40,10 @@ public:
     std::string name() const override { return name_; }
 
     Contents read() override {
-        if (shelf_.refuse_reads) return {false, std::nullopt, "storage is off"};
+        if (shelf_.refuse_reads) return {false, std::nullopt, "storage is off", {}};
         auto it = shelf_.items.find(name_);
-        if (it == shelf_.items.end()) return {true, std::nullopt, {}};
-        return {true, it->second, {}};
+        if (it == shelf_.items.end()) return {true, std::nullopt, {}, shelf_.writer};
+        return {true, it->second, {}, shelf_.writer};
     }
 
     bool write(const std::string& text, std::string& error) override {
@@ -61,6 +66,7 @@ public:
             if (shelf_.items.count(aside)) continue;
             shelf_.items[aside] = std::move(shelf_.items[name_]);
             shelf_.items.erase(name_);
+            if (shelf_.older) shelf_.items[name_] = *std::exchange(shelf_.older, std::nullopt);
             aside_name = aside;
             return true;
         }
@@ -282,6 +288,78 @@ TEST(TextStore, DamagedTextIsKeptAsideAndAFreshStoreStarts) {
         EXPECT_EQ(reopened->get("Levels"), 3);
         EXPECT_EQ(shelf.items["busline.store.damaged-1"], damage.text);
     }
+}
+
+// Where the slot keeps an older copy (the browser's second copy), a damaged newer one gives way
+// to it: kept aside, and the player goes on from the older copy if it is sound, which every copy
+// holds again at once; else that one is kept aside too and a fresh store starts.
+TEST(TextStore, ADamagedNewerCopyGivesWayToASoundOlderOne) {
+    Shelf scratch;
+    open_on(scratch)->set("TotalCash", 12345);
+    const std::string sound = scratch.items[key];
+    for (const Damage& damage : damaged_texts()) {
+        SCOPED_TRACE(damage.what);
+        Shelf shelf;
+        shelf.items[key] = damage.text;
+        shelf.older = sound;
+        LogCapture log;
+        auto store = open_on(shelf);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->get("TotalCash"), 12345);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"settings store: \"busline.store\" is unreadable (" +
+                                                        damage.reason +
+                                                        "); kept it as \"busline.store.damaged-1\" and went on "
+                                                        "from its older copy"});
+        EXPECT_EQ(shelf.items["busline.store.damaged-1"], damage.text);
+        EXPECT_EQ(shelf.written, std::vector<std::string>{sound});
+    }
+
+    Shelf shelf;
+    shelf.items[key] = "garbage";
+    shelf.older = "";
+    LogCapture log;
+    auto store = open_on(shelf);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_FALSE(store->has("TotalCash"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "settings store: \"busline.store\" is unreadable (not a Busline settings store); "
+                               "kept it as \"busline.store.damaged-1\", its older copy is unreadable too (it is "
+                               "empty); kept it as \"busline.store.damaged-2\" and started a fresh store"});
+    EXPECT_EQ(shelf.items["busline.store.damaged-1"], "garbage");
+    EXPECT_EQ(shelf.items["busline.store.damaged-2"], "");
+    store->set("TotalCash", 7);
+    EXPECT_EQ(open_on(shelf)->get("TotalCash"), 7);
+}
+
+// One store, one writer: where another tab of the game writes the slot, this one plays on what is
+// saved, writes nothing, keeps even a damaged text where it is, and says so once.
+TEST(TextStore, AStoreWrittenElsewhereIsReadAndNeverWritten) {
+    Shelf shelf;
+    open_on(shelf)->set("TotalCash", 12345);
+    const std::string saved = shelf.items[key];
+    shelf.writer = "another tab of the game";
+    {
+        LogCapture log;
+        auto store = open_on(shelf);
+        EXPECT_FALSE(store->keeps_values());
+        EXPECT_TRUE(store->written_elsewhere());
+        EXPECT_EQ(store->get("TotalCash"), 12345);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{
+                                   "settings store: \"busline.store\" is in use by another tab of the game; this "
+                                   "one plays on its saved values and keeps its changes in memory"});
+        store->set("TotalCash", 1);
+        store->save();
+        EXPECT_EQ(store->get("TotalCash"), 1);
+        EXPECT_EQ(shelf.items[key], saved);
+    }
+    shelf.items[key] = "garbage";
+    LogCapture log;
+    auto store = open_on(shelf);
+    EXPECT_FALSE(store->has("TotalCash"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "settings store: \"busline.store\" is in use by another tab of the game; this one "
+                               "could not read it (not a Busline settings store) and keeps its changes in memory"});
+    EXPECT_EQ(shelf.items, (std::map<std::string, std::string>{{key, "garbage"}}));
 }
 
 TEST(TextStore, AsideNameIsTheFirstFreeOne) {
