@@ -36,23 +36,27 @@ const T& pick(Dice& dice, const T (&options)[N]) {
     return options[static_cast<std::size_t>(dice.whole(0, static_cast<int>(N) - 1))];
 }
 
-/// Where the pane of a window lies in its bay of the facade texture (uv, v up from the floor).
-constexpr glm::vec2 pane_min{0.27f, 0.18f}, pane_max{0.73f, 0.7f};
+/// Where the pane of a window lies in its bay of the facade: across, and up from the floor.
+constexpr glm::vec2 pane_min{0.27f, 0.3f}, pane_max{0.73f, 0.82f};
 /// How far the lit panes stand proud of their wall, so that they never fight it for the depth.
 constexpr float pane_proud = 0.05f;
-/// About this share of the windows is lit at night.
-constexpr float lit_share = 0.35f;
+/// About this share of the windows is lit at night, and of the shop windows.
+constexpr float lit_share = 0.35f, lit_shop_share = 0.6f;
+/// Where a shop's window lies in its bay of the shop front (across, and up from the street); its
+/// glass is the facade's, a little brighter.
+constexpr glm::vec2 shop_window_min{0.37f, 0.14f}, shop_window_max{0.93f, 0.66f};
+constexpr float shop_glass = 1.2f;
 
 /// Whether the window `bay` across and `floor` up of the wall starting at `a` is lit: a hash of
 /// where it is, so the town's other dice throws stay as they are.
-bool lit(glm::vec2 a, int bay, int floor) {
+bool lit(glm::vec2 a, int bay, int floor, float share = lit_share) {
     std::uint32_t h = 2166136261u;
     for (int v : {static_cast<int>(std::floor(a.x * 4.0f)), static_cast<int>(std::floor(a.y * 4.0f)), bay, floor})
         h = (h ^ static_cast<std::uint32_t>(v)) * 16777619u;
     h ^= h >> 15;
     h *= 2246822519u;
     h ^= h >> 13;
-    return static_cast<float>(h % 1000u) < lit_share * 1000.0f;
+    return static_cast<float>(h % 1000u) < share * 1000.0f;
 }
 
 /// The lit windows' panes over a facade from a to b, `bottom` to `top`, `bays` by `floors`.
@@ -68,9 +72,26 @@ void lit_windows(WorldBuild& build, glm::vec2 a, glm::vec2 b, float bottom, floa
             if (!lit(a, bay, floor)) continue;
             const glm::vec2 cell{static_cast<float>(bay), static_cast<float>(floor)};
             const float y0 = bottom + storey * (cell.y + pane_min.y), y1 = bottom + storey * (cell.y + pane_max.y);
+            // The same uv as the facade under it (see `wall`), so by day the pane is the facade's.
+            const float top_v = static_cast<float>(floors) - cell.y;
             wall_quad(mesh, a + out + d * (cell.x + pane_min.x), a + out + d * (cell.x + pane_max.x), y0, y1,
-                      cell + pane_min, cell + pane_max, colour);
+                      {cell.x + pane_min.x, top_v - pane_min.y}, {cell.x + pane_max.x, top_v - pane_max.y}, colour);
         }
+}
+
+/// The lit shop windows over the shop fronts from a to b, up to `top`: panes of the facade's glass
+/// (the same in the shop front's texture) in the shop's colour, on the same surface as the windows.
+void lit_shop_windows(WorldBuild& build, glm::vec2 a, glm::vec2 b, float top, float bays, glm::vec4 shop) {
+    const glm::vec2 d = (b - a) / bays;
+    const glm::vec2 out = glm::vec2(d.y, -d.x) * (pane_proud / glm::length(d));
+    engine::MeshData& mesh = build.pieces.at(Surface::LitWindow, (a + b) * 0.5f);
+    for (int bay = 0; bay < static_cast<int>(bays); ++bay) {
+        if (!lit(a, bay, -1, lit_shop_share)) continue;
+        const float x = static_cast<float>(bay);
+        wall_quad(mesh, a + out + d * (x + shop_window_min.x), a + out + d * (x + shop_window_max.x),
+                  top * shop_window_min.y, top * shop_window_max.y, {x + pane_min.x, 1.0f - pane_min.y},
+                  {x + pane_max.x, 1.0f - pane_max.y}, glm::vec4(glm::vec3(shop) * shop_glass, 1.0f));
+    }
 }
 
 /// One wall of a building, a to b with the street (or the yard) on its right: shop fronts or plain
@@ -82,10 +103,14 @@ void wall(WorldBuild& build, glm::vec2 a, glm::vec2 b, int floors, bool shops, g
     const glm::vec2 middle = (a + b) * 0.5f;
     const float windows_from = shops ? floor_height + 0.5f : 0.0f;
     const int window_floors = shops ? floors - 1 : floors;
-    if (shops)
-        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, windows_from, {0, 0}, {bays, 1}, shop);
-    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, windows_from, height, {0, 0},
-              {bays, static_cast<float>(window_floors)}, colour);
+    // The textures' rows run down from the top of a floor, so v does too: each floor's top at a
+    // whole number.
+    if (shops) {
+        wall_quad(build.pieces.at(Surface::ShopFront, middle), a, b, 0.0f, windows_from, {0, 1}, {bays, 0}, shop);
+        lit_shop_windows(build, a, b, windows_from, bays, shop);
+    }
+    wall_quad(build.pieces.at(Surface::Facade, middle), a, b, windows_from, height,
+              {0, static_cast<float>(window_floors)}, {bays, 0}, colour);
     lit_windows(build, a, b, windows_from, height, bays, window_floors, colour);
 }
 

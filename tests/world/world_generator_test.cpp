@@ -198,27 +198,34 @@ TEST(WorldGenerator, TheTownStandsTwoToTwelveFloorsHighAndTheLampsAreKnown) {
 namespace busline::world {
 namespace {
 
-TEST(WorldGenerator, AboutAThirdOfTheWindowsAreLitEachPaneOverAWindowOfItsFacade) {
+TEST(WorldGenerator, AboutAThirdOfTheWindowsAndShopWindowsAreLitEachPaneOverTheGlass) {
     const GeneratedWorld& world = world_for(5);
     float windows = 0.0f, lit = 0.0f;
     for (const WorldPiece& piece : world.pieces) {
         const auto& v = piece.mesh.vertices;
-        if (piece.surface == Surface::Facade)
-            // Each wall a quad, its third corner's uv the bays across and the floors up.
-            for (std::size_t q = 0; q + 3 < v.size(); q += 4) windows += v[q + 2].uv.x * v[q + 2].uv.y;
+        // Each wall a quad from its lower left corner: uv the bays across, and v the floors down
+        // from its top, where the texture's rows start.
+        if (piece.surface == Surface::Facade || piece.surface == Surface::ShopFront)
+            for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
+                EXPECT_EQ(v[q + 2].uv.y, 0.0f) << "the top of a wall";
+                EXPECT_GT(v[q].uv.y, 0.0f) << "v runs down";
+                windows += v[q + 2].uv.x * v[q].uv.y;
+            }
         if (piece.surface != Surface::LitWindow) continue;
         lit += static_cast<float>(v.size() / 4);
         for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
-            // The pane of one window: its lower corner in the lower middle of a bay, as high as the glass.
+            // The pane of one window: the glass in the middle of its bay's image (0.18 to 0.7 of
+            // the way down), as high as the glass of a storey.
             const glm::vec2 low = v[q].uv, high = v[q + 2].uv, cell = glm::floor(low);
             ASSERT_EQ(glm::floor(high), cell) << "one bay";
             EXPECT_NEAR(low.x - cell.x, 0.27f, 1e-3f);
-            EXPECT_NEAR(high.y - cell.y, 0.7f, 1e-3f);
-            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.6f) << "a window of a storey";
+            EXPECT_NEAR(low.y - cell.y, 0.7f, 1e-3f);
+            EXPECT_NEAR(high.y - cell.y, 0.18f, 1e-3f);
+            EXPECT_NEAR(v[q + 2].position.y - v[q].position.y, 0.52f * 3.0f, 0.4f) << "a window of a storey";
         }
     }
     ASSERT_GT(windows, 1000.0f);
-    EXPECT_GT(lit / windows, 0.25f);
+    EXPECT_GT(lit / windows, 0.3f);
     EXPECT_LT(lit / windows, 0.45f);
 }
 
