@@ -78,7 +78,7 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
     auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
-    static const MeshRef flake_mesh = std::make_shared<const engine::MeshData>(world::snow_flakes(220, 17u));
+    static const MeshRef flake_mesh = std::make_shared<const engine::MeshData>(world::snow_flakes(240, 17u));
     auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
     // Bright in the shade and under a grey sky, as snow against the light is.
     flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
