@@ -170,7 +170,7 @@ struct LayoutPass {
         const int shown_rows = std::min(rows, fit_down);
         const int first_row = static_cast<int>(
             std::lround(std::clamp(g.scroll_value(), 0.0f, 1.0f) * static_cast<float>(rows - shown_rows)));
-        if (rows > shown_rows) layout.scrolls_[&o] = {rows - shown_rows, cell.y + gap.y};
+        if (rows > shown_rows) layout.scrolls_[&o] = {shown_rows, first_row, rows - shown_rows, cell.y + gap.y};
         const auto across = run(columns, rect.x, rect.width, cell.x, gap.x, 0.5f);
         const auto down = run(shown_rows, rect.y, rect.height, cell.y, gap.y, 0.5f);
         for (int i = 0; i < count; ++i) {

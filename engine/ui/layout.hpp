@@ -144,9 +144,11 @@ public:
     /// The screen less the safe area's insets: where the roots are laid out.
     PixelRect safe_rect;
 
-    /// How far a scrolled grid can move: the rows out of view, and the distance in pixels from
-    /// one row to the next.
+    /// Where a scrolled grid stands and how far it can move: the rows in view, the first of
+    /// them, the rows out of view, and the distance in pixels from one row to the next.
     struct Scroll {
+        int shown_rows = 0;
+        int first_row = 0;
         int hidden_rows = 0;
         float row_pitch = 0.0f;
     };

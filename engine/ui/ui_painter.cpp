@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -94,6 +96,16 @@ void UiCanvas::card(const PixelRect& r) {
     box(r, theme_.panel, theme_.panel_radius * scale_);
 }
 
+void UiCanvas::arrive(std::size_t first, float alpha, float rise) {
+    if (alpha >= 1.0f && rise == 0.0f) return;
+    for (std::size_t i = first; i < list_.quads.size(); ++i) {
+        UiQuad& q = list_.quads[i];
+        q.color.a *= alpha;
+        q.min.y += rise;
+        q.max.y += rise;
+    }
+}
+
 void UiCard::paint(UiCanvas& canvas, const PixelRect& rect) const { canvas.card(rect); }
 
 namespace {
@@ -122,59 +134,165 @@ void paint_slider(UiCanvas& canvas, const Slider& slider, const Text* label, con
     }
 }
 
+/// A slim bar along the right edge of a grid that scrolls, its thumb as long as the share of
+/// the rows in view and standing where they stand.
+void paint_scroll_indicator(UiCanvas& canvas, const Layout::Scroll& scroll, const PixelRect& r) {
+    const float s = canvas.scale();
+    const float width = 6 * s, inset = 8 * s;
+    const PixelRect track{r.x + r.width - width - 2 * s, r.y + inset, width, r.height - 2 * inset};
+    if (track.height <= 0) return;
+    const int rows = scroll.shown_rows + scroll.hidden_rows;
+    const float thumb = track.height * static_cast<float>(scroll.shown_rows) / static_cast<float>(rows);
+    const float at = (track.height - thumb) * static_cast<float>(scroll.first_row) / static_cast<float>(scroll.hidden_rows);
+    canvas.box(track, canvas.theme().track, width / 2);
+    canvas.box({track.x, track.y + at, width, thumb}, canvas.theme().text_disabled, width / 2);
+}
+
+/// Draws one widget at `r`: its panel's background, image, slider, button face, drawings, text,
+/// and a grid's scroll indicator when it scrolls.
+void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r, const Layout& layout,
+                  const UiTheme& theme) {
+    const float s = canvas.scale();
+    if (const Layout::Scroll* scroll = layout.scroll_of(object)) paint_scroll_indicator(canvas, *scroll, r);
+    if (const Panel* panel = shown<Panel>(object); panel && panel->background) {
+        switch (panel->look) {
+            case Panel::Look::card:
+                canvas.shadow(r, theme.panel_radius * s);
+                canvas.box(r, theme.panel, theme.panel_radius * s);
+                break;
+            case Panel::Look::sheet: canvas.box(r, theme.background); break;
+            case Panel::Look::backdrop: canvas.box(r, theme.backdrop); break;
+        }
+    }
+    if (const Image* image = shown<Image>(object)) {
+        const float radius = std::min({r.width, r.height}) / 2;
+        switch (image->look) {
+            case Image::Look::bar: canvas.bar(r, image->fill_amount(), image->color); break;
+            case Image::Look::solid: canvas.box(r, image->color, std::min(radius, theme.button_radius * s)); break;
+            case Image::Look::outline:
+                canvas.outline(r, image->color, std::min(radius, theme.button_radius * s), 4 * s);
+                break;
+            case Image::Look::none: break;
+        }
+    }
+    const Slider* slider = shown<Slider>(object);
+    if (slider) paint_slider(canvas, *slider, shown<Text>(object), r);
+    const Button* button = shown<Button>(object);
+    float sink = 0.0f;
+    if (button && button->look != Button::Look::clear) {
+        const Face face = face_of(*button, theme);
+        const float radius = std::min(theme.button_radius * s, std::min(r.width, r.height) / 2);
+        sink = button->held() ? theme.press_depth * s : 0.0f;
+        if (!button->held() && button->interactable) canvas.shadow(r, radius);
+        canvas.box(moved(r, sink), face.body, radius);
+    }
+    for (std::size_t i = 0; i < object.component_count(); ++i)
+        if (auto* d = dynamic_cast<const UiDrawing*>(&object.component(i)); d && d->enabled()) d->paint(canvas, r);
+    if (const Text* t = shown<Text>(object); t && !slider) {
+        const Button* owner = button ? button : object.parent() ? shown<Button>(*object.parent()) : nullptr;
+        Color color = t->color;
+        // Captions take the face's colour unless they were given one of their own.
+        if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
+        if (owner && !button && owner->held()) sink = theme.press_depth * s;
+        if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
+        else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
+    }
+}
+
+bool bleeds(const GameObject& object) {
+    const UiRect* rect = object.get_component<UiRect>();
+    return rect && rect->bleed;
+}
+
+/// How a widget is drawn while the panels it stands on come in: their fades multiplied, their
+/// rises added. A full-screen panel fades in place; what stands on it rises.
+struct Arrival {
+    float alpha = 1.0f, rise = 0.0f;
+};
+
+Arrival arrival_of(const GameObject& object, double now, float scale) {
+    Arrival a;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const Panel* panel = shown<Panel>(*o);
+        if (!panel || panel->appear_seconds <= 0.0f) continue;
+        const float come = panel->appeared(now);
+        a.alpha *= come;
+        if (o != &object || !bleeds(*o)) a.rise += (1.0f - come) * Panel::appear_rise * scale;
+    }
+    return a;
+}
+
+bool within(const GameObject& object, const GameObject& outer) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o == &outer) return true;
+    return false;
+}
+
+/// A panel with an appear time being drawn: where its quads begin and its own end.
+struct Drawn {
+    const GameObject* object;
+    const Panel* panel;
+    std::size_t first, own_end;
+};
+
+/// Keeps what `drawn` drew this frame, for its fading out once it is hidden.
+void keep(const UiCanvas& canvas, const Drawn& drawn) {
+    auto kept = std::make_shared<UiDrawList>();
+    kept->quads.assign(canvas.quads().begin() + static_cast<std::ptrdiff_t>(drawn.first), canvas.quads().end());
+    drawn.panel->last_drawn = std::move(kept);
+    drawn.panel->last_drawn_own = drawn.own_end - drawn.first;
+}
+
+/// `object` if it is a panel hidden a moment ago: it fades out where it stood (what stood on it
+/// sinking a little as it goes).
+void paint_leaving(UiCanvas& canvas, const GameObject& object, double now) {
+    if (object.active_self() || object.being_destroyed()) return;
+    const Panel* panel = shown<Panel>(object);
+    if (!panel || !panel->last_drawn) return;
+    const float left = panel->leaving(now);
+    if (left <= 0.0f) {
+        panel->last_drawn.reset();
+        return;
+    }
+    const auto& quads = panel->last_drawn->quads;
+    const auto own = quads.begin() + static_cast<std::ptrdiff_t>(std::min(panel->last_drawn_own, quads.size()));
+    const float sink = (1.0f - left) * Panel::appear_rise * 0.5f * canvas.scale();
+    std::size_t first = canvas.size();
+    canvas.add(quads.begin(), own);
+    canvas.arrive(first, left, bleeds(object) ? 0.0f : sink);
+    first = canvas.size();
+    canvas.add(own, quads.end());
+    canvas.arrive(first, left, sink);
+}
+
 }  // namespace
 
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;
+    const double now = engine.clock().unscaled_time();
     UiCanvas canvas(font, theme, s);
+    std::vector<Drawn> drawing;
+    auto finish_until = [&](const GameObject* next) {
+        while (!drawing.empty() && !(next && within(*next, *drawing.back().object))) {
+            keep(canvas, drawing.back());
+            drawing.pop_back();
+        }
+    };
+    // A panel hidden a moment ago is drawn beneath its parent's other children: the roots' first.
+    for (std::size_t i = 0; i < engine.root_count(); ++i) paint_leaving(canvas, engine.root(i), now);
     for (const Layout::Entry& entry : layout.entries()) {
         const GameObject* object = entry.object.get();
         if (!object || !object->active_in_scene()) continue;
-        const PixelRect& r = entry.rect;
-        if (const Panel* panel = shown<Panel>(*object); panel && panel->background) {
-            switch (panel->look) {
-                case Panel::Look::card:
-                    canvas.shadow(r, theme.panel_radius * s);
-                    canvas.box(r, theme.panel, theme.panel_radius * s);
-                    break;
-                case Panel::Look::sheet: canvas.box(r, theme.background); break;
-                case Panel::Look::backdrop: canvas.box(r, theme.backdrop); break;
-            }
-        }
-        if (const Image* image = shown<Image>(*object)) {
-            const float radius = std::min({r.width, r.height}) / 2;
-            switch (image->look) {
-                case Image::Look::bar: canvas.bar(r, image->fill_amount(), image->color); break;
-                case Image::Look::solid: canvas.box(r, image->color, std::min(radius, theme.button_radius * s)); break;
-                case Image::Look::outline:
-                    canvas.outline(r, image->color, std::min(radius, theme.button_radius * s), 4 * s);
-                    break;
-                case Image::Look::none: break;
-            }
-        }
-        const Slider* slider = shown<Slider>(*object);
-        if (slider) paint_slider(canvas, *slider, shown<Text>(*object), r);
-        const Button* button = shown<Button>(*object);
-        float sink = 0.0f;
-        if (button && button->look != Button::Look::clear) {
-            const Face face = face_of(*button, theme);
-            const float radius = std::min(theme.button_radius * s, std::min(r.width, r.height) / 2);
-            sink = button->held() ? theme.press_depth * s : 0.0f;
-            if (!button->held() && button->interactable) canvas.shadow(r, radius);
-            canvas.box(moved(r, sink), face.body, radius);
-        }
-        for (std::size_t i = 0; i < object->component_count(); ++i)
-            if (auto* d = dynamic_cast<const UiDrawing*>(&object->component(i)); d && d->enabled()) d->paint(canvas, r);
-        if (const Text* t = shown<Text>(*object); t && !slider) {
-            const Button* owner = button ? button : object->parent() ? shown<Button>(*object->parent()) : nullptr;
-            Color color = t->color;
-            // Captions take the face's colour unless they were given one of their own.
-            if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
-            if (owner && !button && owner->held()) sink = theme.press_depth * s;
-            if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
-            else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
-        }
+        finish_until(object);
+        const Arrival arrival = arrival_of(*object, now, s);
+        const std::size_t first = canvas.size();
+        paint_widget(canvas, *object, entry.rect, layout, theme);
+        canvas.arrive(first, arrival.alpha, arrival.rise);
+        if (const Panel* panel = shown<Panel>(*object); panel && panel->appear_seconds > 0.0f)
+            drawing.push_back({object, panel, first, canvas.size()});
+        for (std::size_t i = 0; i < object->child_count(); ++i) paint_leaving(canvas, object->child(i), now);
     }
+    finish_until(nullptr);
     for (const Overlay::Box& box : engine.overlay().boxes()) {
         canvas.box(box.rect, theme.overlay_box);
         const float size = std::min(overlay_text_size * s, box.rect.height);

@@ -41,6 +41,16 @@ public:
     /// The theme's card: a rounded panel with a soft shadow.
     void card(const PixelRect& r);
 
+    /// How many quads have been drawn so far, and they themselves.
+    std::size_t size() const { return list_.quads.size(); }
+    const std::vector<UiQuad>& quads() const { return list_.quads; }
+    /// Draws quads drawn before, as they were.
+    template <class It>
+    void add(It begin, It end) { list_.quads.insert(list_.quads.end(), begin, end); }
+    /// Fades the quads drawn since the first `first` by `alpha` and moves them `rise` pixels
+    /// down, as a panel coming in draws what stands on it.
+    void arrive(std::size_t first, float alpha, float rise);
+
     UiDrawList take() { return std::move(list_); }
 
 private:
@@ -69,8 +79,12 @@ public:
 /// image's tint); a slider's track and fill by value (its label and value above the track, a knob when a
 /// finger can drag it); a button's face with its shadow (sunk and
 /// darker while held, grey when not interactable); a UiDrawing's picture; texts, centred when
-/// they caption a button (on the button's object or a child of it), else wrapped to their rect.
-/// The overlay boxes come last, on top. With no font loaded, texts draw as nothing.
+/// they caption a button (on the button's object or a child of it), else wrapped to their rect;
+/// a slim scroll indicator along the right edge of a grid whose rows do not all fit.
+/// A panel coming in (Panel::appear_seconds) fades what stands on it in and lets it rise into
+/// place, by the engine's real clock, and one just hidden fades out where it stood, drawn as it
+/// was last drawn, beneath its parent's other children. The overlay boxes come last, on top. With no font loaded,
+/// texts draw as nothing.
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
 
 }  // namespace engine

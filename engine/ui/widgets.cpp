@@ -3,9 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
+
+void Panel::on_enable() { shown_at_ = engine().clock().unscaled_time(); }
+
+void Panel::on_disable() { hidden_at_ = engine().clock().unscaled_time(); }
+
+float Panel::leaving(double now) const {
+    if (appear_seconds <= 0.0f) return 0.0f;
+    const float t = static_cast<float>((now - hidden_at_) / appear_seconds);
+    // Slow at first, then quickly gone.
+    return t >= 1.0f ? 0.0f : 1.0f - std::max(0.0f, t) * std::max(0.0f, t) * std::max(0.0f, t);
+}
+
+float Panel::appeared(double now) const {
+    if (appear_seconds <= 0.0f) return 1.0f;
+    const float t = std::clamp(static_cast<float>((now - shown_at_) / appear_seconds), 0.0f, 1.0f);
+    // Quick at first, easing into place.
+    const float rest = 1.0f - t;
+    return 1.0f - rest * rest * rest;
+}
 
 void Image::set_fill_amount(float amount) {
     fill_amount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
 
 namespace engine {
+
+struct UiDrawList;
 
 struct Color {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
@@ -33,6 +36,30 @@ public:
     /// A dialog or a full-screen cover (a fade, a loading screen): it takes every touch that lands
     /// on it, and what lies beneath it counts as covered.
     bool modal = false;
+    /// How long the panel takes to fade in, and what stands on it to rise into place, each time
+    /// it is shown, and to fade out where it stood once it is hidden, in real seconds (the clock
+    /// stands still under a pause); 0: at once. Only its drawing moves: its rect, its touches
+    /// and the game's state are the settled panel's from the first frame it is shown and gone
+    /// from the first frame it is hidden, so nothing waits for the animation.
+    float appear_seconds = 0.0f;
+    /// How far the things on it rise from, in reference pixels.
+    static constexpr float appear_rise = 24.0f;
+
+    void on_enable() override;
+    void on_disable() override;
+    /// How far it has come in at real time `now`: 0 as it is shown, 1 once settled.
+    float appeared(double now) const;
+    /// How much of it still shows at real time `now` once hidden: 1 as it is hidden, 0 once
+    /// gone, and 0 with no appear time.
+    float leaving(double now) const;
+
+    /// What it drew in its last frame on screen, its own background's quads first: the painter
+    /// keeps it to fade it out once the panel is hidden.
+    mutable std::shared_ptr<const UiDrawList> last_drawn;
+    mutable std::size_t last_drawn_own = 0;
+
+private:
+    double shown_at_ = 0.0, hidden_at_ = 0.0;
 };
 
 /// The theme's three text sizes, in reference pixels: notes, body text and captions, titles.

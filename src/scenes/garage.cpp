@@ -361,6 +361,7 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
     // first: the message goes into the first text of the box.
     auto& dialogue = panel(store_panel, "GarageDialoguePanel", false);
     dialogue.get_component<engine::Panel>()->look = engine::Panel::Look::card;
+    dialogue.get_component<engine::Panel>()->appear_seconds = appear_seconds;
     over_bus(dialogue, price_top + 60 + 16, {480, 72});
     store._DialoguePanel = dialogue;
     span(style(label(dialogue, "GarageDialogueText", ""), engine::text_body).game_object(), {0, 0}, {1, 1},

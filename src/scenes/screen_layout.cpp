@@ -53,6 +53,7 @@ engine::GameObject& card(engine::GameObject& parent, std::string name, glm::vec2
 
 engine::GameObject& dialog(engine::GameObject& panel, glm::vec2 size) {
     cover_screen(panel, engine::Panel::Look::backdrop);
+    panel.get_component<engine::Panel>()->appear_seconds = appear_seconds;
     return card(panel, panel.name() + "Card", size);
 }
 

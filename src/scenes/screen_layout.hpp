@@ -41,8 +41,12 @@ engine::GameObject& cover_screen(engine::GameObject& panel, engine::Panel::Look 
 /// A card under `parent` (drawn as a panel is, but no panel of the game's), centred, `size` big.
 engine::GameObject& card(engine::GameObject& parent, std::string name, glm::vec2 size, glm::vec2 offset = {0, 0});
 
+/// How long a dialog or a toast takes to come in (engine::Panel::appear_seconds).
+inline constexpr float appear_seconds = 0.2f;
+
 /// Makes `panel` a dialog: a dimming backdrop over the whole screen (taking every touch) with a
-/// card `size` big in its middle, which it returns for the dialog's contents.
+/// card `size` big in its middle, which it returns for the dialog's contents; the backdrop fades
+/// in and the card rises into place as it is shown.
 engine::GameObject& dialog(engine::GameObject& panel, glm::vec2 size);
 
 /// Makes `cover` a full-screen loading cover: the background sheet with a label `text_name`

@@ -85,7 +85,7 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     // Only where it snows: elsewhere the snow fall stays hidden, and its thousands of flakes
     // would only take memory.
     const bool snowing = environment == zo_EName::Snow;
-    add_mesh(flakes, std::make_shared<const engine::MeshData>(snowing ? world::snow_flakes(220, 17u) : engine::MeshData{}),
+    add_mesh(flakes, std::make_shared<const engine::MeshData>(snowing ? world::snow_flakes(240, 17u) : engine::MeshData{}),
              flake_paint);
     flakes.add_component<world::FallingSnow>();
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");

@@ -11,8 +11,12 @@
 namespace busline::world {
 
 engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
-    // A flake: a small pyramid, a speck of white from any side.
-    const engine::MeshData flake = engine::make_cone(0.035f, 0.06f, 4);
+    // A flake: a tetrahedron of four shared corners, the fewest that show a speck from any side.
+    engine::MeshData flake;
+    const float r = 0.025f;
+    for (glm::vec3 corner : {glm::vec3(r, r, r), glm::vec3(-r, -r, r), glm::vec3(-r, r, -r), glm::vec3(r, -r, -r)})
+        flake.vertices.push_back({corner, glm::normalize(corner), {0, 0}});
+    flake.indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     Dice dice(seed);
     std::vector<glm::vec3> places;
     for (int i = 0; i < per_tile; ++i)

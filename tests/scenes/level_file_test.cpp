@@ -195,12 +195,35 @@ TEST(LevelFile, UnusualFaultsGetAClearMessage) {
     }
 
     // Thousands of faults of one kind: the first few, and a count of the rest.
-    json doc = shipped_json();
-    for (int i = 0; i < 5000; ++i) doc["levels"][2]["stations"].push_back({{"at", "far"}});
-    const auto loaded = scenes::load_level_file(dir.write(doc.dump()));
-    EXPECT_FALSE(loaded.file);
-    EXPECT_LE(std::count(loaded.error.begin(), loaded.error.end(), '\n'), 10) << loaded.error.substr(0, 2000);
-    EXPECT_NE(loaded.error.find("and 4990 more faults like these"), std::string::npos) << loaded.error.substr(0, 2000);
+    struct Many {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* says;
+    };
+    const Many many[] = {
+        {"stations at no place",
+         [](json& doc) {
+             for (int i = 0; i < 5000; ++i) doc["levels"][2]["stations"].push_back({{"at", "far"}});
+         },
+         "and 4990 more faults like these"},
+        {"a route point repeated",
+         [](json& doc) {
+             json& points = doc["levels"][2]["route"]["points"];
+             const json last = points.back();
+             for (int i = 0; i < 5000; ++i) points.push_back(last);
+         },
+         "repeats the point before it"},
+    };
+    for (const Many& m : many) {
+        SCOPED_TRACE(m.what);
+        json doc = shipped_json();
+        m.spoil(doc);
+        const auto loaded = scenes::load_level_file(dir.write(doc.dump()));
+        EXPECT_FALSE(loaded.file);
+        EXPECT_LE(std::count(loaded.error.begin(), loaded.error.end(), '\n'), 10) << loaded.error.substr(0, 2000);
+        EXPECT_NE(loaded.error.find(m.says), std::string::npos) << loaded.error.substr(0, 2000);
+        EXPECT_NE(loaded.error.find("more faults like these"), std::string::npos) << loaded.error.substr(0, 2000);
+    }
 }
 
 class LevelScene : public GameplayScene {};

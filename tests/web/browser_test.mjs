@@ -655,7 +655,7 @@ async function damagedCopies(page, origin) {
     { what: 'both copies', damaged: 'busline-store 1\nPrivacyAccepted=1\n', local: true, durable: true },
   ];
   // The manifest's page asks for an icon the game has no need of.
-  await page.route(`${origin}/favicon.ico`, (route) => route.fulfill({ status: 204 }));
+  await page.context().route(`${origin}/favicon.ico`, (route) => route.fulfill({ status: 204 }));
   let asides = 0;
   for (const c of cases) {
     const said = page.waitForEvent('console', {
@@ -726,16 +726,34 @@ async function storageRefused(context, origin) {
     });
     let thrown = 0;
     page.on('pageerror', () => (thrown += 1));
+    const storeLines = [];
+    page.on('console', (msg) => msg.text().includes('in memory') && storeLines.push(msg.text()));
     await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
     await waitForFirstFrame(page);
     await said.catch(() => fail('a browser refusing storage was not told of in the log'));
     await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
+    const notice = await storageNotice(page);
+    if (notice !== 'Progress will not be kept: this device gives the game nowhere to save it.')
+      fail(`with storage refused the menu did not say that progress will not be kept (it shows ${JSON.stringify(notice)})`);
+    await tap(page, 'SoundButton');
+    if (storeLines.length !== 1) fail(`with storage refused the log said ${storeLines.length} times that settings stay in memory: ${storeLines.join(' | ')}`);
     if (thrown > 0) fail(`the page threw ${thrown} exception(s) with storage refused`);
-    step('storage refused: the game started, said progress is kept in memory only, and played on');
+    step('storage refused: the game started, said once in the log and in its menu that progress will not be kept, and played on');
   } finally {
     await page.close().catch(() => {});
   }
+}
+
+// What the menu's notice about progress says once it shows, or null when it does not show.
+async function storageNotice(page) {
+  return page
+    .waitForFunction(() => window.busline.shown('StorageNotice') && window.busline.text('StorageNotice'), null, {
+      timeout: WIDGET_TIMEOUT,
+      polling: 100,
+    })
+    .then((h) => h.jsonValue())
+    .catch(() => null);
 }
 
 // Two tabs of the game: the first holds the store, the second plays on the saved values, writes
@@ -753,13 +771,7 @@ async function secondTab(context, first, origin) {
     await said.catch(() => fail('a second tab did not say in the log that another tab uses the store'));
     await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
-    const notice = await page
-      .waitForFunction(() => window.busline.shown('StorageNotice') && window.busline.text('StorageNotice'), null, {
-        timeout: WIDGET_TIMEOUT,
-        polling: 100,
-      })
-      .then((h) => h.jsonValue())
-      .catch(() => null);
+    const notice = await storageNotice(page);
     if (notice !== 'Progress will not be kept: the game is open in another window or tab.')
       fail(`the second tab's menu did not say that its progress will not be kept (it shows ${JSON.stringify(notice)})`);
     const after = await first.evaluate(() => localStorage.getItem('busline.store'));

@@ -365,6 +365,14 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
         int cash = 12345;
     };
     auto no_change = [](const fs::path&, OwnFileSystem&) { return true; };
+    auto fill = [](const fs::path&, OwnFileSystem& disk) {
+        disk.fill();
+        return true;
+    };
+    auto make_room = [](const fs::path&, OwnFileSystem& disk) {
+        disk.make_room();
+        return true;
+    };
     auto permissions = [](const fs::path& at, fs::perms p) {
         std::error_code ec;
         fs::permissions(at, p, ec);
@@ -435,20 +443,12 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
          .kept_aside = false, .surviving = all, .told = "cannot write", .notice = true, .needs_own_disk = true,
          .recover = [](const fs::path&, OwnFileSystem& disk) { return disk.read_write(); }},
         {.what = "a full disk at start (ENOSPC)",
-         .damage =
-             [](const fs::path&, OwnFileSystem& disk) {
-                 disk.fill();
-                 return true;
-             },
+         .damage = fill,
          .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
-         .recover =
-             [](const fs::path&, OwnFileSystem& disk) {
-                 disk.make_room();
-                 return true;
-             }},
+         .recover = make_room},
         {.what = "a full disk at start, the last write still in the WAL without its index",
          .damage =
-             [](const fs::path& f, OwnFileSystem& disk) {
+             [fill](const fs::path& f, OwnFileSystem& disk) {
                  // A game gone without closing its store (never closed here: released) leaves its
                  // last write in the WAL; the WAL index goes too.
                  const pid_t child = fork();
@@ -459,15 +459,10 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
                  int status = 0;
                  if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return false;
                  if (!fs::exists(f.string() + "-wal") || !fs::remove(f.string() + "-shm")) return false;
-                 disk.fill();
-                 return true;
+                 return fill(f, disk);
              },
          .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
-         .recover =
-             [](const fs::path&, OwnFileSystem& disk) {
-                 disk.make_room();
-                 return true;
-             },
+         .recover = make_room,
          .cash = 23456},
         {.what = "a disk that fills up while the game runs",
          .damage = no_change,
@@ -477,11 +472,7 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
                  disk.fill();
                  store.set("TotalCash", 54321);
              },
-         .recover =
-             [](const fs::path&, OwnFileSystem& disk) {
-                 disk.make_room();
-                 return true;
-             },
+         .recover = make_room,
          .cash = 54321},
         {.what = "a folder the game may not write to (EACCES)",
          .damage = [&](const fs::path& f, OwnFileSystem&) { return permissions(f.parent_path(), fs::perms(0555)); },
