@@ -15,11 +15,9 @@
 
 #include "bench/frame_timing.hpp"
 #include "bench/gameplay_support.hpp"
+#include "bench/window_drawing.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
-#include "engine/render/gl_renderer.hpp"
-#include "engine/render/offscreen.hpp"
-#include "engine/ui/font.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/frontend/level_selection_demo.hpp"
@@ -41,11 +39,10 @@ void BM_DrivingFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(1)), height = width * 9 / 16;
     const float time_of_day = state.range(2) != 0 ? 0.0f : 0.3f;
     std::string error;
-    auto target = engine::Offscreen::create(width, height, error);
-    if (!target) return state.SkipWithError(("no GLES 3.0 offscreen context: " + error).c_str());
-    engine::GlRenderer renderer;
-    engine::Font font;
-    font.load(engine::Font::default_path());
+    bench::WindowDrawing window(width, height, error);
+    if (!error.empty()) return state.SkipWithError(error.c_str());
+    engine::GlRenderer& renderer = *window.renderer;
+    const engine::Font& font = window.font;
 
     engine::Engine engine;
     auto& gm = bench::start_driving(engine, level, time_of_day);
