@@ -422,6 +422,15 @@ private:
     std::vector<btActionInterface*> actions_;
 };
 
+/// Bullet's contact pools start at 4096 of each kind, megabytes a scene never fills (a bus and a
+/// few cars touch a handful of things); past the pools it allocates as it goes.
+btDefaultCollisionConstructionInfo pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -456,7 +465,7 @@ struct PhysicsWorld::Impl {
     void measure_triggers();
     void measure(const Piece& trigger, const Body& body);
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{pools()};
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

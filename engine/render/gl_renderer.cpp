@@ -9,6 +9,7 @@
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/engine.hpp"
@@ -302,22 +303,75 @@ unsigned link(const char* vertex, const char* fragment, const std::string& defin
 
 GLint at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
-unsigned make_texture(GLenum format, int width, int height, const void* pixels, bool mipmaps) {
+/// The next smaller mip level of `rgba`: each texel the mean of the (up to) four it covers.
+std::vector<std::uint8_t> half_size(const std::uint8_t* rgba, int width, int height) {
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(x * 2 + dx, width - 1), sy = std::min(y * 2 + dy, height - 1);
+                        sum += rgba[(static_cast<std::size_t>(sy) * width + sx) * 4 + c];
+                    }
+                out[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
+/// `mipmaps` (RGBA only) are made here rather than by glGenerateMipmap, which software GL does by
+/// compiling and running a blit shader: tens of megabytes for a few small images. A `repeat`ing
+/// texture tiles; any other stops at its edges.
+unsigned make_texture(GLenum format, int width, int height, const void* pixels, bool mipmaps, bool repeat) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    // Every level's storage at once: levels specified one by one make the driver copy the whole
+    // texture each time it learns of a new one.
+    int levels = 1;
+    while (mipmaps && std::max(width, height) >> levels) ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, format == GL_RED ? GL_R8 : GL_RGBA8, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<std::uint8_t> level;
+    const auto* from = static_cast<const std::uint8_t*>(pixels);
+    for (int i = 1; mipmaps && (width > 1 || height > 1); ++i) {
+        level = half_size(from, width, height);
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        from = level.data();
+    }
     return texture;
 }
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+/// A vertex as the GPU holds it, two thirds of a Vertex: the normal in ten bits an axis, the
+/// colour in half floats (which keep tints above one).
+struct PackedVertex {
+    glm::vec3 position;
+    std::uint32_t normal;
+    glm::vec2 uv;
+    std::uint16_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 32);
+
+PackedVertex pack(const Vertex& v) {
+    const float length = glm::length(v.normal);
+    const glm::vec3 n = length > 0.0f ? v.normal / length : v.normal;
+    auto ten_bits = [](float f) { return static_cast<std::uint32_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 511.0f)) & 0x3FFu; };
+    PackedVertex packed{v.position, ten_bits(n.x) | ten_bits(n.y) << 10 | ten_bits(n.z) << 20, v.uv, {}};
+    for (int i = 0; i < 4; ++i) packed.color[i] = static_cast<std::uint16_t>(glm::packHalf1x16(v.color[i]));
+    return packed;
+}
 
 /// The six planes bounding what `view_projection` shows, facing inwards and of unit normal.
 std::array<glm::vec4, 6> view_planes(const glm::mat4& view_projection) {
@@ -351,7 +405,7 @@ GlRenderer::GlRenderer(ShadowQuality quality) {
                                                            : ShadowQuality::shadow_map;
     lit_program_ = link(lit_vertex, lit_fragment,
                         std::string("#define SHADOW_MAP ") + (shadow_quality_ == ShadowQuality::shadow_map ? "1" : "0") + "\n");
-    depth_program_ = link(depth_vertex, depth_fragment);
+    if (shadow_quality_ == ShadowQuality::shadow_map) depth_program_ = link(depth_vertex, depth_fragment);
     // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
     const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
     glGenTextures(1, &shadow_texture_);
@@ -379,9 +433,9 @@ GlRenderer::GlRenderer(ShadowQuality quality) {
     blob_mesh_ = std::make_shared<const MeshData>(make_plane(1.0f, 1.0f));
     glGenVertexArrays(1, &empty_vertex_array_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_texture_ = make_texture(GL_RGBA, 1, 1, white, false);
+    white_texture_ = make_texture(GL_RGBA, 1, 1, white, false, false);
     // Until a font arrives, text quads are drawn solid rather than from an unset texture.
-    font_texture_ = make_texture(GL_RED, 1, 1, white, false);
+    font_texture_ = make_texture(GL_RED, 1, 1, white, false, false);
 
     glGenVertexArrays(1, &ui_vertex_array_);
     glGenBuffers(1, &ui_vertex_buffer_);
@@ -439,21 +493,53 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<const MeshDa
     glGenBuffers(1, &gpu.index_buffer);
     glBindVertexArray(gpu.vertex_array);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertex_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
+    {
+        std::vector<PackedVertex> packed;
+        packed.reserve(mesh->vertices.size());
+        for (const Vertex& v : mesh->vertices) packed.push_back(pack(v));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
+                     GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    // Most meshes have fewer vertices than 16 bits count: their indices take half the room.
+    if (mesh->vertices.size() <= 0x10000) {
+        const std::vector<std::uint16_t> narrow(mesh->indices.begin(), mesh->indices.end());
+        gpu.short_indices = true;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)), narrow.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+    }
+    constexpr GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     glBindVertexArray(0);
     return meshes_.emplace(mesh.get(), gpu).first->second;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::gpu_mesh(MeshFilter& filter) {
+    if (filter.mesh->indices.empty()) {
+        // Nothing to draw, or a stand-in for a mesh already on the GPU.
+        auto it = meshes_.find(filter.mesh.get());
+        return it != meshes_.end() && it->second.source.lock() == filter.mesh ? &it->second : nullptr;
+    }
+    const GpuMesh& gpu = upload(filter.mesh);
+    if (!filter.upload_only || filter.mesh.use_count() != 1) return &gpu;
+    auto stand_in = std::make_shared<MeshData>();
+    stand_in->parts = filter.mesh->parts;
+    auto node = meshes_.extract(filter.mesh.get());
+    node.key() = stand_in.get();
+    node.mapped().source = stand_in;
+    // The filter was the mesh's last owner: its vertices and indices go here.
+    filter.mesh = std::move(stand_in);
+    return &meshes_.insert(std::move(node)).position->second;
 }
 
 void GlRenderer::release(GpuMesh& mesh) {
@@ -467,7 +553,7 @@ unsigned GlRenderer::texture_for(const std::string& name) {
     if (it != textures_.end()) return it->second;
     const std::shared_ptr<Texture> known = texture(name);
     const std::optional<RgbaImage> image = procedural_texture(name, known->width, known->height);
-    const unsigned made = image ? make_texture(GL_RGBA, image->width, image->height, image->rgba.data(), true)
+    const unsigned made = image ? make_texture(GL_RGBA, image->width, image->height, image->rgba.data(), known->mipmaps, true)
                                 : white_texture_;
     textures_.emplace(name, made);
     return made;
@@ -504,18 +590,20 @@ void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& ligh
     }
     auto* filter = object.get_component<MeshFilter>();
     auto* renderer = object.get_component<Renderer>();
-    if (filter && filter->mesh && !filter->mesh->indices.empty() && renderer && renderer->enabled()) {
+    const GpuMesh* uploaded = filter && filter->mesh && renderer && renderer->enabled() ? gpu_mesh(*filter) : nullptr;
+    if (uploaded && uploaded->index_count > 0) {
         const MeshData& data = *filter->mesh;
-        const GpuMesh& gpu = upload(filter->mesh);
+        const GpuMesh& gpu = *uploaded;
+        const auto index_count = static_cast<std::size_t>(gpu.index_count);
         const glm::mat4 model = object.transform().local_to_world();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu.centre, 1.0f));
         const glm::mat3 m(model);
         const float radius = gpu.radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
         const std::size_t parts = std::max<std::size_t>(data.parts.size(), 1);
         for (std::size_t part = 0; part < parts; ++part) {
-            const std::size_t begin = data.parts.empty() ? 0 : std::min<std::size_t>(data.parts[part], data.indices.size());
-            const std::size_t end = part + 1 < data.parts.size() ? std::min<std::size_t>(data.parts[part + 1], data.indices.size())
-                                                                  : data.indices.size();
+            const std::size_t begin = data.parts.empty() ? 0 : std::min<std::size_t>(data.parts[part], index_count);
+            const std::size_t end =
+                part + 1 < data.parts.size() ? std::min<std::size_t>(data.parts[part + 1], index_count) : index_count;
             if (end <= begin) continue;
             const Material* material = renderer->materials.empty()
                                            ? nullptr
@@ -810,7 +898,7 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
         if (outside(planes, centre, glm::length(glm::vec3(blob.model[0])) + glm::length(glm::vec3(blob.model[2])))) continue;
         glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(blob.model));
         glUniform4f(at(plain_program_, "u_color"), 0.0f, 0.0f, 0.0f, blob.strength);
-        glDrawElements(GL_TRIANGLES, quad.index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, quad.index_count, quad.short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         ++draw_calls_;
     }
     glDepthMask(GL_TRUE);
@@ -819,8 +907,10 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
 
 void GlRenderer::submit(const DrawItem& item) {
     glBindVertexArray(item.mesh->vertex_array);
-    glDrawElements(GL_TRIANGLES, item.index_count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)));
+    const bool narrow = item.mesh->short_indices;
+    glDrawElements(GL_TRIANGLES, item.index_count, narrow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) *
+                                                 (narrow ? sizeof(std::uint16_t) : sizeof(std::uint32_t))));
     ++draw_calls_;
     triangles_ += item.index_count / 3;
 }
@@ -839,7 +929,7 @@ void GlRenderer::draw_ui(const UiDrawList& list, const FontAtlas& font) {
                             font.alpha.size() == static_cast<std::size_t>(font.width) * font.height;
     if (font_ready && (font.revision != font_revision_ || font.width != font_width_ || font.height != font_height_)) {
         glDeleteTextures(1, &font_texture_);
-        font_texture_ = make_texture(GL_RED, font.width, font.height, font.alpha.data(), false);
+        font_texture_ = make_texture(GL_RED, font.width, font.height, font.alpha.data(), false, false);
         font_revision_ = font.revision;
         font_width_ = font.width;
         font_height_ = font.height;

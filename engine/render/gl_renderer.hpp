@@ -64,6 +64,8 @@ private:
         std::weak_ptr<const MeshData> source;
         unsigned vertex_array = 0, vertex_buffer = 0, index_buffer = 0;
         int index_count = 0;
+        /// Indices of 16 bits rather than 32.
+        bool short_indices = false;
         glm::vec3 centre{0.0f};
         /// Of the sphere around the mesh's bounds, for culling against each camera's view.
         float radius = 0.0f;
@@ -107,6 +109,9 @@ private:
     };
 
     const GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
+    /// The filter's mesh on the GPU (uploaded now if need be; see MeshFilter::upload_only), or
+    /// null for an empty mesh.
+    const GpuMesh* gpu_mesh(MeshFilter& filter);
     void release(GpuMesh& mesh);
     unsigned texture_for(const std::string& name);
     void collect(GameObject& object, SceneLighting& lighting, bool& light_found);

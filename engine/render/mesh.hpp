@@ -36,6 +36,10 @@ struct MeshData {
 class MeshFilter : public Component {
 public:
     std::shared_ptr<const MeshData> mesh;
+    /// Only ever drawn, never read back (a static world's chunks): once a renderer has the mesh
+    /// on the GPU, and this filter is its only owner, the renderer swaps it for a stand-in without
+    /// vertices or indices, so that the geometry is not held twice. That renderer goes on drawing it.
+    bool upload_only = false;
 };
 
 /// The axis-aligned box around a mesh's vertices (both zero for an empty mesh).

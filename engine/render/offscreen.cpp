@@ -1,7 +1,7 @@
 #include "engine/render/offscreen.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include <GLFW/glfw3.h>
 
@@ -61,7 +61,9 @@ std::unique_ptr<Offscreen> Offscreen::create(int width, int height, std::string&
         // Ends the driver's threads before exit, rather than racing them.
         std::atexit(glfwTerminate);
     }
-    GLFWwindow* window = open_hidden_window(width, height, error);
+    // The frame is drawn into the framebuffer made below, never into the window's own buffers:
+    // a pixel of them is enough, and spares a frame's worth of colour and depth.
+    GLFWwindow* window = open_hidden_window(1, 1, error);
     if (!window) return nullptr;
     std::unique_ptr<Offscreen> target(new Offscreen(window, width, height));
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -104,14 +106,15 @@ void Offscreen::end_frame() { glFinish(); }
 std::vector<std::uint8_t> Offscreen::read_pixels() {
     bind();
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(height_));
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    std::vector<std::uint8_t> top_down(bottom_up.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&top_down[static_cast<std::size_t>(y) * row],
-                    &bottom_up[static_cast<std::size_t>(height_ - 1 - y) * row], row);
-    return top_down;
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads bottom row first: turned over in place.
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
+    return pixels;
 }
 
 bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,

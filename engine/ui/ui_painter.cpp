@@ -143,7 +143,8 @@ void paint_scroll_indicator(UiCanvas& canvas, const Layout::Scroll& scroll, cons
     if (track.height <= 0) return;
     const int rows = scroll.shown_rows + scroll.hidden_rows;
     const float thumb = track.height * static_cast<float>(scroll.shown_rows) / static_cast<float>(rows);
-    const float at = (track.height - thumb) * static_cast<float>(scroll.first_row) / static_cast<float>(scroll.hidden_rows);
+    const float at =
+        (track.height - thumb) * static_cast<float>(scroll.first_row) / static_cast<float>(scroll.hidden_rows);
     canvas.box(track, canvas.theme().track, width / 2);
     canvas.box({track.x, track.y + at, width, thumb}, canvas.theme().text_disabled, width / 2);
 }

@@ -96,7 +96,8 @@ public:
         if (!store || store->Index < 0 || store->Index >= static_cast<int>(store->StoreElements.size())) return;
         for (const auto& element : store->StoreElements)
             if (element._Properties && element._Properties->active_self()) return;
-        if (auto& shown = store->StoreElements[static_cast<std::size_t>(store->Index)]._Properties) shown->set_active(true);
+        auto& on_show = store->StoreElements[static_cast<std::size_t>(store->Index)]._Properties;
+        if (on_show) on_show->set_active(true);
     }
 
 private:
@@ -153,7 +154,8 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     const auto n = std::to_string(k);
     auto& stand = group.add_child("GarageStand" + n);
     stand.transform().local_position = stand_position(k);
-    static const MeshRef turntable = std::make_shared<const engine::MeshData>(engine::make_cylinder(8.0f, stand_height, 48));
+    static const MeshRef turntable =
+        std::make_shared<const engine::MeshData>(engine::make_cylinder(8.0f, stand_height, 48));
     static const engine::MaterialRef stand_paint = busline::scenes::paint("GarageStand", {0.30f, 0.33f, 0.38f, 1.0f});
     add_mesh(stand, turntable, stand_paint);
     // The follow camera holds this object's point: it stands in the middle of the bus as it looks

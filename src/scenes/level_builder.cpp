@@ -66,6 +66,7 @@ void build_ground(GameObject& ground, const LevelFile& file) {
     const glm::vec2 middle = (low + high) * 0.5f;
     ground.transform().local_position = world::on_ground(middle);
     auto& box = ground.add_component<engine::Collider>();
+    box.is_static = true;
     box.center = {0.0f, -0.5f, 0.0f};
     box.size = {high.x - low.x + 2.0f * ground_margin, 1.0f, high.y - low.y + 2.0f * ground_margin};
 }

@@ -45,7 +45,11 @@ const MeshRef& sphere_mesh() {
 }
 
 void add_mesh(engine::GameObject& object, const MeshRef& mesh, engine::MaterialRef material) {
-    object.add_component<engine::MeshFilter>().mesh = mesh;
+    auto& filter = object.add_component<engine::MeshFilter>();
+    filter.mesh = mesh;
+    // The scenes only draw their meshes: a mesh made for this object alone need not stay in
+    // memory once it is on the GPU.
+    filter.upload_only = true;
     auto* renderer = object.get_component<engine::Renderer>();
     if (!renderer) renderer = &object.add_component<engine::Renderer>();
     if (renderer->materials.empty()) renderer->materials = {std::move(material)};

@@ -23,7 +23,8 @@ const MeshRef& tree_mesh();
 /// A sphere of radius 1, for the sky's dome.
 const MeshRef& sphere_mesh();
 
-/// Draws `object` as `mesh` in `material`.
+/// Draws `object` as `mesh` in `material`. Only drawn: once on the GPU, a mesh no one else holds
+/// leaves memory (engine::MeshFilter::upload_only).
 void add_mesh(engine::GameObject& object, const MeshRef& mesh, engine::MaterialRef material);
 
 /// A plain material of one colour, for props that need no texture.

@@ -139,6 +139,7 @@ engine::GameObject& volume(engine::GameObject& parent, std::string name, std::st
 
 void road_section(engine::GameObject& section, float width, float length) {
     auto& solid = section.add_component<engine::Collider>();
+    solid.is_static = true;
     solid.center = {0.0f, -0.5f, 0.0f};
     solid.size = {width, 1.0f, length};
 }

@@ -164,9 +164,10 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     add_pieces(scenery ? *scenery : root, generated.scenery, dressing);
 
     // All the solids as one static triangle mesh: one body for the physics to keep, however
-    // many buildings the town has.
+    // many buildings the town has, and left out of the physics steps.
     auto& solids = root.add_child("Solids").add_component<engine::Collider>();
     solids.shape = engine::ColliderShape::mesh;
+    solids.is_static = true;
     for (const world::Solid& solid : generated.solids) add_solid(solids, solid);
     auto& lamps = root.add_child("Lamps");
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);

@@ -43,6 +43,7 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     // Fine enough that a star is a point, not a smudge, across the whole sky.
     star_points->width = 2048;
     star_points->height = 1024;
+    star_points->mipmaps = false;
     stars->main_texture = star_points;
     // Clear until the day clock's first frame says how far into the night it is.
     stars->color = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -78,11 +79,14 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
     auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
-    static const MeshRef flake_mesh = std::make_shared<const engine::MeshData>(world::snow_flakes(240, 17u));
     auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
     // Bright in the shade and under a grey sky, as snow against the light is.
     flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
-    add_mesh(flakes, flake_mesh, flake_paint);
+    // Only where it snows: elsewhere the snow fall stays hidden, and its thousands of flakes
+    // would only take memory.
+    const bool snowing = environment == zo_EName::Snow;
+    add_mesh(flakes, std::make_shared<const engine::MeshData>(snowing ? world::snow_flakes(240, 17u) : engine::MeshData{}),
+             flake_paint);
     flakes.add_component<world::FallingSnow>();
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;

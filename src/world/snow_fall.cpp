@@ -22,6 +22,10 @@ engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
     for (int i = 0; i < per_tile; ++i)
         places.push_back({dice.between(0.0f, snow_tile), dice.between(0.0f, snow_layer), dice.between(0.0f, snow_tile)});
     engine::MeshData flakes;
+    // Sized at once: grown flake by flake, the arrays would hold half as much again, for good.
+    const std::size_t count = places.size() * 3 * 3 * 2;
+    flakes.vertices.reserve(count * flake.vertices.size());
+    flakes.indices.reserve(count * flake.indices.size());
     for (int tx = -1; tx <= 1; ++tx)
         for (int tz = -1; tz <= 1; ++tz)
             for (int layer = 0; layer < 2; ++layer)

@@ -67,6 +67,9 @@ std::vector<WorldPiece> ChunkedMeshes::take() {
     std::vector<WorldPiece> pieces;
     for (auto& [k, mesh] : meshes_) {
         if (mesh.indices.empty()) continue;
+        // Grown a vertex at a time, the arrays hold up to twice what they need until the scene has them.
+        mesh.vertices.shrink_to_fit();
+        mesh.indices.shrink_to_fit();
         pieces.push_back({{std::get<0>(k), std::get<1>(k)}, static_cast<Surface>(std::get<2>(k)), std::move(mesh)});
     }
     meshes_.clear();

@@ -55,7 +55,9 @@ protected:
         r.offset_max = at + size;
     }
     engine::Panel& panel() { return *engine.find("Dialog")->get_component<engine::Panel>(); }
-    std::vector<UiQuad> paint() { return engine::paint_ui(engine, engine::compute_layout(engine, 1280, 720), font).quads; }
+    std::vector<UiQuad> paint() {
+        return engine::paint_ui(engine, engine::compute_layout(engine, 1280, 720), font).quads;
+    }
     /// The dialog as it is drawn settled: the same drawing with no appear time.
     std::vector<UiQuad> settled() {
         const float seconds = panel().appear_seconds;

@@ -9,6 +9,7 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "tests/engine/recorder.hpp"
+#include "tests/engine/ui/card_grid.hpp"
 
 namespace {
 
@@ -298,9 +299,7 @@ TEST_F(Touches, AListenerMayDestroyTheButtonItClicks) {
     EXPECT_FALSE(pointer.release(0, {150, 140}));
 }
 
-// Thirty 100 x 40 cards, 20 apart, five across, in a grid 600 x 200 at (100, 100) of a 1280 x
-// 720 screen: three of the six rows fit, so the grid scrolls three rows, 60 px each, by its bar.
-// Card 0's middle is at (160, 140), card 2 is locked, and the gap between cards 0 and 1 is at x 220.
+// The card grid (card_grid.hpp), scrolled by its bar; card 2 is locked.
 class ScrolledGrid : public ::testing::Test {
 protected:
     engine::Engine engine;
@@ -311,19 +310,11 @@ protected:
     void SetUp() override {
         engine_test::load_single_scene(engine, [this](engine::Engine& e) {
             GameObject& canvas = e.create_object("Canvas");
-            GameObject& grid = canvas.add_child("Grid");
-            auto& r = grid.add_component<UiRect>();
-            r.anchor_min = r.anchor_max = {0, 0};
-            r.offset_min = {100, 100};
-            r.offset_max = {700, 300};
-            auto& g = grid.add_component<engine::UiGrid>();
-            g.columns = 5;
-            g.cell = {100, 40};
-            g.spacing = {20, 20};
-            g.scroll_bar = canvas.add_child("Bar").add_component<engine::ScrollBar>();
+            engine::UiGrid& grid = engine_test::add_card_grid(canvas);
+            grid.scroll_bar = canvas.add_child("Bar").add_component<engine::ScrollBar>();
             for (int i = 0; i < 30; ++i) {
                 const std::string name = "Card" + std::to_string(i);
-                auto& card = grid.add_child(name).add_component<engine::Button>();
+                auto& card = *grid.game_object().child(static_cast<std::size_t>(i)).get_component<engine::Button>();
                 card.add_listener([this, name] { clicks.push_back(name); });
                 card.interactable = i != 2;
             }
@@ -358,14 +349,16 @@ TEST_F(ScrolledGrid, AFingerDragsTheGridByItsBarAndATapStillChoosesACard) {
     };
     const Case cases[] = {
         {"a tap chooses the card", {1280, 720}, {160, 140}, {160, 140}, 0.0f, {"Card0"}},
-        {"a tap that wobbles less than the slop still chooses it", {1280, 720}, {160, 140}, {163, 149}, 0.0f, {"Card0"}},
+        {"a tap that wobbles less than the slop still chooses it", {1280, 720}, {160, 140}, {163, 149}, 0.0f,
+         {"Card0"}},
         {"up by a row's height scrolls a row and chooses nothing", {1280, 720}, {160, 200}, {160, 140}, 1.0f / 3, {}},
         {"the same on a 4:3 screen", {1024, 768}, {160, 200}, {160, 140}, 1.0f / 3, {}},
         {"down at the start stays at the start", {1280, 720}, {160, 140}, {160, 260}, 0.0f, {}},
         {"past the end stops at the end", {1280, 720}, {160, 260}, {160, -100}, 1.0f, {}},
         {"from a locked card it scrolls too", {1280, 720}, {400, 140}, {400, 80}, 1.0f / 3, {}},
         {"from between two cards it scrolls too", {1280, 720}, {220, 140}, {220, 80}, 1.0f / 3, {}},
-        {"sideways it does not scroll, and off the card it chooses nothing", {1280, 720}, {160, 140}, {400, 140}, 0.0f, {}},
+        {"sideways it does not scroll, and off the card it chooses nothing", {1280, 720}, {160, 140}, {400, 140},
+         0.0f, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

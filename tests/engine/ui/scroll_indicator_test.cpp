@@ -11,34 +11,22 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "tests/engine/recorder.hpp"
+#include "tests/engine/ui/card_grid.hpp"
 
 namespace {
-
-using engine::GameObject;
 
 class ScrollIndicator : public ::testing::Test {
 protected:
     engine::Engine engine;
     engine::Font font;
 
-    // Thirty 100 x 40 cards, 20 apart, five across, in a grid 600 x 200 at (100, 100): three of
-    // the six rows fit.
+    // The card grid (card_grid.hpp): three of its six rows fit.
     void SetUp() override {
-        engine_test::load_single_scene(engine, [](engine::Engine& e) {
-            GameObject& grid = e.create_object("Grid");
-            auto& r = grid.add_component<engine::UiRect>();
-            r.anchor_min = r.anchor_max = {0, 0};
-            r.offset_min = {100, 100};
-            r.offset_max = {700, 300};
-            auto& g = grid.add_component<engine::UiGrid>();
-            g.columns = 5;
-            g.cell = {100, 40};
-            g.spacing = {20, 20};
-            for (int i = 0; i < 30; ++i) grid.add_child("Card").add_component<engine::Button>();
-        });
+        engine_test::load_single_scene(engine,
+                                       [](engine::Engine& e) { engine_test::add_card_grid(e.create_object("Canvas")); });
         engine.frame();
     }
-    engine::UiGrid& grid() { return *engine.find("Grid")->get_component<engine::UiGrid>(); }
+    engine::UiGrid& grid() { return *engine.find("Canvas/Grid")->get_component<engine::UiGrid>(); }
     /// The quads drawn along the grid's right edge, past its cards: the track, then the thumb.
     std::vector<engine::UiQuad> indicator() {
         std::vector<engine::UiQuad> out;
@@ -74,7 +62,7 @@ TEST_F(ScrollIndicator, ItsThumbShowsTheShareAndThePlaceOfTheRowsInView) {
 }
 
 TEST_F(ScrollIndicator, AGridThatFitsHasNone) {
-    engine.find("Grid")->get_component<engine::UiRect>()->offset_max = {700, 500};
+    engine.find("Canvas/Grid")->get_component<engine::UiRect>()->offset_max = {700, 500};
     EXPECT_TRUE(indicator().empty());
 }
 
