@@ -466,6 +466,8 @@ SqliteStore::Lock SqliteStore::take_lock() {
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file));
     const std::string memory_only = "; settings are kept in memory only";
+    // A full disk, a read-only folder or a denied permission alike: what was saved is read.
+    const std::string saved_only = "; playing on the saved values, changes cannot be saved until it can be written again";
     if (file.empty()) {
         log_line("settings store: no home folder to keep it in" + memory_only);
         return store;
@@ -520,8 +522,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
             if (rc != SQLITE_OK) {
                 const bool saved = !store->values_.empty();
                 log_line("settings store: cannot write to " + quoted(file) + " (" + sqlite3_errmsg(db) + ")" +
-                         (saved ? "; playing on the saved values, changes cannot be saved until there is room to write them"
-                                : memory_only));
+                         (saved ? saved_only : memory_only));
                 store->waiting_for_room_ = saved && about_reaching(rc);
                 sqlite3_close_v2(db);
                 return store;
@@ -546,8 +547,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
             std::string why;
             if (found.verdict == Verdict::unreachable && store->values_.empty() &&
                 read_only(file, store->values_, why) && !store->values_.empty()) {
-                log_line("settings store: cannot write to " + quoted(file) + " (" + found.reason +
-                         "); playing on the saved values, changes cannot be saved until there is room to write them");
+                log_line("settings store: cannot write to " + quoted(file) + " (" + found.reason + ")" + saved_only);
                 store->waiting_for_room_ = true;
                 return store;
             }

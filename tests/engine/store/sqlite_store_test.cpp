@@ -444,7 +444,7 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
          .recover = [](const fs::path&, OwnFileSystem& disk) { return disk.read_write(); }},
         {.what = "a full disk at start (ENOSPC)",
          .damage = fill,
-         .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
+         .kept_aside = false, .surviving = all, .told = "until it can be written again", .notice = true, .needs_own_disk = true,
          .recover = make_room},
         {.what = "a full disk at start, the last write still in the WAL without its index",
          .damage =
@@ -461,7 +461,7 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
                  if (!fs::exists(f.string() + "-wal") || !fs::remove(f.string() + "-shm")) return false;
                  return fill(f, disk);
              },
-         .kept_aside = false, .surviving = all, .told = "until there is room", .notice = true, .needs_own_disk = true,
+         .kept_aside = false, .surviving = all, .told = "until it can be written again", .notice = true, .needs_own_disk = true,
          .recover = make_room,
          .cash = 23456},
         {.what = "a disk that fills up while the game runs",
