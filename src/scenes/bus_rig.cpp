@@ -9,6 +9,7 @@
 #include "engine/physics/wheeled_vehicle.hpp"
 #include "src/platform/bus_look.hpp"
 #include "src/platform/physics_bus.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 
 namespace busline::scenes {
@@ -83,7 +84,7 @@ void add_bus_model(engine::GameObject& bus) {
     world::BusModel model = world::bus_model(shape, livery(shape));
     const std::string& n = bus.name();
     // Vertex colours carry the livery; the material stays white.
-    part(bus, "Body", std::move(model.body), paint((n + "Body").c_str(), {1.0f, 1.0f, 1.0f, 1.0f}));
+    show_on_map(part(bus, "Body", std::move(model.body), paint((n + "Body").c_str(), {1.0f, 1.0f, 1.0f, 1.0f})));
     part(bus, "Cabin", std::move(model.cabin), paint((n + "Cabin").c_str(), {1.0f, 1.0f, 1.0f, 1.0f}));
 
     auto& look = bus.add_component<BusLook>();

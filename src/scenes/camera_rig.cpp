@@ -95,7 +95,7 @@ void add_camera_followers(engine::Engine& engine, GameObject& camera_button_1, G
     auto& corner = minimap.add_component<engine::Camera>();
     corner.rect = {0.75f, 0.7f, 0.23f, 0.28f};
     corner.depth = 1.0f;  // over the bus camera
-    corner.culling_mask = 1 | map_layer;
+    corner.culling_mask = map_layer | plan_layer;
     minimap.add_component<miniMap>();
 
     engine.create_object("GroundFollower").add_component<moveWithbus>();

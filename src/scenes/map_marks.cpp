@@ -32,6 +32,10 @@ MeshRef disc(glm::vec4 colour) {
 
 }  // namespace
 
+void show_on_map(engine::GameObject& object) {
+    if (auto* renderer = object.get_component<engine::Renderer>()) renderer->layers |= plan_layer;
+}
+
 void add_route_line(engine::GameObject& route_object, const std::vector<glm::vec2>& route) {
     engine::MeshData line;
     for (std::size_t i = 1; i < route.size(); ++i) {

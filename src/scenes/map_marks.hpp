@@ -13,6 +13,14 @@ namespace busline::scenes {
 
 /// The renderer layer of what only the map shows.
 constexpr unsigned map_layer = 2;
+/// The renderer layer of what the minimap shows of the world itself, as seen from above: the
+/// ground, the roads and their paint, the buildings' blocks and the bus. Trees, lit windows,
+/// people, traffic, lamps and snow stay off it: too small up there, and drawing the whole scene a
+/// second time would cost a third of a frame.
+constexpr unsigned plan_layer = 4;
+
+/// Puts what `object` draws on the minimap too.
+void show_on_map(engine::GameObject& object);
 
 /// A line along `route` as the child "RouteMapLine" of `route_object` (placed at the origin).
 void add_route_line(engine::GameObject& route_object, const std::vector<glm::vec2>& route);

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/level_builder.hpp"
+#include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
 #include "src/world/street_lamps.hpp"
@@ -50,11 +51,13 @@ std::string chunk_name(const world::WorldPiece& piece) {
     return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
 }
 
-void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing) {
+/// The pieces as children of `parent`; on the minimap too when `on_map`, but for the lit windows.
+void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing, bool on_map) {
     for (world::WorldPiece& piece : pieces) {
         auto& object = parent.add_child(chunk_name(piece));
         add_mesh(object, std::make_shared<const engine::MeshData>(std::move(piece.mesh)),
                  surface_material(piece.surface, dressing));
+        if (on_map && piece.surface != world::Surface::LitWindow) show_on_map(object);
     }
 }
 
@@ -154,14 +157,16 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
                 v.position = glm::vec3(to_section * glm::vec4(v.position, 1.0f));
                 v.normal = glm::vec3(0, 1, 0);
             }
-            add_mesh(section->add_child("RoadSurface"), std::make_shared<const engine::MeshData>(std::move(surface.mesh)),
-                     dressing.road);
+            auto& asphalt = section->add_child("RoadSurface");
+            add_mesh(asphalt, std::make_shared<const engine::MeshData>(std::move(surface.mesh)), dressing.road);
+            show_on_map(asphalt);
         }
     auto& root = engine.create_object("World");
-    add_pieces(root, generated.pieces, dressing);
+    add_pieces(root, generated.pieces, dressing, true);
     GameObject* scenery = level.environment == zo_EName::Snow ? dressing.environment->SnowEnvirementEelemets.get()
                                                               : dressing.environment->ForestEnvirementElements.get();
-    add_pieces(scenery ? *scenery : root, generated.scenery, dressing);
+    // Trees stay off the minimap.
+    add_pieces(scenery ? *scenery : root, generated.scenery, dressing, false);
 
     // All the solids as one static triangle mesh: one body for the physics to keep, however
     // many buildings the town has, and left out of the physics steps.

@@ -149,7 +149,47 @@ TEST_F(WorldBuilderTest, TheMinimapAloneShowsTheRouteTheStopsAndTheBus) {
         EXPECT_FALSE(gm.playerNew->find_child(camera)->get_component<engine::Camera>()->culling_mask & scenes::map_layer)
             << camera;
     // The world itself is on the ordinary layer, which every camera draws.
-    EXPECT_EQ(find("World").child(0).get_component<engine::Renderer>()->layers, 1u);
+    EXPECT_TRUE(find("World").child(0).get_component<engine::Renderer>()->layers & 1u);
+}
+
+TEST_F(WorldBuilderTest, TheMinimapDrawsTheGroundRoadsBuildingsAndBusButNoTreesOrLitWindows) {
+    GameManagerU& gm = play(1);
+    const unsigned map_mask = find("MinimapCamera").get_component<engine::Camera>()->culling_mask;
+    // Only what is put on the map: not the whole scene a second time.
+    EXPECT_FALSE(map_mask & 1u);
+    const auto on_map = [&](engine::GameObject& object) {
+        return (object.get_component<engine::Renderer>()->layers & map_mask) != 0;
+    };
+    int ground = 0, facades = 0, lit = 0, trees = 0;
+    engine::GameObject& world = find("World");
+    for (std::size_t i = 0; i < world.child_count(); ++i) {
+        engine::GameObject& piece = world.child(i);
+        if (!piece.get_component<engine::Renderer>() || piece.name().rfind("Chunk", 0) != 0) continue;
+        if (ends_with(piece.name(), "LitWindow")) {
+            ++lit;
+            EXPECT_FALSE(on_map(piece)) << piece.name();
+        } else {
+            ground += ends_with(piece.name(), "Ground");
+            facades += ends_with(piece.name(), "Facade");
+            EXPECT_TRUE(on_map(piece)) << piece.name();
+        }
+    }
+    each_object(find("ForestScenery"), [&](engine::GameObject& object) {
+        if (!object.get_component<engine::Renderer>()) return;
+        ++trees;
+        EXPECT_FALSE(on_map(object)) << object.name();
+    });
+    EXPECT_GT(ground, 0);
+    EXPECT_GT(facades, 0);
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(trees, 0);
+    each_object(find("RoadNetwork"), [&](engine::GameObject& object) {
+        if (object.name() == "RoadSurface") {
+            EXPECT_TRUE(on_map(object));
+        }
+    });
+    EXPECT_TRUE(on_map(*gm.playerNew->find_child("Body")));
+    EXPECT_FALSE(on_map(*gm.playerNew->find_child("BusWheel1")));
 }
 
 TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
