@@ -146,9 +146,12 @@ precision mediump float;
 in vec2 v_uv;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
+// 1 for a texture of one channel: the alpha of white.
+uniform float u_alpha_only;
 out vec4 o_color;
 void main() {
-    o_color = u_color * texture(u_texture, v_uv);
+    vec4 texel = texture(u_texture, v_uv);
+    o_color = u_color * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), u_alpha_only);
 }
 )";
 
@@ -553,8 +556,11 @@ unsigned GlRenderer::texture_for(const std::string& name) {
     if (it != textures_.end()) return it->second;
     const std::shared_ptr<Texture> known = texture(name);
     const std::optional<RgbaImage> image = procedural_texture(name, known->width, known->height);
-    const unsigned made = image ? make_texture(GL_RGBA, image->width, image->height, image->rgba.data(), known->mipmaps, true)
-                                : white_texture_;
+    if (!image) return textures_.emplace(name, white_texture_).first->second;
+    const bool alpha = image->channels == 1;
+    const unsigned made = make_texture(alpha ? GL_RED : GL_RGBA, image->width, image->height, image->rgba.data(),
+                                       known->mipmaps && !alpha, true);
+    if (alpha) alpha_textures_.insert(made);
     textures_.emplace(name, made);
     return made;
 }
@@ -875,6 +881,7 @@ void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye,
         model[3] = glm::vec4(eye, 1.0f);
         glUniformMatrix4fv(at(plain_program_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
         glUniform4fv(at(plain_program_, "u_color"), 1, glm::value_ptr(item.color));
+        glUniform1f(at(plain_program_, "u_alpha_only"), alpha_textures_.count(item.texture) ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         submit(item);
     }
@@ -888,7 +895,9 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
     glUseProgram(plain_program_);
     glUniformMatrix4fv(at(plain_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
     glUniform1i(at(plain_program_, "u_texture"), 0);
-    glBindTexture(GL_TEXTURE_2D, texture_for("soft_spot"));
+    const unsigned spot = texture_for("soft_spot");
+    glUniform1f(at(plain_program_, "u_alpha_only"), alpha_textures_.count(spot) ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, spot);
     glBindVertexArray(quad.vertex_array);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -143,6 +144,8 @@ private:
 
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
+    /// The textures of one channel, the alpha of white: only the sky's things are drawn with them.
+    std::unordered_set<unsigned> alpha_textures_;
     std::vector<DrawItem> opaque_, see_through_, sky_items_;
     std::vector<Lamp> lamps_;
     std::size_t chosen_lamps_ = 0;

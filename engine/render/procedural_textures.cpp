@@ -37,7 +37,7 @@ float grain(float u, float v, std::uint32_t seed) {
 using Shade = std::function<glm::vec3(float u, float v)>;
 
 RgbaImage paint(int width, int height, const Shade& shade) {
-    RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    RgbaImage image{width, height, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
@@ -125,7 +125,7 @@ using ShadeRgba = std::function<glm::vec4(float u, float v, int x, int y)>;
 
 /// Like paint, with the alpha channel shaded too and the texel's own coordinates at hand.
 RgbaImage paint_rgba(int width, int height, const ShadeRgba& shade) {
-    RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    RgbaImage image{width, height, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
@@ -138,13 +138,18 @@ RgbaImage paint_rgba(int width, int height, const ShadeRgba& shade) {
 }
 
 /// Scattered points of white light, a few bright, most faint; clear between them.
-glm::vec4 stars(float, float, int x, int y) {
-    const float chance = hash(x, y, 53);
-    if (chance < 0.994f) return glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
-    const float brightness = 0.35f + 0.65f * hash(x, y, 59);
-    // A little warm or cold, as real stars are.
-    const float hue = hash(x, y, 61) - 0.5f;
-    return {1.0f + 0.2f * hue, 1.0f, 1.0f - 0.2f * hue, brightness};
+float stars(int x, int y) {
+    if (hash(x, y, 53) < 0.994f) return 0.0f;
+    return 0.35f + 0.65f * hash(x, y, 59);
+}
+
+RgbaImage paint_alpha(int width, int height, float (*shade)(int x, int y)) {
+    RgbaImage image{width, height, 1, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.rgba[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(shade(x, y), 0.0f, 1.0f) * 255.0f));
+    return image;
 }
 
 /// White, opaque in the middle and clear at the rim, softly: blob shadows, pools of light.
@@ -166,7 +171,7 @@ std::optional<RgbaImage> procedural_texture(std::string_view name, int width, in
     if (name == "snow") return paint(width, height, snow);
     if (name == "grass") return paint(width, height, grass);
     if (name == "forest_ground") return paint(width, height, forest_ground);
-    if (name == "stars") return paint_rgba(width, height, stars);
+    if (name == "stars") return paint_alpha(width, height, stars);
     if (name == "soft_spot") return paint_rgba(width, height, soft_spot);
     return std::nullopt;
 }

@@ -17,6 +17,13 @@ constexpr float field_y = 0.0f;
 /// How far past the roads the land is dressed.
 constexpr float land_margin = 400.0f;
 constexpr float tree_cell = 14.0f;
+/// The forest: walked in cells this big, a few rows of trees a cell; trees from the verge's edge,
+/// close set out to `forest_thick`, thinning out to `forest_reach` past the road's edge.
+constexpr float forest_cell = 18.0f;
+constexpr int forest_rows = 3;
+constexpr float forest_verge = 4.0f;
+constexpr float forest_thick = 35.0f;
+constexpr float forest_reach = 110.0f;
 /// The ground goes this much further still, in squares this big.
 constexpr float ground_reach = 1600.0f;
 constexpr float ground_cell = 250.0f;
@@ -36,16 +43,6 @@ bool in_town(const Land& land, glm::vec2 p) {
     return false;
 }
 
-bool in_field(const Land& land, glm::vec2 p) {
-    for (const Rect& field : land.fields) {
-        const glm::vec2 local = p - field.centre;
-        if (std::abs(glm::dot(local, field.along)) < field.half_length + 1.0f &&
-            std::abs(glm::dot(local, field.across())) < field.half_width + 1.0f)
-            return true;
-    }
-    return false;
-}
-
 /// The land under everything, out to where a bus driven straight off the map still sees it: one
 /// mesh in one draw call, of squares small enough for the fog to shade smoothly.
 void ground(WorldBuild& build, const Land& land) {
@@ -59,25 +56,26 @@ void ground(WorldBuild& build, const Land& land) {
                          ground_y, tint);
 }
 
-void conifer(WorldBuild& build, glm::vec2 p, float size, bool snow) {
+/// A snowy conifer: snow on its lower tier of needles and its top white.
+void snowy_conifer(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
     const float yaw = dice.between(0.0f, 360.0f);
     build.scenery.add(Surface::Paint, unit_box(), placed(p, 0.0f, yaw, glm::vec3(0.35f, 1.6f, 0.35f) * size),
                       rgb(0.36f, 0.25f, 0.16f));
     const glm::vec4 needles = rgb(0.12f, 0.3f + dice.between(-0.05f, 0.06f), 0.16f);
     build.scenery.add(Surface::Paint, unit_cone(), placed(p, 1.2f * size, yaw, glm::vec3(2.0f, 4.2f, 2.0f) * size),
-                      snow ? glm::mix(needles, snow_white, 0.55f) : needles);
+                      glm::mix(needles, snow_white, 0.55f));
     build.scenery.add(Surface::Paint, unit_cone(), placed(p, 3.4f * size, yaw + 20.0f, glm::vec3(1.4f, 3.4f, 1.4f) * size),
-                      snow ? snow_white : needles * 1.1f);
+                      snow_white);
 }
 
-void leafy_tree(WorldBuild& build, glm::vec2 p, float size, bool snow) {
+/// A bare tree with a crown of snow.
+void snowy_leafy_tree(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
     build.scenery.add(Surface::Paint, unit_box(), placed(p, 0.0f, 0.0f, glm::vec3(0.3f, 2.4f, 0.3f) * size),
                       rgb(0.4f, 0.28f, 0.18f));
-    const glm::vec4 leaves = rgb(0.28f + dice.between(-0.05f, 0.1f), 0.5f + dice.between(-0.08f, 0.08f), 0.18f);
     build.scenery.add(Surface::Paint, unit_ball(), placed(p, 1.8f * size, dice.between(0, 360), glm::vec3(2.4f * size)),
-                      snow ? snow_white : leaves);
+                      snow_white);
 }
 
 void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {
@@ -129,28 +127,129 @@ void fields(WorldBuild& build, Land& land) {
         }
 }
 
-void trees(WorldBuild& build, const Land& land) {
-    const bool snow = build.plan.environment == zo_EName::Snow;
-    const bool forest = !snow;
+/// What stands near a part of the land, looked up once for all the trees planted there.
+struct Neighbours {
+    std::vector<const Block*> town;
+    std::vector<const Rect*> fields, taken;
+    std::vector<const KeepClear*> features;
+};
+
+Neighbours neighbours(const WorldBuild& build, const Land& land, glm::vec2 centre, float reach) {
+    Neighbours near;
+    for (const Block* block : land.town)
+        for (glm::vec2 c : block->corners)
+            if (glm::distance(c, centre) < reach + 400.0f) {
+                near.town.push_back(block);
+                break;
+            }
+    for (const Rect& field : land.fields)
+        if (glm::distance(field.centre, centre) < reach + field.half_length + field.half_width) near.fields.push_back(&field);
+    for (const Rect& taken : build.taken)
+        if (glm::distance(taken.centre, centre) < reach + taken.half_length + taken.half_width) near.taken.push_back(&taken);
+    for (const KeepClear& feature : build.plan.features)
+        if (glm::distance(feature.centre, centre) < reach + feature.radius) near.features.push_back(&feature);
+    return near;
+}
+
+/// Whether a tree of crown radius `radius` at `p` keeps off the town, the fields, the level's
+/// features and everything taken.
+bool room_for_tree(const Neighbours& near, glm::vec2 p, float radius) {
+    for (const Block* block : near.town)
+        if (inside_polygon(p, block->corners)) return false;
+    for (const Rect* field : near.fields) {
+        const glm::vec2 local = p - field->centre;
+        if (std::abs(glm::dot(local, field->along)) < field->half_length + radius &&
+            std::abs(glm::dot(local, field->across())) < field->half_width + radius)
+            return false;
+    }
+    for (const KeepClear* feature : near.features)
+        if (glm::distance(p, feature->centre) < feature->radius + radius + 2.0f) return false;
+    const Rect spot{p, {0, 1}, radius, radius};
+    for (const Rect* taken : near.taken)
+        if (overlap(spot, *taken)) return false;
+    return true;
+}
+
+/// A forest conifer: a thin trunk under two tiers of needles, a fraction of the triangles of the
+/// town's trees, for there are thousands of them.
+void forest_conifer(WorldBuild& build, glm::vec2 p, float size) {
+    Dice& dice = build.dice;
+    const float yaw = dice.between(0.0f, 360.0f);
+    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(0.3f, 2.2f, 0.3f) * size),
+                      rgb(0.34f, 0.24f, 0.15f));
+    const glm::vec4 needles = rgb(0.1f + dice.between(-0.03f, 0.04f), 0.27f + dice.between(-0.07f, 0.07f), 0.14f);
+    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.9f * size, yaw, glm::vec3(2.1f, 4.4f, 2.1f) * size), needles);
+    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 3.2f * size, yaw + 30.0f, glm::vec3(1.5f, 3.6f, 1.5f) * size),
+                      needles * 1.12f);
+}
+
+/// Undergrowth on the forest floor: a low bush or a young conifer.
+void undergrowth(WorldBuild& build, glm::vec2 p) {
+    Dice& dice = build.dice;
+    const float yaw = dice.between(0.0f, 360.0f);
+    if (dice.chance(0.5f)) {
+        const float size = dice.between(0.25f, 0.5f);
+        build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(2.0f, 4.6f, 2.0f) * size),
+                          rgb(0.14f, 0.34f + dice.between(-0.05f, 0.05f), 0.16f));
+        return;
+    }
+    const float size = dice.between(0.6f, 1.3f);
+    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(1.4f, 0.9f, 1.4f) * size),
+                      rgb(0.22f + dice.between(-0.04f, 0.06f), 0.38f + dice.between(-0.06f, 0.06f), 0.14f));
+}
+
+/// The forest levels' woods: past the verge, wherever the town and the fields leave room, close
+/// set conifers of every size and undergrowth between them, thinning out far from the roads where
+/// only the fog sees them. The land is walked in cells, each looking up once what stands near it.
+void forest(WorldBuild& build, const Land& land) {
+    const float half_diagonal = forest_cell * 0.71f;
+    for (float x = land.low.x; x < land.high.x; x += forest_cell)
+        for (float z = land.low.y; z < land.high.y; z += forest_cell) {
+            const glm::vec2 middle{x + forest_cell * 0.5f, z + forest_cell * 0.5f};
+            const float middle_clearance = build.road_clearance(middle);
+            if (middle_clearance + half_diagonal < forest_verge || middle_clearance - half_diagonal > forest_reach) continue;
+            const Neighbours near = neighbours(build, land, middle, half_diagonal + 4.0f);
+            const bool road_near = middle_clearance - half_diagonal < forest_verge + 4.0f;
+            for (int i = 0; i < forest_rows; ++i)
+                for (int k = 0; k < forest_rows; ++k) {
+                    const float step = forest_cell / static_cast<float>(forest_rows);
+                    const glm::vec2 p{x + step * (static_cast<float>(i) + build.dice.between(0.1f, 0.9f)),
+                                      z + step * (static_cast<float>(k) + build.dice.between(0.1f, 0.9f))};
+                    const float size = build.dice.between(0.0f, 1.0f);
+                    const bool bush = build.dice.chance(0.3f);
+                    const float clearance = road_near ? build.road_clearance(p) : middle_clearance;
+                    // Close set from the verge; further off fewer and fewer.
+                    const float density = clearance < forest_thick ? 0.6f : 0.6f - 0.5f * (clearance - forest_thick) / (forest_reach - forest_thick);
+                    if (!build.dice.chance(density)) continue;
+                    const float tree_size = 0.7f + 1.0f * size;
+                    const float radius = bush ? 1.4f : 2.1f * tree_size;
+                    // A crown may lean over the verge, never over the road.
+                    if (clearance < forest_verge + radius * 0.6f || !room_for_tree(near, p, radius)) continue;
+                    if (bush)
+                        undergrowth(build, p);
+                    else
+                        forest_conifer(build, p, tree_size);
+                    build.out.trees.push_back({p, radius});
+                }
+        }
+}
+
+/// The snow levels' trees, scattered: mostly conifers, some leafy trees, all snowy.
+void snowy_trees(WorldBuild& build, const Land& land) {
     for (float x = land.low.x; x < land.high.x; x += tree_cell)
         for (float z = land.low.y; z < land.high.y; z += tree_cell) {
             const glm::vec2 p{x + build.dice.between(0.0f, tree_cell), z + build.dice.between(0.0f, tree_cell)};
             const float clearance = build.road_clearance(p);
             if (clearance < 7.0f || clearance > 330.0f) continue;
             const float near_road = clearance < 110.0f ? 1.0f : 0.25f;
-            const float density = (forest ? 0.5f : 0.3f) * near_road;
-            if (!build.dice.chance(density)) continue;
-            if (in_town(land, p) || in_field(land, p) || build.near_feature(p, 4.0f)) continue;
-            const Rect spot{p, {0, 1}, 1.5f, 1.5f};
-            bool clear = true;
-            for (const Rect& taken : build.taken)
-                if (overlap(spot, taken)) clear = false;
-            if (!clear) continue;
+            if (!build.dice.chance(0.3f * near_road)) continue;
+            if (!room_for_tree(neighbours(build, land, p, 2.0f), p, 1.5f)) continue;
             const float size = build.dice.between(0.8f, 1.5f);
-            if (forest || build.dice.chance(0.8f))
-                conifer(build, p, size, snow);
+            if (build.dice.chance(0.8f))
+                snowy_conifer(build, p, size);
             else
-                leafy_tree(build, p, size, snow);
+                snowy_leafy_tree(build, p, size);
+            build.out.trees.push_back({p, 1.5f});
         }
 }
 
@@ -185,7 +284,10 @@ void build_nature(WorldBuild& build, const RoadGraph& graph) {
         if (block.town) land.town.push_back(&block);
     ground(build, land);
     fields(build, land);
-    trees(build, land);
+    if (build.plan.environment == zo_EName::Snow)
+        snowy_trees(build, land);
+    else
+        forest(build, land);
     hills(build, land);
 }
 

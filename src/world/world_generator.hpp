@@ -83,6 +83,13 @@ struct TrafficLight {
     int phase = 0;
 };
 
+/// Where a tree of the countryside stands: its foot and the radius of its crown.
+struct TreeSpot {
+    glm::vec2 centre{0.0f};
+    float radius = 0.0f;
+    bool operator==(const TreeSpot&) const = default;
+};
+
 /// One mesh of one surface in one chunk.
 struct WorldPiece {
     glm::ivec2 chunk{0};
@@ -105,6 +112,8 @@ struct GeneratedWorld {
     std::vector<StretchSurface> stretches;
     /// Trees and their like: drawn in the environment's scenery group (snowy or green).
     std::vector<WorldPiece> scenery;
+    /// The countryside's trees and bushes (not the parks'), for the tests.
+    std::vector<TreeSpot> trees;
     std::vector<Solid> solids;
     /// Each building's footprint, corners in order.
     std::vector<std::array<glm::vec2, 4>> buildings;

@@ -84,6 +84,28 @@ const engine::MeshData& unit_cone() {
     static const engine::MeshData cone = engine::make_cone(1.0f, 1.0f, 7);
     return cone;
 }
+const engine::MeshData& unit_spire() {
+    static const engine::MeshData spire = [] {
+        // The sides alone, each corner of the base shared by the two sides that meet there: no
+        // base, seen only from below the ground, and two vertices a triangle, for there are
+        // thousands of trees.
+        constexpr int sides = 5;
+        engine::MeshData made;
+        const auto normal = [](float angle) { return glm::normalize(glm::vec3(std::cos(angle), 1.0f, std::sin(angle))); };
+        for (int i = 0; i < sides; ++i) {
+            const float angle = glm::two_pi<float>() * static_cast<float>(i) / sides;
+            made.vertices.push_back({{std::cos(angle), 0.0f, std::sin(angle)}, normal(angle), {0.0f, 0.0f}});
+        }
+        for (int i = 0; i < sides; ++i) {
+            const float middle = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / sides;
+            made.vertices.push_back({{0.0f, 1.0f, 0.0f}, normal(middle), {0.5f, 1.0f}});
+            triangle(made, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>((i + 1) % sides),
+                     static_cast<std::uint32_t>(sides + i), normal(middle));
+        }
+        return made;
+    }();
+    return spire;
+}
 const engine::MeshData& unit_cylinder() {
     static const engine::MeshData cylinder = engine::make_cylinder(1.0f, 1.0f, 8);
     return cylinder;

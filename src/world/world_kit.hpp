@@ -45,6 +45,7 @@ private:
 /// The shapes the rules build with, made once.
 const engine::MeshData& unit_box();  ///< 1 m, standing on y = 0, centred in x and z
 const engine::MeshData& unit_cone();  ///< radius 1, 1 high, 7 sides
+const engine::MeshData& unit_spire();  ///< radius 1, 1 high, 5 sides and no base: the forest's trees
 const engine::MeshData& unit_cylinder();  ///< radius 1, 1 high, 8 sides
 const engine::MeshData& unit_ball();  ///< a low-poly ball of radius 1 round (0, 1, 0)
 

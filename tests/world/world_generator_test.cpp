@@ -99,6 +99,7 @@ TEST(WorldGenerator, TheSameSeedMakesTheSameWorldAndAnotherSeedAnotherOne) {
             EXPECT_EQ(first.pieces[i].mesh.vertices[v].position, again.pieces[i].mesh.vertices[v].position);
     }
     EXPECT_EQ(first.buildings, again.buildings);
+    EXPECT_EQ(first.trees, again.trees);
     WorldPlan other = plan_for(4);
     other.seed += 1;
     EXPECT_NE(generate_world(other).buildings, first.buildings);
@@ -151,6 +152,64 @@ TEST(WorldGenerator, NoBuildingStandsOnARoadAFeatureOrAnotherBuilding) {
             }
         }
     }
+}
+
+TEST(WorldGenerator, NoTreeOrBushStandsOnARoadAFeatureOrABuilding) {
+    for (int level : {1, 3, 12}) {
+        const GeneratedWorld& world = world_for(level);
+        const WorldPlan plan = plan_for(level);
+        ASSERT_GT(world.trees.size(), 1000u) << "level " << level;
+        for (std::size_t t = 0; t < world.trees.size(); ++t) {
+            const TreeSpot& tree = world.trees[t];
+            for (const Road& road : plan.roads)
+                ASSERT_GT(distance_to_line(tree.centre, road.points) - road.width * 0.5f, tree.radius)
+                    << "level " << level << ": tree " << t << " over " << road.name;
+            for (const KeepClear& feature : plan.features)
+                ASSERT_GT(glm::distance(tree.centre, feature.centre), feature.radius + tree.radius)
+                    << "level " << level << ": tree " << t << " on a feature";
+            const glm::vec2 c = tree.centre, r{tree.radius, 0.0f}, u{0.0f, tree.radius};
+            const std::vector<glm::vec2> crown = {c - r - u, c + r - u, c + r + u, c - r + u};
+            for (const auto& building : world.buildings)
+                ASSERT_FALSE(overlapping(crown, {building.begin(), building.end()}))
+                    << "level " << level << ": tree " << t << " in a building";
+        }
+    }
+}
+
+TEST(WorldGenerator, TheForestLevelsWoodsStandCloseOnBothSidesOfTheCountryRoadsTreesOfEverySize) {
+    const GeneratedWorld& forest = world_for(3);
+    const WorldPlan plan = plan_for(3);
+    EXPECT_GT(forest.trees.size(), 3 * world_for(12).trees.size()) << "the snow levels' trees stand scattered";
+    float smallest = INFINITY, largest = 0.0f;
+    for (const TreeSpot& tree : forest.trees) {
+        smallest = std::min(smallest, tree.radius);
+        largest = std::max(largest, tree.radius);
+    }
+    EXPECT_LT(smallest, 0.6f * largest) << "bushes, young trees and tall ones";
+    // Every 40 m of the level's route out of town, trees and bushes within 30 m of the road's
+    // edge on either side.
+    const Road* widest = &plan.roads.front();
+    for (const Road& road : plan.roads) widest = road.width > widest->width ? &road : widest;
+    int country = 0, wooded = 0, standing = 0;
+    const auto& route = levels().level(3)->route;
+    for (float at = 0.0f; at < polyline_length(route); at += 40.0f) {
+        const LineSpot spot = spot_along(route, at);
+        const bool by_a_building = std::any_of(forest.buildings.begin(), forest.buildings.end(),
+                                               [&](const auto& b) { return glm::distance(b[0], spot.point) < 80.0f; });
+        if (by_a_building) continue;
+        ++country;
+        int left = 0, right = 0;
+        for (const TreeSpot& tree : forest.trees) {
+            const glm::vec2 off = tree.centre - spot.point;
+            if (glm::length(off) > widest->width * 0.5f + 30.0f) continue;
+            (glm::dot(off, right_of(spot.direction)) > 0.0f ? right : left) += 1;
+        }
+        wooded += left >= 4 && right >= 4;
+        standing += left + right;
+    }
+    ASSERT_GT(country, 10) << "level 3 drives out of town";
+    EXPECT_GT(static_cast<float>(wooded), 0.7f * static_cast<float>(country)) << wooded << " of " << country;
+    EXPECT_GT(standing, 2 * 10 * country) << "a dozen or so on a side, not a scattered few";
 }
 
 TEST(WorldGenerator, NothingSolidStandsWhereABusFollowsItsRoute) {

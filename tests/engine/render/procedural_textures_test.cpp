@@ -27,6 +27,18 @@ TEST(ProceduralTextures, KnownNamesGiveOpaqueImagesOfTheAskedSize) {
     EXPECT_FALSE(engine::procedural_texture("brick"));
 }
 
+TEST(ProceduralTextures, StarsAreOneChannelOfScatteredPointsMostlyClear) {
+    const auto stars = *engine::procedural_texture("stars", 256, 128);
+    EXPECT_EQ(stars.channels, 1);
+    ASSERT_EQ(stars.rgba.size(), 256u * 128u);
+    std::size_t lit = 0;
+    for (std::uint8_t alpha : stars.rgba) lit += alpha > 0;
+    // Points here and there: some, and far fewer than one texel in a hundred.
+    EXPECT_GT(lit, 20u);
+    EXPECT_LT(lit, stars.rgba.size() / 100);
+    EXPECT_EQ(engine::procedural_texture("soft_spot", 64, 64)->channels, 4);
+}
+
 TEST(ProceduralTextures, TheSameNameGivesTheSamePixels) {
     EXPECT_EQ(engine::procedural_texture("asphalt")->rgba, engine::procedural_texture("asphalt")->rgba);
     EXPECT_NE(engine::procedural_texture("snow")->rgba, engine::procedural_texture("grass")->rgba);
