@@ -648,33 +648,38 @@ TEST_F(SqliteStoreTest, TwoInstancesStartingTogetherOnADamagedStoreHaveOneWriter
         SCOPED_TRACE("round " + std::to_string(round));
         for (const auto& entry : fs::directory_iterator(file_.parent_path())) fs::remove(entry.path());
         write_bytes(file_, "junk");
-        int go[2], done[2];
+        // `go` starts both at once; `hold` keeps both running until both have written (its own
+        // pipe: waiting on `go` for its end could take the other instance's start byte).
+        int go[2], done[2], hold[2];
         ASSERT_EQ(pipe(go), 0);
         ASSERT_EQ(pipe(done), 0);
+        ASSERT_EQ(pipe(hold), 0);
         pid_t children[2];
         for (int i = 0; i < 2; ++i) {
             children[i] = fork();
             ASSERT_GE(children[i], 0);
             if (children[i] == 0) {
                 close(go[1]);
+                close(hold[1]);
                 char byte = 0;
                 if (read(go[0], &byte, 1) != 1) _exit(3);
                 auto store = SqliteStore::open(file_);
                 store->set("writer" + std::to_string(i), 1);
                 const char wrote = store->on_disk() ? '1' : '0';
                 if (write(done[1], &wrote, 1) != 1) _exit(4);
-                // Both instances run until both have written.
-                if (read(go[0], &byte, 1) != 0) _exit(5);
+                if (read(hold[0], &byte, 1) != 0) _exit(5);
                 _exit(0);
             }
         }
         close(go[0]);
         close(done[1]);
+        close(hold[0]);
         ASSERT_EQ(write(go[1], "xx", 2), 2);
         char wrote[2] = {};
         ASSERT_EQ(read(done[0], &wrote[0], 1), 1);
         ASSERT_EQ(read(done[0], &wrote[1], 1), 1);
         close(go[1]);
+        close(hold[1]);
         close(done[0]);
         for (pid_t child : children) {
             int status = 0;
