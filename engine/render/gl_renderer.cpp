@@ -408,6 +408,10 @@ GlRenderer::GlRenderer(ShadowQuality quality) {
                                                            : ShadowQuality::shadow_map;
     lit_program_ = link(lit_vertex, lit_fragment,
                         std::string("#define SHADOW_MAP ") + (shadow_quality_ == ShadowQuality::shadow_map ? "1" : "0") + "\n");
+    lamp_count_at_ = at(lit_program_, "u_lamp_count");
+    lamp_position_at_ = at(lit_program_, "u_lamp_position");
+    lamp_color_at_ = at(lit_program_, "u_lamp_color");
+    lamp_direction_at_ = at(lit_program_, "u_lamp_direction");
     if (shadow_quality_ == ShadowQuality::shadow_map) depth_program_ = link(depth_vertex, depth_fragment);
     // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
     const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
@@ -856,10 +860,10 @@ void GlRenderer::use_lamps_reaching(const DrawItem& item) {
         direction[count] = lamps_[i].direction_inner;
         ++count;
     }
-    glUniform1i(at(lit_program_, "u_lamp_count"), count);
-    glUniform4fv(at(lit_program_, "u_lamp_position"), max_lamps, glm::value_ptr(position[0]));
-    glUniform4fv(at(lit_program_, "u_lamp_color"), max_lamps, glm::value_ptr(color[0]));
-    glUniform4fv(at(lit_program_, "u_lamp_direction"), max_lamps, glm::value_ptr(direction[0]));
+    glUniform1i(lamp_count_at_, count);
+    glUniform4fv(lamp_position_at_, max_lamps, glm::value_ptr(position[0]));
+    glUniform4fv(lamp_color_at_, max_lamps, glm::value_ptr(color[0]));
+    glUniform4fv(lamp_direction_at_, max_lamps, glm::value_ptr(direction[0]));
 }
 
 void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye, float far_plane) {

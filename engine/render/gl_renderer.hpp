@@ -131,6 +131,8 @@ private:
     void draw_shadow_map(Camera& camera, const SceneLighting& lighting);
 
     unsigned lit_program_ = 0, sky_program_ = 0, ui_program_ = 0, plain_program_ = 0, depth_program_ = 0;
+    /// The lit program's lamp uniforms, set for every item whose lamps differ from the last one's.
+    int lamp_count_at_ = -1, lamp_position_at_ = -1, lamp_color_at_ = -1, lamp_direction_at_ = -1;
     ShadowQuality shadow_quality_ = ShadowQuality::blobs;
     unsigned shadow_texture_ = 0, shadow_framebuffer_ = 0;
     /// From the world to the shadow map's clip space, and whether this frame's map is drawn.
