@@ -35,6 +35,7 @@ LineSpot spot_along(const std::vector<glm::vec2>& line, float at) {
 }
 
 glm::vec2 right_of(glm::vec2 direction) { return {direction.y, -direction.x}; }
+glm::vec2 left_of(glm::vec2 direction) { return {-direction.y, direction.x}; }
 
 float yaw_of(glm::vec2 direction) {
     const float degrees = glm::degrees(std::atan2(direction.x, direction.y));

@@ -30,6 +30,8 @@ float polyline_length(const std::vector<glm::vec2>& line);
 LineSpot spot_along(const std::vector<glm::vec2>& line, float at);
 /// The right-hand side of `direction` on the ground.
 glm::vec2 right_of(glm::vec2 direction);
+/// The left-hand side of `direction` on the ground.
+glm::vec2 left_of(glm::vec2 direction);
 /// The heading of `direction` in degrees, 0..360.
 float yaw_of(glm::vec2 direction);
 glm::vec3 on_ground(glm::vec2 point);

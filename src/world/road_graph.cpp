@@ -18,7 +18,6 @@ constexpr float sharpest_angle = 30.0f;
 constexpr float largest_town_block = 100000.0f;
 
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-glm::vec2 left_of(glm::vec2 d) { return {-d.y, d.x}; }
 
 /// Metres along `line` to the point of it nearest `p`.
 float along_line(const std::vector<glm::vec2>& line, glm::vec2 p) {

@@ -37,8 +37,6 @@ constexpr glm::vec4 steel = rgb(0.72f, 0.74f, 0.76f);
 constexpr glm::vec4 concrete = rgb(0.75f, 0.74f, 0.7f);
 constexpr glm::vec4 sign_blue = rgb(0.1f, 0.3f, 0.7f);
 
-glm::vec2 left_of(glm::vec2 d) { return {-d.y, d.x}; }
-
 /// The line `offset` metres to the left of `line`, mitred at its corners.
 std::vector<glm::vec2> offset_line(const std::vector<glm::vec2>& line, float offset) {
     std::vector<glm::vec2> out;
