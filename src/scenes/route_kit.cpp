@@ -1,5 +1,6 @@
 #include "src/scenes/route_kit.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -37,6 +38,11 @@ namespace {
 
 /// How deep a station's or a stand's volume is along the route.
 constexpr float stop_depth = 6.0f;
+
+/// Where along a station's volume its shelter stands and its passengers wait: a metre behind the
+/// door of the bus the volume holds. The bus stops as its front meets the volume, so the volume
+/// lies this far (4.7 m) past the station's spot on the route, and the people stand on the spot.
+float station_spot_z() { return held_bus_door(stop_depth).z - 1.0f; }
 
 /// The right-hand kerb of the road, as seen from the bus's lane.
 float kerb(const AcrossRoad& site) { return site.middle + site.width * 0.5f; }
@@ -158,18 +164,22 @@ engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& 
 
 pickupPoints& build_station(engine::GameObject& parent, const std::string& name, const std::string& parts,
                             const AcrossRoad& site, int level, const RoadWiring& wiring) {
+    const float spot_z = station_spot_z();
+    Placement ahead = site.lane;
+    ahead.position -= glm::vec3(std::sin(glm::radians(ahead.yaw)), 0.0f, std::cos(glm::radians(ahead.yaw))) * spot_z;
     // The station's volume is a stand too: the parking gauge fills while the bus waits.
-    auto& station_volume = volume(parent, name, "stand", site.lane, {site.width, 3.0f, stop_depth}, site.middle);
+    auto& station_volume = volume(parent, name, "stand", ahead, {site.width, 3.0f, stop_depth}, site.middle);
     auto& station = station_volume.add_component<pickupPoints>();
     station.fadecamera = *wiring.fade_view;
-    // Where the passengers walk to: on the kerb side, a little past the front of a bus the
-    // station's volume holds (the bus stops as it meets the volume, its door 4.7 m short of here).
+    // Where the passengers walk to: on the kerb side, by the held bus's door.
     auto& door = station_volume.add_child(parts + "BusDoor");
-    door.transform().local_position = {1.5f, 0.0f, 1.0f};
+    door.transform().local_position = {1.5f, 0.0f, spot_z + 1.0f};
     const float kerb_x = kerb(site);
-    dress_stop(station_volume, parts + "Shelter", parts + "Bay", site, stop_depth);
-    station.StandPasengers = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
-                                          [&](engine::GameObject& group) { waiting_passengers(group, door, kerb_x); });
+    dress_stop(station_volume, parts + "Shelter", parts + "Bay", site, stop_depth, spot_z);
+    auto& waiting = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
+                                 [&](engine::GameObject& group) { waiting_passengers(group, door, kerb_x); });
+    waiting.transform().local_position.z = spot_z;
+    station.StandPasengers = waiting;
     return station;
 }
 
@@ -177,7 +187,7 @@ EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, con
                       const RoadWiring& wiring) {
     auto& stand_volume =
         volume(parent, prefix + "DropOffStand", "stand", site.lane, {site.width, 3.0f, stop_depth}, site.middle);
-    dress_stop(stand_volume, prefix + "StandShelter", prefix + "StandBay", site, stop_depth);
+    dress_stop(stand_volume, prefix + "StandShelter", prefix + "StandBay", site, stop_depth, 0.0f);
     auto& stand = stand_volume.add_component<EndStand>();
     stand.fadecamera = *wiring.fade_view;
     const glm::vec3 door = held_bus_door(stop_depth);
@@ -200,9 +210,9 @@ EndStand& build_stand(engine::GameObject& parent, const std::string& prefix, con
 void build_talking_passenger(engine::GameObject& station, const std::string& prefix, const AcrossRoad& site) {
     // She waits past the kerb, a little ahead, and starts for the bus two seconds after it stops.
     auto& character = station.add_child(prefix + "Passenger");
-    character.transform().local_position = {kerb(site) + 4.0f, 0.0f, 4.0f};
+    character.transform().local_position = {kerb(site) + 4.0f, 0.0f, station_spot_z() + 4.0f};
     auto& target = station.add_child(prefix + "PassengerTarget");
-    target.transform().local_position = {3.0f, 0.0f, 1.0f};
+    target.transform().local_position = {3.0f, 0.0f, station_spot_z() + 1.0f};
     add_person_model(character, person_seed(prefix) + 99u);
     auto& walk = character.add_component<AnimationPlayer>();
     walk.add_clip({std::string(test::idle_clip), 2.0f, true});

@@ -47,8 +47,8 @@ glm::vec3 held_bus_door(float depth) {
 }
 
 void dress_stop(GameObject& stop, const std::string& shelter_name, const std::string& bay_name, const AcrossRoad& site,
-                float depth) {
-    prop(stop, shelter_name, {kerb(site) + 0.8f, 0.0f, 0.0f}, shared("stop", world::bus_stop));
+                float depth, float shelter_z) {
+    prop(stop, shelter_name, {kerb(site) + 0.8f, 0.0f, shelter_z}, shared("stop", world::bus_stop));
     // A metre to spare at either end, as a driver would see it.
     prop(stop, bay_name, {0.0f, 0.0f, held_bus_middle(depth)},
          shared("bay", [] { return world::bus_bay(world::bus_length + 2.0f); }));

@@ -21,10 +21,10 @@ const engine::MaterialRef& world_paint();
 /// Where, in the frame of a stop's volume `depth` deep, the door of the bus held there opens: the
 /// bus is held as its front meets the volume, so it stands short of the volume, not in it.
 glm::vec3 held_bus_door(float depth);
-/// A stop's shelter `shelter_name` on the kerb and its bay `bay_name` painted on the lane where a
-/// bus held by the stop's volume, `depth` deep, stands.
+/// A stop's shelter `shelter_name` on the kerb, `shelter_z` along the stop's volume, and its bay
+/// `bay_name` painted on the lane where a bus held by the volume, `depth` deep, stands.
 void dress_stop(engine::GameObject& stop, const std::string& shelter_name, const std::string& bay_name,
-                const AcrossRoad& site, float depth);
+                const AcrossRoad& site, float depth, float shelter_z);
 /// The prop of a road-rule zone (tag "speedLimit", "motorwayExit", "speedcheck", "tollplaza",
 /// "tollplaza2" or "refuelpoint"), as a child `<volume's name>Prop`.
 void dress_zone(engine::GameObject& volume, std::string_view tag, const AcrossRoad& site, float depth);

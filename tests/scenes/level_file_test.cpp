@@ -245,11 +245,12 @@ TEST_F(LevelScene, EachLevelGroupHoldsWhatTheFileSays) {
         EXPECT_EQ(plan->speed_kmh, level.speed_kmh);
         EXPECT_NEAR(plan->length(), world::polyline_length(level.route), 0.01f);
 
-        // The stations, on the route, each with this level's waiting passengers.
+        // The stations, on the route, each with this level's waiting passengers. A station's
+        // volume lies 4.7 m past its spot, where the held bus's door meets them.
         for (std::size_t i = 0; i < level.stations.size(); ++i) {
             auto& station = *group.find_child(numbered(level.prefix + "Station", i));
             EXPECT_EQ(station.tag(), level.stations[i].tag);
-            EXPECT_TRUE(near(station.transform().position(), along(level, level.stations[i].at)));
+            EXPECT_TRUE(near(station.transform().position(), along(level, level.stations[i].at + 4.7f)));
             const auto& waiting = station.get_component<pickupPoints>()->StandPasengers->child(k - 1);
             EXPECT_TRUE(waiting.active_self());
             EXPECT_GT(waiting.child_count(), 0u);

@@ -257,6 +257,14 @@ TEST_F(HeldAtAStop, ABusDrivenIntoAStopStandsInItsBay) {
     }
 }
 
+TEST_F(HeldAtAStop, AtAStationTheHeldBusOpensItsDoorWhereTheWaitingPassengersWalkTo) {
+    play(3);
+    engine::GameObject& bus = drive_into("Station");
+    const glm::vec3 door = bus.find_child("FrontDoor")->transform().position();
+    const glm::vec3 walkers_door = find("BusDoor").transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(door.x, door.z), glm::vec2(walkers_door.x, walkers_door.z)), 1.0f);
+}
+
 TEST_F(HeldAtAStop, AtTheStandThePassengersGettingOffAppearBesideTheDoorOfTheHeldBus) {
     play(3);
     engine::GameObject& bus = drive_into("DropOffStand");
