@@ -107,7 +107,10 @@ void main() {
         // Mostly on what faces the lamp; a little all round, so a pool of light reads as one.
         light += u_lamp_color[i].rgb * (fall * fall * cone * (0.25 + 0.75 * max(dot(n, l), 0.0)));
     }
-    vec3 lit = base.rgb * light + u_emission;
+    vec3 lit = base.rgb * light;
+    // Too bright to show, a colour is scaled down as a whole rather than clipped channel by
+    // channel: a near wall in strong lamplight shows its own colour, lit, not a white glare.
+    lit = lit / max(max(lit.r, lit.g), max(lit.b, 1.0)) + u_emission;
     float fog = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     o_color = vec4(mix(lit, u_fog_color, fog), base.a);
 }
@@ -717,7 +720,7 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glActiveTexture(GL_TEXTURE0);
-    choose_lamps(eye);
+    choose_lamps(eye, camera.lit_by_lamps ? max_lamps : 0);
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -832,10 +835,10 @@ void GlRenderer::draw_shadow_map(Camera& camera, const SceneLighting& lighting) 
     shadow_ready_ = true;
 }
 
-void GlRenderer::choose_lamps(glm::vec3 eye) {
+void GlRenderer::choose_lamps(glm::vec3 eye, std::size_t most) {
     // The nearest first, measured to the edge of their reach: a far lamp of long reach still counts.
     for (Lamp& lamp : lamps_) lamp.distance = glm::distance(eye, glm::vec3(lamp.position_range)) - lamp.position_range.w;
-    chosen_lamps_ = std::min<std::size_t>(lamps_.size(), max_lamps);
+    chosen_lamps_ = std::min(lamps_.size(), most);
     std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(chosen_lamps_), lamps_.end(),
                       [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
     lamps_in_use_ = ~0u;

@@ -123,8 +123,9 @@ private:
     void draw_blobs(const glm::mat4& view_projection);
     /// Draws the item's part of its mesh with whatever program and uniforms are set.
     void submit(const DrawItem& item);
-    /// Picks the lamps nearest `eye` for this camera's view (the first `chosen_lamps_` of lamps_).
-    void choose_lamps(glm::vec3 eye);
+    /// Picks up to `most` lamps nearest `eye` for this camera's view (the first `chosen_lamps_`
+    /// of lamps_).
+    void choose_lamps(glm::vec3 eye, std::size_t most);
     /// Hands the shader those of the chosen lamps whose light reaches `item`.
     void use_lamps_reaching(const DrawItem& item);
     /// The sun's view of the opaque things round what `camera` looks at, into the shadow map.

@@ -31,6 +31,9 @@ public:
     float depth = 0.0f;
     /// The layers (bits) of the renderers it draws: a map camera also draws what is on the map only.
     unsigned culling_mask = 1;
+    /// Whether point and spot lights light what it draws; a map shows the plan in the sky's light
+    /// alone, with no pools of lamplight on it.
+    bool lit_by_lamps = true;
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix() const;

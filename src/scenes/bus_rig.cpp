@@ -152,7 +152,8 @@ void add_headlights(engine::GameObject& vehicle, glm::vec3 front) {
     light.color = {1.0f, 0.95f, 0.82f, 1.0f};
     light.intensity = 12.0f;
     light.range = 90.0f;
-    light.spot_angle = 75.0f;
+    // Narrow enough to keep to the road rather than light up the verge.
+    light.spot_angle = 60.0f;
 }
 
 }  // namespace busline::scenes

@@ -96,6 +96,7 @@ void add_camera_followers(engine::Engine& engine, GameObject& camera_button_1, G
     corner.rect = {0.75f, 0.7f, 0.23f, 0.28f};
     corner.depth = 1.0f;  // over the bus camera
     corner.culling_mask = map_layer | plan_layer;
+    corner.lit_by_lamps = false;
     minimap.add_component<miniMap>();
 
     engine.create_object("GroundFollower").add_component<moveWithbus>();

@@ -376,6 +376,29 @@ TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSay
     EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
 }
 
+// A lamp far too strong for the screen brightens a coloured wall to its own colour, not to white;
+// a camera that is not lit by lamps (a map) sees the wall in the sky's light alone.
+TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLamps) {
+    auto& camera = add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, 0, 8}, {3, 3, 1}, {0.3f, 0.5f, 0.9f, 1});
+    const Rgb dark = at(draw(), width / 2, height / 2);
+    auto& bulb = scene.create_object("Bulb");
+    bulb.transform().local_position = {0, 0, 5};
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 20.0f;
+    light.intensity = 40.0f;
+    const Rgb lit = at(draw(), width / 2, height / 2);
+    EXPECT_GT(lit.b, 250);
+    EXPECT_NEAR(lit.r, 255 * 0.3 / 0.9, 6);
+    EXPECT_NEAR(lit.g, 255 * 0.5 / 0.9, 6);
+    camera.lit_by_lamps = false;
+    const Rgb unlit = at(draw(), width / 2, height / 2);
+    EXPECT_NEAR(unlit.b, dark.b, 2);
+    EXPECT_NEAR(unlit.r, dark.r, 2);
+}
+
 // Each drawn thing is given only the lamps that reach it: whatever was drawn before, a lamp lights
 // what it reaches (even near the edge of a big floor) and nothing beyond its reach.
 TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore) {
