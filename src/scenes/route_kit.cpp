@@ -1,6 +1,5 @@
 #include "src/scenes/route_kit.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "src/route/walking_character.hpp"
 #include "src/route/wheel_rotation.hpp"
 #include "src/world/people.hpp"
+#include "src/world/road_geometry.hpp"
 #include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
@@ -166,7 +166,7 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
                             const AcrossRoad& site, int level, const RoadWiring& wiring) {
     const float spot_z = station_spot_z();
     Placement ahead = site.lane;
-    ahead.position -= glm::vec3(std::sin(glm::radians(ahead.yaw)), 0.0f, std::cos(glm::radians(ahead.yaw))) * spot_z;
+    ahead.position -= world::on_ground(world::direction_of(ahead.yaw)) * spot_z;
     // The station's volume is a stand too: the parking gauge fills while the bus waits.
     auto& station_volume = volume(parent, name, "stand", ahead, {site.width, 3.0f, stop_depth}, site.middle);
     auto& station = station_volume.add_component<pickupPoints>();

@@ -63,8 +63,7 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
 
 /// A box standing on the ground, as twelve triangles of `mesh`.
 void add_solid(engine::Collider& mesh, const world::Solid& solid) {
-    const float yaw = glm::radians(solid.yaw);
-    const glm::vec2 along{std::sin(yaw), std::cos(yaw)}, across{along.y, -along.x};
+    const glm::vec2 along = world::direction_of(solid.yaw), across{along.y, -along.x};
     const glm::vec2 l = along * (solid.size.y * 0.5f), w = across * (solid.size.x * 0.5f);
     const glm::vec2 corners[4] = {solid.centre - l - w, solid.centre + l - w, solid.centre + l + w, solid.centre - l + w};
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
@@ -90,8 +89,7 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
         // A bus held at a speed from the start drives straight on for minutes.
         const Placement start = bus_start(file, each.number);
         const glm::vec2 from{start.position.x, start.position.z};
-        const float yaw = glm::radians(start.yaw);
-        plan.open_lines.push_back({from, from + glm::vec2(std::sin(yaw), std::cos(yaw)) * open_line_length});
+        plan.open_lines.push_back({from, from + world::direction_of(start.yaw) * open_line_length});
         for (const RouteFeature& stop : each.stations) plan.features.push_back(stop_site(file, each, stop.at));
         if (each.stand) plan.features.push_back(stop_site(file, each, *each.stand));
         add_zone_sites(plan.features, file, each);
@@ -100,10 +98,8 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
             const Placement at = beside(each, hazard.at, hazard.offset);
             const glm::vec2 centre{at.position.x, at.position.z};
             plan.features.push_back({centre, 0.5f * std::hypot(kind.size.x, kind.size.z) + 3.0f});
-            if (hazard.tag == "people1" && each.number == level.number) {
-                const float yaw = glm::radians(at.yaw);
-                plan.crossings.push_back({centre, {std::sin(yaw), std::cos(yaw)}, kind.size.x});
-            }
+            if (hazard.tag == "people1" && each.number == level.number)
+                plan.crossings.push_back({centre, world::direction_of(at.yaw), kind.size.x});
         }
         if (each.path7) {
             const Placement at = beside(each, each.path7->at, each.path7->offset);

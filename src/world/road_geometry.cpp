@@ -42,6 +42,11 @@ float yaw_of(glm::vec2 direction) {
     return degrees < 0.0f ? degrees + 360.0f : degrees;
 }
 
+glm::vec2 direction_of(float yaw) {
+    const float radians = glm::radians(yaw);
+    return {std::sin(radians), std::cos(radians)};
+}
+
 glm::vec3 on_ground(glm::vec2 point) { return {point.x, 0.0f, point.y}; }
 
 glm::vec2 closest_on_segment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {

@@ -34,6 +34,8 @@ glm::vec2 right_of(glm::vec2 direction);
 glm::vec2 left_of(glm::vec2 direction);
 /// The heading of `direction` in degrees, 0..360.
 float yaw_of(glm::vec2 direction);
+/// The unit direction on the ground of heading `yaw` degrees: yaw_of turned back.
+glm::vec2 direction_of(float yaw);
 glm::vec3 on_ground(glm::vec2 point);
 
 /// The point of the segment a–b nearest to `p`.

@@ -35,6 +35,8 @@ TEST(RoadGeometry, HeadingsAndSides) {
     EXPECT_FLOAT_EQ(yaw_of({0, 1}), 0.0f);
     EXPECT_FLOAT_EQ(yaw_of({1, 0}), 90.0f);
     EXPECT_FLOAT_EQ(yaw_of({-1, 0}), 270.0f);
+    EXPECT_TRUE(near(direction_of(90.0f), glm::vec2(1, 0)));
+    for (float yaw : {0.0f, 37.5f, 180.0f, 300.0f}) EXPECT_NEAR(yaw_of(direction_of(yaw)), yaw, 1e-3f);
     EXPECT_TRUE(near(right_of({0, 1}), glm::vec2(1, 0)));
     EXPECT_TRUE(near(on_ground({3, 4}), glm::vec3(3, 0, 4)));
 }
