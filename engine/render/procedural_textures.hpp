@@ -5,8 +5,8 @@
 /// carry their markings as geometry), "facade" (one window bay of one floor of a wall),
 /// "shop_front" (one bay of a street-level shop: door, window, sign band), "snow", "grass" and
 /// "forest_ground"; with alpha, "soft_spot" (a white disc fading out to its rim); and, one channel
-/// of alpha over white, "stars" (points of light on clear). The wall textures are light where the mesh's colour should show. The
-/// same name and size always give the same pixels.
+/// of alpha over white, "stars" (points of light on clear). The wall textures are light where the
+/// mesh's colour should show. The same name and size always give the same pixels.
 
 #include <cstdint>
 #include <optional>

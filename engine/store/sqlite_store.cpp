@@ -345,8 +345,9 @@ bool regular_or_absent(const fs::path& p) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(p, ec);
     if (status.type() == fs::file_type::not_found) return true;
-    return !ec && (status.type() == fs::file_type::regular || status.type() == fs::file_type::symlink) &&
-           (status.type() != fs::file_type::symlink || fs::is_regular_file(p, ec));
+    if (ec) return false;
+    return status.type() == fs::file_type::regular ||
+           (status.type() == fs::file_type::symlink && fs::is_regular_file(p, ec));
 }
 
 /// `p` as an SQLite URI ("file:" and the path, with the characters URIs reserve escaped).

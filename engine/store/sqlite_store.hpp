@@ -48,8 +48,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     /// False when the store runs in memory only because its file could not be used.
-    bool on_disk() const { return db_ != nullptr; }
-    bool keeps_values() const override { return on_disk(); }
+    bool keeps_values() const override { return db_ != nullptr; }
     bool written_elsewhere() const override { return written_elsewhere_; }
 
 private:

@@ -66,7 +66,6 @@ public:
     void save() override;
 
     /// False when the store runs in memory only because its slot could not be used.
-    bool persistent() const { return persistent_; }
     bool keeps_values() const override { return persistent_; }
     bool written_elsewhere() const override { return written_elsewhere_; }
 

@@ -83,8 +83,8 @@ public:
 /// a slim scroll indicator along the right edge of a grid whose rows do not all fit.
 /// A panel coming in (Panel::appear_seconds) fades what stands on it in and lets it rise into
 /// place, by the engine's real clock, and one just hidden fades out where it stood, drawn as it
-/// was last drawn, beneath its parent's other children. The overlay boxes come last, on top. With no font loaded,
-/// texts draw as nothing.
+/// was last drawn, beneath its parent's other children. The overlay boxes come last, on top. With
+/// no font loaded, texts draw as nothing.
 UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
 
 }  // namespace engine

@@ -14,9 +14,9 @@ void Panel::on_disable() { hidden_at_ = engine().clock().unscaled_time(); }
 
 float Panel::leaving(double now) const {
     if (appear_seconds <= 0.0f) return 0.0f;
-    const float t = static_cast<float>((now - hidden_at_) / appear_seconds);
+    const float t = std::clamp(static_cast<float>((now - hidden_at_) / appear_seconds), 0.0f, 1.0f);
     // Slow at first, then quickly gone.
-    return t >= 1.0f ? 0.0f : 1.0f - std::max(0.0f, t) * std::max(0.0f, t) * std::max(0.0f, t);
+    return 1.0f - t * t * t;
 }
 
 float Panel::appeared(double now) const {

@@ -88,7 +88,7 @@ protected:
         {
             LogCapture log;
             auto store = SqliteStore::open(file_);
-            ASSERT_TRUE(store->on_disk());
+            ASSERT_TRUE(store->keeps_values());
 
             auto aside = kept_aside();
             ASSERT_EQ(aside.size(), aside_before.size() + 1);
@@ -121,7 +121,7 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopening) {
     LogCapture log;
     {
         auto store = SqliteStore::open(file_);
-        ASSERT_TRUE(store->on_disk());
+        ASSERT_TRUE(store->keeps_values());
         EXPECT_FALSE(store->has("coins"));
         EXPECT_EQ(store->get("coins"), 0);
 
@@ -194,7 +194,7 @@ TEST_F(SqliteStoreTest, KilledWriterLosesNoReportedWrite) {
     if (child == 0) {
         close(pipe_fds[0]);
         auto store = SqliteStore::open(file_);
-        if (!store->on_disk()) _exit(3);
+        if (!store->keeps_values()) _exit(3);
         for (int i = 0; i < planned; ++i) {
             store->set("k" + std::to_string(i), value_for(i));
             if (write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
@@ -598,14 +598,14 @@ TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValuesAndWritesTheChangesOn
     disk.fill();
     auto store = SqliteStore::open(file);
     EXPECT_EQ(store->get("TotalCash"), 12345);
-    EXPECT_FALSE(store->on_disk());
+    EXPECT_FALSE(store->keeps_values());
     store->set("TotalCash", 12000);
     EXPECT_EQ(store->get("TotalCash"), 12000);
 
     disk.make_room();
     LogCapture log;
     store->set("levels", 4);
-    EXPECT_TRUE(store->on_disk());
+    EXPECT_TRUE(store->keeps_values());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("takes writes again"), std::string::npos) << log.lines()[0];
     store.reset();
@@ -620,11 +620,11 @@ TEST_F(SqliteStoreTest, ASecondInstanceReadsTheStoreAndWritesNothing) {
     fs::create_directories(file_.parent_path());
     write_bytes(file_, "junk");
     auto first = SqliteStore::open(file_);
-    ASSERT_TRUE(first->on_disk());
+    ASSERT_TRUE(first->keeps_values());
     first->set("TotalCash", 12345);
     LogCapture log;
     auto second = SqliteStore::open(file_);
-    EXPECT_FALSE(second->on_disk());
+    EXPECT_FALSE(second->keeps_values());
     EXPECT_TRUE(second->written_elsewhere());
     EXPECT_FALSE(first->written_elsewhere());
     EXPECT_EQ(second->get("TotalCash"), 12345);
@@ -665,7 +665,7 @@ TEST_F(SqliteStoreTest, TwoInstancesStartingTogetherOnADamagedStoreHaveOneWriter
                 if (read(go[0], &byte, 1) != 1) _exit(3);
                 auto store = SqliteStore::open(file_);
                 store->set("writer" + std::to_string(i), 1);
-                const char wrote = store->on_disk() ? '1' : '0';
+                const char wrote = store->keeps_values() ? '1' : '0';
                 if (write(done[1], &wrote, 1) != 1) _exit(4);
                 if (read(hold[0], &byte, 1) != 0) _exit(5);
                 _exit(0);

@@ -99,7 +99,7 @@ TEST(TextStore, ValuesSurviveReopening) {
     Shelf shelf;
     LogCapture log;
     auto store = open_on(shelf);
-    ASSERT_TRUE(store->persistent());
+    ASSERT_TRUE(store->keeps_values());
     EXPECT_FALSE(store->has("coins"));
     EXPECT_EQ(store->get("coins"), 0);
 
@@ -133,7 +133,7 @@ TEST(TextStore, TextIsTheDocumentedFormat) {
         Shelf empty;
         empty.items[key] = sealed(header, 0);
         LogCapture log;
-        EXPECT_TRUE(open_on(empty)->persistent());
+        EXPECT_TRUE(open_on(empty)->keeps_values());
         EXPECT_TRUE(log.lines().empty());
     }
     Shelf by_hand;
@@ -272,7 +272,7 @@ TEST(TextStore, DamagedTextIsKeptAsideAndAFreshStoreStarts) {
         {
             LogCapture log;
             auto store = open_on(shelf);
-            EXPECT_TRUE(store->persistent());
+            EXPECT_TRUE(store->keeps_values());
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_EQ(log.lines()[0], "settings store: \"busline.store\" is unreadable (" +
                                           damage.reason +
@@ -304,7 +304,7 @@ TEST(TextStore, ADamagedNewerCopyGivesWayToASoundOlderOne) {
         shelf.older = sound;
         LogCapture log;
         auto store = open_on(shelf);
-        EXPECT_TRUE(store->persistent());
+        EXPECT_TRUE(store->keeps_values());
         EXPECT_EQ(store->get("TotalCash"), 12345);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"settings store: \"busline.store\" is unreadable (" +
                                                         damage.reason +
@@ -319,7 +319,7 @@ TEST(TextStore, ADamagedNewerCopyGivesWayToASoundOlderOne) {
     shelf.older = "";
     LogCapture log;
     auto store = open_on(shelf);
-    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->keeps_values());
     EXPECT_FALSE(store->has("TotalCash"));
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "settings store: \"busline.store\" is unreadable (not a Busline settings store); "
@@ -380,7 +380,7 @@ TEST(TextStore, DamagedTextThatCannotBeMovedIsNeverWrittenOver) {
     shelf.refuse_writes = true;
     LogCapture log;
     auto store = open_on(shelf);
-    EXPECT_FALSE(store->persistent());
+    EXPECT_FALSE(store->keeps_values());
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "settings store: \"busline.store\" is unreadable (not a Busline "
                                "settings store) and could not be moved aside (quota exceeded); "
@@ -398,7 +398,7 @@ TEST(TextStore, UnreadableStorageKeepsSettingsInMemory) {
     shelf.refuse_reads = true;
     LogCapture log;
     auto store = open_on(shelf);
-    EXPECT_FALSE(store->persistent());
+    EXPECT_FALSE(store->keeps_values());
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "settings store: cannot read \"busline.store\" (storage is off); "
                                "settings are kept in memory only"});
