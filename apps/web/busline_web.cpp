@@ -189,6 +189,16 @@ void start_game() {
     emscripten_set_main_loop(frame, 0, EM_FALSE);
 }
 
+/// Writes `at` into `rect` (x, y, width, height) and returns 1; returns 0 when there is no `at`.
+int give_rect(const engine::PixelRect* at, float* rect) {
+    if (!at) return 0;
+    rect[0] = at->x;
+    rect[1] = at->y;
+    rect[2] = at->width;
+    rect[3] = at->height;
+    return 1;
+}
+
 }  // namespace
 
 // What the page and the browser test may ask of the game.
@@ -207,12 +217,7 @@ EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
     if (!page.game) return 0;
     engine::GameObject* object = page.game->engine.find(name);
     if (!object || !page.game->pointer.reachable(*object)) return 0;
-    const engine::PixelRect* at = page.game->pointer.layout().rect_of(*object);
-    rect[0] = at->x;
-    rect[1] = at->y;
-    rect[2] = at->width;
-    rect[3] = at->height;
-    return 1;
+    return give_rect(page.game->pointer.layout().rect_of(*object), rect);
 }
 
 /// Writes the laid-out rect (canvas pixels) of the object `name` into `rect` and returns 1 when it
@@ -220,13 +225,7 @@ EMSCRIPTEN_KEEPALIVE int busline_locate(const char* name, float* rect) {
 EMSCRIPTEN_KEEPALIVE int busline_rect(const char* name, float* rect) {
     if (!page.game) return 0;
     engine::GameObject* object = page.game->engine.find(name);
-    const engine::PixelRect* at = object && object->active_in_scene() ? page.game->pointer.layout().rect_of(*object) : nullptr;
-    if (!at) return 0;
-    rect[0] = at->x;
-    rect[1] = at->y;
-    rect[2] = at->width;
-    rect[3] = at->height;
-    return 1;
+    return give_rect(object && object->active_in_scene() ? page.game->pointer.layout().rect_of(*object) : nullptr, rect);
 }
 
 /// The text the object `name` shows, or "" when it shows none or is not on screen.

@@ -130,7 +130,6 @@ void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLi
     auto& group = parent.add_child("TrafficLights");
     auto& cycle = group.add_component<world::TrafficLightCycle>();
     const engine::MeshData lens = engine::make_box({0.2f, 0.2f, 0.04f});
-    static const char* names[] = {"Red", "Amber", "Green"};
     for (int phase = 0; phase < 2; ++phase)
         for (int k = 0; k < 3; ++k) {
             // Red on top, amber, green at the bottom: every lamp of one colour and phase one draw.
@@ -141,9 +140,10 @@ void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLi
                 engine::append_mesh(lamps, lens, glm::rotate(m, glm::radians(light.yaw), glm::vec3(0, 1, 0)));
             }
             if (lamps.indices.empty()) continue;
-            auto material = world::traffic_lamp_material(phase, static_cast<world::Lamp>(k));
+            const auto lamp = static_cast<world::Lamp>(k);
+            auto material = world::traffic_lamp_material(phase, lamp);
             cycle.lamps[static_cast<std::size_t>(phase)][static_cast<std::size_t>(k)] = material;
-            add_mesh(group.add_child(std::string("Phase") + std::to_string(phase + 1) + names[k]),
+            add_mesh(group.add_child(std::string("Phase") + std::to_string(phase + 1) + world::lamp_name(lamp)),
                      std::make_shared<const engine::MeshData>(std::move(lamps)), material);
         }
 }

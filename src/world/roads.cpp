@@ -274,20 +274,20 @@ void zebra_crossing(WorldBuild& build, const RoadGraph& graph, const Crossing& c
     float base = 0.0f;
     for (const Block& block : graph.blocks)
         if (block.town && inside_polygon(crossing.centre, block.corners)) base = sidewalk_y;
-    const Rect square{crossing.centre, crossing.along, crossing.size * 0.5f, crossing.size * 0.5f};
-    const auto corners = square.corners();
-    const std::vector<glm::vec2> patch(corners.begin(), corners.end());
-    flat_polygon(build.pieces.at(Surface::Road, crossing.centre), patch, base + road_y, rgb(1.0f, 1.0f, 1.0f));
-    build.out.road_polygons.push_back({base + road_y, patch});
-    const glm::vec2 across = square.across();
+    // Each piece laid flat, and noted where the overlap checks look.
+    auto lay = [&](Surface surface, std::vector<FlatPolygon>& noted, const Rect& r, float y, glm::vec4 colour) {
+        const auto corners = r.corners();
+        const std::vector<glm::vec2> polygon(corners.begin(), corners.end());
+        flat_polygon(build.pieces.at(surface, crossing.centre), polygon, y, colour);
+        noted.push_back({y, polygon});
+    };
     const float half = crossing.size * 0.5f;
-    for (float x = -half + 0.5f; x + 0.25f < half; x += 0.9f) {
-        const Rect stripe{crossing.centre + across * x, crossing.along, half - 0.2f, 0.25f};
-        const auto c = stripe.corners();
-        const std::vector<glm::vec2> paint(c.begin(), c.end());
-        flat_polygon(build.pieces.at(Surface::Paint, crossing.centre), paint, base + marking_y, white);
-        build.out.marking_polygons.push_back({base + marking_y, paint});
-    }
+    const Rect square{crossing.centre, crossing.along, half, half};
+    lay(Surface::Road, build.out.road_polygons, square, base + road_y, rgb(1.0f, 1.0f, 1.0f));
+    const glm::vec2 across = square.across();
+    for (float x = -half + 0.5f; x + 0.25f < half; x += 0.9f)
+        lay(Surface::Paint, build.out.marking_polygons, {crossing.centre + across * x, crossing.along, half - 0.2f, 0.25f},
+            base + marking_y, white);
 }
 
 }  // namespace

@@ -31,9 +31,13 @@ Lamp lamp_showing(int phase, float t) {
     return Lamp::red;
 }
 
-engine::MaterialRef traffic_lamp_material(int phase, Lamp lamp) {
+const char* lamp_name(Lamp lamp) {
     static const char* names[] = {"Red", "Amber", "Green"};
-    auto material = engine::make_material("TrafficLight" + std::to_string(phase + 1) + names[static_cast<int>(lamp)]);
+    return names[static_cast<int>(lamp)];
+}
+
+engine::MaterialRef traffic_lamp_material(int phase, Lamp lamp) {
+    auto material = engine::make_material("TrafficLight" + std::to_string(phase + 1) + lamp_name(lamp));
     show(*material, lamp, false);
     return material;
 }

@@ -27,6 +27,9 @@ public:
     void update() override;
 };
 
+/// "Red", "Amber" or "Green".
+const char* lamp_name(Lamp lamp);
+
 /// A lamp's material, dark until the cycle lights it.
 engine::MaterialRef traffic_lamp_material(int phase, Lamp lamp);
 

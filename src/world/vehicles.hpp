@@ -14,8 +14,8 @@
 
 namespace busline::world {
 
-/// Every bus is as long and wide as its body's collider: a bus held at a stop stands with its front where
-/// the stop's volume begins, its middle half this behind.
+/// Every bus is as long and wide as its body's collider: a bus held at a stop stands with its
+/// front where the stop's volume begins, its middle half this behind.
 constexpr float bus_length = 10.0f, bus_width = 2.5f;
 /// The front door's opening along the right side, from and to so far ahead of the bus's middle.
 constexpr float bus_door_from = 3.75f, bus_door_to = 4.85f;
