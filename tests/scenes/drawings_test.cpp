@@ -52,6 +52,14 @@ protected:
         pointer.set_layout(engine::compute_layout(engine, 1280, 720));
         return *gm.playerNew->get_component<PhysicsBus>();
     }
+    /// The steering wheel, chosen from the control-mode menu as a player does; its rect.
+    engine::PixelRect choose_wheel() {
+        GameManagerU::instance->ButtonsControl("control");
+        GameManagerU::instance->ButtonsControl("steer");
+        engine.frame();
+        pointer.set_layout(engine::compute_layout(engine, 1280, 720));
+        return rect("SteeringWheel");
+    }
     const engine::PixelRect& rect(const char* name) {
         const engine::PixelRect* r = pointer.layout().rect_of(find(name));
         EXPECT_NE(r, nullptr) << name << " is not laid out";
@@ -73,12 +81,7 @@ protected:
 
 TEST_F(Instruments, TheSteeringWheelTurnsWithTheDragAndComesBackWhenTheFingerLifts) {
     PhysicsBus& bus = drive();
-    // The wheel, chosen from the mode menu as a player does.
-    GameManagerU::instance->ButtonsControl("control");
-    GameManagerU::instance->ButtonsControl("steer");
-    engine.frame();
-    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
-    const engine::PixelRect wheel = rect("SteeringWheel");
+    const engine::PixelRect wheel = choose_wheel();
     const glm::vec2 hub = centre(wheel);
     const float radius = std::min(wheel.width, wheel.height) / 2;
 
@@ -158,11 +161,7 @@ TEST_F(Instruments, TheSpeedometerShowsTheBusSpeedAndTurnsRedAboveTheCamerasLimi
 
 TEST_F(Instruments, OnlyAFingerThatPressedOnTheWheelTurnsItWhileAnotherHoldsThePedal) {
     PhysicsBus& bus = drive();
-    GameManagerU::instance->ButtonsControl("control");
-    GameManagerU::instance->ButtonsControl("steer");
-    engine.frame();
-    pointer.set_layout(engine::compute_layout(engine, 1280, 720));
-    const engine::PixelRect wheel = rect("SteeringWheel");
+    const engine::PixelRect wheel = choose_wheel();
     const glm::vec2 hub = centre(wheel);
     auto turn = [&] {
         const auto grips = in_color(paint<scenes::SteeringWheelPicture>("SteeringWheel"), theme.accent);

@@ -393,13 +393,19 @@ const nlohmann::json* widget(const nlohmann::json& dump, const std::string& path
 
 nlohmann::json rect(float x, float y, float width, float height) { return {x, y, width, height}; }
 
-// The dump lists what is drawn or touched, where the layout puts it on the runner's screen: here
-// twice the reference size, with a notch on the left.
-TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
+/// The fixture on a screen twice the reference size, with a notch on the left.
+RunOptions on_notched_double_screen() {
     RunOptions options = fixture();
     options.screen_width = 2560;
     options.screen_height = 1440;
     options.safe_area = {100, 0, 50, 20};
+    return options;
+}
+
+// The dump lists what is drawn or touched, where the layout puts it on the runner's screen: here
+// twice the reference size, with a notch on the left.
+TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
+    const RunOptions options = on_notched_double_screen();
     const nlohmann::json dump = dumped("", options);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["screen"], (nlohmann::json{{"width", 2560}, {"height", 1440}}));
@@ -449,10 +455,7 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
 }
 
 TEST(RunnerSteps, DumpAModalAboveTheScreen) {
-    RunOptions options = fixture();
-    options.screen_width = 2560;
-    options.screen_height = 1440;
-    options.safe_area = {100, 0, 50, 20};
+    const RunOptions options = on_notched_double_screen();
     const nlohmann::json dump = dumped("click OpenDialog\n", options);
     ASSERT_TRUE(dump.is_object());
     const auto& widgets = dump["widgets"];

@@ -9,15 +9,13 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/widgets.hpp"
+#include "tests/engine/ui/placed.hpp"
 
 namespace engine_test {
 
 inline engine::UiGrid& add_card_grid(engine::GameObject& parent) {
     engine::GameObject& grid = parent.add_child("Grid");
-    auto& r = grid.add_component<engine::UiRect>();
-    r.anchor_min = r.anchor_max = {0, 0};
-    r.offset_min = {100, 100};
-    r.offset_max = {700, 300};
+    place(grid, {100, 100}, {600, 200});
     auto& g = grid.add_component<engine::UiGrid>();
     g.columns = 5;
     g.cell = {100, 40};

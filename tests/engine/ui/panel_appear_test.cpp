@@ -14,10 +14,12 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "tests/engine/recorder.hpp"
+#include "tests/engine/ui/placed.hpp"
 
 namespace {
 
 using engine::GameObject;
+using engine_test::place;
 using engine::UiQuad;
 
 class PanelAppear : public ::testing::Test {
@@ -47,12 +49,6 @@ protected:
             dialog.set_active(false);
         });
         engine.frame();
-    }
-    static void place(GameObject& object, glm::vec2 at, glm::vec2 size) {
-        auto& r = object.add_component<engine::UiRect>();
-        r.anchor_min = r.anchor_max = {0, 0};
-        r.offset_min = at;
-        r.offset_max = at + size;
     }
     engine::Panel& panel() { return *engine.find("Dialog")->get_component<engine::Panel>(); }
     std::vector<UiQuad> paint() {

@@ -9,11 +9,13 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "tests/engine/recorder.hpp"
+#include "tests/engine/ui/placed.hpp"
 #include "tests/engine/ui/card_grid.hpp"
 
 namespace {
 
 using engine::GameObject;
+using engine_test::place;
 using engine::UiRect;
 
 class Touches : public ::testing::Test {
@@ -44,12 +46,6 @@ protected:
         relayout();
     }
 
-    static void place(GameObject& object, glm::vec2 at, glm::vec2 size) {
-        auto& r = object.add_component<UiRect>();
-        r.anchor_min = r.anchor_max = {0, 0};
-        r.offset_min = at;
-        r.offset_max = at + size;
-    }
     void button(GameObject& parent, std::string name, glm::vec2 at, glm::vec2 size) {
         GameObject& object = parent.add_child(name);
         place(object, at, size);

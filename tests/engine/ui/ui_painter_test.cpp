@@ -8,10 +8,12 @@
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "tests/engine/recorder.hpp"
+#include "tests/engine/ui/placed.hpp"
 
 namespace {
 
 using engine::GameObject;
+using engine_test::place;
 using engine::UiQuad;
 
 bool same(const UiQuad& q, engine::PixelRect r) {
@@ -83,12 +85,6 @@ protected:
         engine.frame();
     }
 
-    static void place(GameObject& object, glm::vec2 at, glm::vec2 size) {
-        auto& r = object.add_component<engine::UiRect>();
-        r.anchor_min = r.anchor_max = {0, 0};
-        r.offset_min = at;
-        r.offset_max = at + size;
-    }
     engine::UiDrawList paint(int w = 1280, int h = 720) {
         return engine::paint_ui(engine, engine::compute_layout(engine, w, h), font);
     }
