@@ -25,9 +25,9 @@ TEST(SnowFlakes, EveryTileAndLayerHoldsTheSameFlakesAndASeedMakesThemAgain) {
     }
     // Every face of a flake turned outwards, so none is culled from where it is seen.
     const std::size_t faces = flakes.indices.size() / (10 * 18 * 3);
+    glm::vec3 middle(0.0f);
+    for (std::size_t v = 0; v < per_flake; ++v) middle += flakes.vertices[v].position / static_cast<float>(per_flake);
     for (std::size_t f = 0; f < faces; ++f) {
-        glm::vec3 middle(0.0f);
-        for (std::size_t v = 0; v < per_flake; ++v) middle += flakes.vertices[v].position / static_cast<float>(per_flake);
         const glm::vec3 a = flakes.vertices[flakes.indices[3 * f]].position, b = flakes.vertices[flakes.indices[3 * f + 1]].position,
                         c = flakes.vertices[flakes.indices[3 * f + 2]].position;
         EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - middle), 0.0f) << "face " << f;
