@@ -15,7 +15,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/wav_file.hpp"
+#include "engine/audio/wav_writer.hpp"
 #include "engine/core/euler_angles.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -122,9 +122,10 @@ struct Runner::Impl {
     int line = 0;
     int failures = 0;
     int expectations = 0;
-    /// The mix written with --audio-out: stereo at mix_rate, across restarts.
+    /// The mix written with --audio-out as it is made: stereo at mix_rate, across restarts.
     static constexpr int mix_rate = 44100;
-    std::vector<float> mix;
+    engine::WavWriter mix;
+    std::string mix_error;
     double mix_due = 0.0;
 
     Impl(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
@@ -229,14 +230,13 @@ struct Runner::Impl {
         mix_due += engine::Engine::default_frame_time * mix_rate;
         const int frames = static_cast<int>(mix_due);
         mix_due -= frames;
-        const auto part = engine->audio().render(frames);
-        mix.insert(mix.end(), part.begin(), part.end());
+        if (!mix.is_open() && mix_error.empty()) mix_error = mix.open(options.audio_out.string(), mix_rate);
+        mix.write(engine->audio().render(frames));
     }
 
     void write_mix() {
         if (options.audio_out.empty()) return;
-        if (std::string error = engine::write_wav(options.audio_out.string(), mix, mix_rate); !error.empty())
-            fail(error);
+        if (std::string error = mix_error.empty() ? mix.close() : mix_error; !error.empty()) fail(error);
     }
 
     // --- steps -----------------------------------------------------------------------------

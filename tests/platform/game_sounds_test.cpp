@@ -110,7 +110,14 @@ const Trigger triggers[] = {
          hold(t, 0.0f);
      },
      0.2},
-    {"Doors", 3, [](GameSoundsTest& t, GameManagerU&) { set_player_bus_frozen(t.game_engine(), true); }, 0.2},
+    {"DoorsOpen", 3, [](GameSoundsTest& t, GameManagerU&) { set_player_bus_frozen(t.game_engine(), true); }, 0.2},
+    {"DoorsClose", 3,
+     [](GameSoundsTest& t, GameManagerU&) {
+         set_player_bus_frozen(t.game_engine(), true);
+         t.listen_for(1.0);
+         set_player_bus_frozen(t.game_engine(), false);
+     },
+     0.35},
     {"Indicator", 3,
      [](GameSoundsTest& t, GameManagerU&) {
          hold(t, 20.0f);
@@ -274,7 +281,7 @@ TEST_F(GameSoundsTest, EverythingAtOnceDoesNotClip) {
     bus_input().steer_right = true;
     vehicle().set_engine_running(false);
     vehicle().set_engine_running(true);
-    vehicle().doors();
+    vehicle().doors(true);
     engine.find("PauseButton")->get_component<engine::Button>()->click();
     play_once(engine, GameSounds::get().Thud, 0.4f);
     play_once(engine, GameSounds::get().AirBrake, 0.2f);

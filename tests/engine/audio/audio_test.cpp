@@ -126,8 +126,9 @@ TEST(AudioPause, HoldsEverySourceAndResumesOnlyThoseThatPlayed) {
     const double before = playing.time();
 
     rig.engine.set_audio_paused(true);
-    EXPECT_LT(mix::rms_db(rig.run(0.5)), -90.0f);
     EXPECT_EQ(playing.level(), 0.0f);
+    rig.run(0.1);  // it fades out
+    EXPECT_LT(mix::rms_db(rig.run(0.4)), -90.0f);
     EXPECT_TRUE(playing.is_playing());
     EXPECT_NEAR(playing.time(), before, 1e-9);  // held where it was
 
@@ -235,6 +236,7 @@ TEST(AudioDevice, DestroyedSourcesLetGoOfTheDevice) {
     s.play();
     rig.run(0.1);
     rig.engine.destroy(s.game_object());
+    rig.run(0.03);  // what the limiter still held back
     EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
     // A new scene over the old one, and the clip used again by a new source.
     rig.source("T", tone(440.0f)).play();

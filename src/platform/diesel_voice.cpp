@@ -1,0 +1,79 @@
+#include "src/platform/diesel_voice.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace busline {
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+/// Cylinders differ a little in how hard they fire, so the beat is uneven in a fixed pattern.
+constexpr float cylinder_strength[DieselVoice::cylinders] = {1.0f, 0.9f, 0.97f, 0.86f, 0.95f, 0.9f};
+/// Each firing's time and strength vary by up to this much either way.
+constexpr float timing_jitter = 0.025f;
+constexpr float strength_jitter = 0.1f;
+/// A firing's pressure pulse: long and soft with no load, short and sharp under it.
+constexpr float soft_pulse_seconds = 0.0040f;
+constexpr float sharp_pulse_seconds = 0.0017f;
+/// How fast speed and load move to what they are asked, per second.
+constexpr float glide_per_second = 60.0f;
+/// The turbo spools up and down over about this long.
+constexpr float spool_seconds = 0.9f;
+constexpr float output_gain = 0.55f;
+
+}  // namespace
+
+DieselVoice::Body::Body(int rate)
+    : pipe(68.0f, 2.5f, rate), low_panel(150.0f, 3.0f, rate), panel(430.0f, 2.5f, rate), rasp(1350.0f, 1.8f, rate) {}
+
+DieselVoice::DieselVoice(std::uint32_t seed) : noise_(seed) {}
+
+void DieselVoice::new_firing() {
+    stretch_ = 1.0f + timing_jitter * noise_.white();
+    cylinder_ = (cylinder_ + 1) % cylinders;
+    strength_ = cylinder_strength[cylinder_] * (1.0f + strength_jitter * noise_.white());
+    since_ = 0.0f;
+}
+
+void DieselVoice::fill(std::span<float> out, int rate) {
+    if (rate != rate_) {
+        body_.emplace(rate);
+        rate_ = rate;
+    }
+    Body& b = *body_;
+    const float dt = 1.0f / float(rate);
+    const float glide = std::min(1.0f, glide_per_second * dt);
+    const float spool = dt / spool_seconds;
+    for (float& sample : out) {
+        rpm_now_ += (rpm - rpm_now_) * glide;
+        load_now_ += (std::clamp(load, 0.0f, 1.0f) - load_now_) * glide;
+        const float l = load_now_;
+
+        phase_ += double(firing_hz(rpm_now_)) / double(stretch_) * dt;
+        if (phase_ >= 1.0) {
+            phase_ -= std::floor(phase_);
+            new_firing();
+        }
+        since_ += dt;
+        const float width = soft_pulse_seconds + (sharp_pulse_seconds - soft_pulse_seconds) * l;
+        const float pulse = since_ < width ? strength_ * std::sin(pi * since_ / width) : 0.0f;
+        // The burning charge's rasp: noise that dies within a couple of milliseconds of a firing.
+        const float burn = since_ < 0.012f ? strength_ * noise_.white() * std::exp(-since_ / 0.0015f) : 0.0f;
+
+        const float low = b.pipe.run(pulse) + 0.7f * b.low_panel.run(pulse);
+        const float mid = b.panel.run(pulse + 0.3f * burn);
+        const float high = b.rasp.run(burn);
+        float v = low + (0.25f + 0.55f * l) * mid + (0.08f + 0.5f * l) * high;
+
+        // The turbo follows load and speed together, and whistles higher as it spins up.
+        const float boost = l * std::clamp((rpm_now_ - 600.0f) / 1600.0f, 0.0f, 1.0f);
+        turbo_ += (boost - turbo_) * spool;
+        v += 0.05f * turbo_ * turbo_ * whine_.sine(2600.0f + 3400.0f * turbo_);
+
+        sample = output_gain * (0.32f + 0.68f * l) * v;
+    }
+}
+
+}  // namespace busline
