@@ -6,7 +6,7 @@ namespace busline {
 
 namespace {
 
-constexpr float light_up_rpm = 1500.0f;
+constexpr float light_up_rpm = 1700.0f;
 constexpr float full_up_rpm = 1950.0f;
 constexpr float down_rpm = 900.0f;
 /// Standing with the pedal down, the converter lets the engine run up to about this much

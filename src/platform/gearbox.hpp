@@ -1,7 +1,7 @@
 #pragma once
 /// The bus's automatic gearbox, as far as the ear and the pull feel it: six gears behind a
 /// torque converter. The engine's speed is the road speed times the gear's ratio, never under
-/// idle; the box changes up near 1500–1950 rpm (later the harder the pedal is down), landing
+/// idle; the box changes up near 1700–1950 rpm (later the harder the pedal is down), landing
 /// about a third lower, and down again when the engine would fall under 900 rpm. While a change
 /// is made the pull dips for a moment.
 

@@ -208,7 +208,7 @@ void VehicleController::run_sounds(float throttle, float steering) {
     hold(tyres, running && std::abs(steering) > 0.6f && speed > 35.0f);
     sound(tyres).volume = 0.12f + 0.18f * slip;
     tyre_stream_->pitch = 0.9f + 0.25f * slip;
-    sound(indicator).volume = 0.3f;
+    sound(indicator).volume = 0.6f;
 
     watch_for_stop(speed, dt);
 }

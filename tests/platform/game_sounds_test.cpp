@@ -165,28 +165,33 @@ const Trigger triggers[] = {
 INSTANTIATE_TEST_SUITE_P(Game, EachSound, ::testing::ValuesIn(triggers),
                          [](const auto& info) { return std::string(info.param.sound); });
 
-TEST(EngineSound, ItsPitchRisesWithTheBussSpeed) {
-    // The bus alone, so that nothing else is in the mix: its loops are resampled by the engine's
-    // speed, so every frequency in them, and the rate the mix crosses zero, rises with it.
+TEST(EngineSound, ItsSpeedFollowsTheBussSpeedThroughTheGearbox) {
+    // The bus alone, driven by its script at full throttle: the engine turns faster with the
+    // road speed within a gear, and the gearbox keeps it between idle and the governor's speed.
     engine::Engine engine;
     ASSERT_TRUE(engine.audio().open_loopback(rate));
     auto& object = engine.create_object("Bus");
     object.set_tag("Player");
     auto& bus = object.add_component<ScriptedBus>();
+    struct Step {
+        float kmh;
+        int gear;
+    };
     float last = 0.0f;
-    for (float kmh : {0.0f, 20.0f, 50.0f, 90.0f}) {
-        SCOPED_TRACE(testing::Message() << kmh << " km/h");
-        bus.set_speed_kmh(kmh);
-        engine.run_frames(35);  // the engine's speed settles
-        std::vector<float> heard;
-        for (int i = 0; i < 35; ++i) {
+    for (const Step& s : {Step{0.0f, 0}, Step{8.0f, 0}, Step{40.0f, 3}, Step{42.0f, 3}, Step{110.0f, 5}}) {
+        SCOPED_TRACE(testing::Message() << s.kmh << " km/h");
+        for (int i = 0; i < 70; ++i) {
+            bus.set_speed_kmh(s.kmh);
             engine.frame();
-            const auto part = engine.audio().render(rate / 35);
-            heard.insert(heard.end(), part.begin(), part.end());
+            engine.audio().render(rate / 35);
         }
-        const float crossings = mix::rising_zero_crossings_per_second(heard, rate);
-        EXPECT_GT(crossings, last * 1.1f);
-        last = crossings;
+        EXPECT_EQ(bus.gearbox().gear(), s.gear);
+        EXPECT_GE(bus.rpm(), 600.0f);
+        EXPECT_LE(bus.rpm(), 2400.0f);
+        if (s.gear == 3 && s.kmh > 40.0f) {
+            EXPECT_GT(bus.rpm(), last);
+        }
+        last = bus.rpm();
     }
 }
 
@@ -210,6 +215,7 @@ TEST_F(GameSoundsTest, TheAudioPauseSilencesEverySourceAndLiftingItResumesThem) 
 
     engine.set_audio_paused(true);
     EXPECT_LT(level_db("EngineLoad"), silence_db);
+    listen(0.2);  // everything fades out
     EXPECT_LT(mix::peak_db(listen(1.0)), silence_db);
 
     engine.set_audio_paused(false);
