@@ -62,17 +62,19 @@ void DieselVoice::fill(std::span<float> out, int rate) {
         // The burning charge's rasp: noise that dies within a couple of milliseconds of a firing.
         const float burn = since_ < 0.012f ? strength_ * noise_.white() * std::exp(-since_ / 0.0015f) : 0.0f;
 
-        const float low = b.pipe.run(pulse) + 0.7f * b.low_panel.run(pulse);
+        // The pipe and the low panels carry the beat; the panels higher up and the rasp carry it
+        // to small speakers, and open up with load.
+        const float low = 0.7f * b.pipe.run(pulse) + 0.6f * b.low_panel.run(pulse);
         const float mid = b.panel.run(pulse + 0.3f * burn);
         const float high = b.rasp.run(burn);
-        float v = low + (0.25f + 0.55f * l) * mid + (0.08f + 0.5f * l) * high;
+        float v = low + (0.7f + 0.8f * l) * mid + (0.2f + 1.2f * l) * high;
 
         // The turbo follows load and speed together, and whistles higher as it spins up.
         const float boost = l * std::clamp((rpm_now_ - 600.0f) / 1600.0f, 0.0f, 1.0f);
         turbo_ += (boost - turbo_) * spool;
         v += 0.05f * turbo_ * turbo_ * whine_.sine(2600.0f + 3400.0f * turbo_);
 
-        sample = output_gain * (0.32f + 0.68f * l) * v;
+        sample = output_gain * (0.38f + 0.62f * l) * v;
     }
 }
 

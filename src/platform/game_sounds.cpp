@@ -23,7 +23,7 @@ constexpr double same_moment_seconds = 0.03;
 /// One-shots vary by up to this much in pitch and in level, either way.
 constexpr float pitch_variety = 0.04f;
 constexpr float level_variety = 0.04f;
-constexpr float game_master_gain = 2.4f;
+constexpr float game_master_gain = 2.6f;
 
 ClipRef clip(const char* name, std::vector<float> signal) {
     synth::normalize(signal, peak);
@@ -296,7 +296,7 @@ void play_once(engine::Engine& engine, const ClipRef& clip, float volume) {
 
 void install_click_sound() {
     engine::Button::set_click_sound([](engine::Button& button) {
-        play_once(button.engine(), GameSounds::get().Click, 0.25f);
+        play_once(button.engine(), GameSounds::get().Click, click_volume);
     });
 }
 

@@ -40,6 +40,9 @@ void play_once(engine::Engine& engine, const engine::ClipRef& clip, float volume
 /// level, so no two are the same.
 void play_varied(engine::AudioSource& source, float volume);
 
+/// The interface's click sits this far down: a few LU under the cruising engine.
+inline constexpr float click_volume = 0.08f;
+
 /// Gives every button that makes a sound a click.
 void install_click_sound();
 

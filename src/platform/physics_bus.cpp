@@ -76,9 +76,8 @@ void PhysicsBus::fixed_update() {
     const float moving_the_right_way = input_.reverse ? -forward : forward;
     const float governor = std::clamp((limit - moving_the_right_way) / 10.0f, 0.0f, 1.0f);
     const float pedal = engine_running() ? std::clamp(input_.throttle, 0.0f, 1.0f) : 0.0f;
-    // A gear change dips the pull for a moment.
-    const float force = pedal * engine_force * governor * pull();
-    vehicle_->set_engine_force(input_.reverse ? -force : force);
+    const float pull = pedal * engine_force * governor;
+    vehicle_->set_engine_force(input_.reverse ? -pull : pull);
     // Off the accelerator the engine holds the bus back a little, as a real one does.
     const float engine_braking = input_.throttle > 0.0f ? 0.0f : 0.02f;
     vehicle_->set_brake(std::max(std::clamp(input_.brake, 0.0f, 1.0f), engine_braking) * brake_force);

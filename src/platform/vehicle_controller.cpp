@@ -69,7 +69,7 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         source.stream = horn_stream_;
         source.fade_in_seconds = 0.015f;
         source.fade_out_seconds = 0.07f;
-        source.volume = 0.3f;
+        source.volume = 0.37f;
     } else if (which == tyres) {
         tyre_stream_ = std::make_shared<engine::ClipStream>(bank.Tyres);
         source.stream = tyre_stream_;
@@ -162,8 +162,9 @@ void VehicleController::run_engine(float throttle, float dt) {
         flare_ = std::max(0.0f, flare_ - dt);
     }
     rpm_ = rpm;
-    const float loads[3] = {std::max(idle_load, flare_load), light_load + (1.0f - light_load) * throttle,
-                            off_load_load};
+    // A gear change eases the engine off for a moment.
+    const float pulling = (light_load + (1.0f - light_load) * throttle) * (gearbox_.shifting() ? 0.6f : 1.0f);
+    const float loads[3] = {std::max(idle_load, flare_load), pulling, off_load_load};
     for (int loop : {idle, load, off_load}) {
         if (!sounds_[loop]) continue;
         diesels_[loop]->rpm = rpm_;

@@ -81,8 +81,7 @@ protected:
     void run_sounds(float throttle, float steering);
     /// The bus hit something.
     void knock();
-    /// The share of the engine's pull that reaches the wheels now (a gear change dips it).
-    float pull() const { return gearbox_.pull(); }
+
     /// True while the game clock practically stands (pause, end of a level): nothing revs then.
     bool game_frozen() const;
 

@@ -307,5 +307,23 @@ TEST_F(BusSound, TheDoorsOpenAndCloseDifferentlyAndNoTwoOpeningsAlike) {
     EXPECT_GT(engine::mix::rms_db(close), -50.0f);
 }
 
+TEST_F(BusSound, TheInterfacesClickSitsUnderTheCruisingEngine) {
+    reach(1600.0f, 3, 1.0f);
+    bus->input().throttle = 0.35f;
+    listen(1.0);
+    const double cruising = loudness::ungated(listen(1.0), rate);
+    bus->set_engine_running(false);
+    listen(1.0);
+    play_once(engine, GameSounds::get().Click, click_volume);
+    const auto heard = listen(0.2);
+    // Over the click's own length, from its first sound.
+    std::size_t first = 0;
+    while (first < heard.size() / 2 && std::abs(heard[2 * first]) < 1e-4f) ++first;
+    const std::vector<float> click(heard.begin() + long(2 * first), heard.begin() + long(2 * (first + 1764)));
+    const double clicking = loudness::ungated(click, rate);
+    EXPECT_GE(cruising - clicking, 4.0);
+    EXPECT_LE(cruising - clicking, 8.0);
+}
+
 }  // namespace
 }  // namespace busline

@@ -19,6 +19,7 @@
 #include "src/platform/scripted_bus.hpp"
 #include "src/route/bus_freeze.hpp"
 #include "src/world/day_and_night_control.hpp"
+#include "tests/engine/audio/loudness.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -296,6 +297,33 @@ TEST_F(GameSoundsTest, EverythingAtOnceDoesNotClip) {
     const auto heard = listen(1.5);
     EXPECT_LT(mix::peak_db(heard), -0.5f);
     EXPECT_GT(mix::rms_db(heard), -30.0f);
+}
+
+TEST_F(GameSoundsTest, ACityDriveMixesToPhoneLoudnessWithoutOvershootingTheCeiling) {
+    drive(3);
+    std::vector<float> heard;
+    auto part = [&](double seconds, float throttle, float brake) {
+        bus_input().throttle = throttle;
+        bus_input().brake = brake;
+        const auto more = listen(seconds);
+        heard.insert(heard.end(), more.begin(), more.end());
+    };
+    // Away from the stop, cruise, brake to a stand, a honk while waiting, away again, roll on.
+    part(8.0, 1.0f, 0.0f);
+    part(5.0, 0.4f, 0.0f);
+    part(4.0, 0.0f, 0.7f);
+    part(1.0, 0.0f, 0.0f);
+    engine.input().press(engine::Key::h);
+    part(0.5, 0.0f, 0.0f);
+    engine.input().release(engine::Key::h);
+    part(1.5, 0.0f, 0.0f);
+    part(6.0, 1.0f, 0.0f);
+    part(4.0, 0.0f, 0.0f);
+    const double integrated = loudness::integrated(heard, rate);
+    const double peak = loudness::true_peak_db(heard);
+    EXPECT_GE(integrated, -18.0);
+    EXPECT_LE(integrated, -16.0);
+    EXPECT_LE(peak, -1.0);
 }
 
 }  // namespace
