@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace busline {
@@ -17,6 +18,8 @@ constexpr float strength_jitter = 0.1f;
 /// A firing's pressure pulse: long and soft with no load, short and sharp under it.
 constexpr float soft_pulse_seconds = 0.0040f;
 constexpr float sharp_pulse_seconds = 0.0017f;
+/// The burning charge's rasp dies within a couple of milliseconds of a firing.
+constexpr float burn_seconds = 0.0015f;
 /// How fast speed and load move to what they are asked, per second.
 constexpr float glide_per_second = 60.0f;
 /// The turbo spools up and down over about this long.
@@ -35,6 +38,7 @@ void DieselVoice::new_firing() {
     cylinder_ = (cylinder_ + 1) % cylinders;
     strength_ = cylinder_strength[cylinder_] * (1.0f + strength_jitter * noise_.white());
     since_ = 0.0f;
+    burn_ = strength_;
 }
 
 void DieselVoice::fill(std::span<float> out, int rate) {
@@ -46,6 +50,10 @@ void DieselVoice::fill(std::span<float> out, int rate) {
     const float dt = 1.0f / float(rate);
     const float glide = std::min(1.0f, glide_per_second * dt);
     const float spool = dt / spool_seconds;
+    const float burn_fade = std::exp(-dt / burn_seconds);
+    // The whine's pitch moves slowly: one step of its phasor serves the whole block.
+    const float whine_hz = 2600.0f + 3400.0f * turbo_;
+    const std::complex<float> turn = std::polar(1.0f, 2.0f * pi * whine_hz * dt);
     for (float& sample : out) {
         rpm_now_ += (rpm - rpm_now_) * glide;
         load_now_ += (std::clamp(load, 0.0f, 1.0f) - load_now_) * glide;
@@ -59,8 +67,8 @@ void DieselVoice::fill(std::span<float> out, int rate) {
         since_ += dt;
         const float width = soft_pulse_seconds + (sharp_pulse_seconds - soft_pulse_seconds) * l;
         const float pulse = since_ < width ? strength_ * std::sin(pi * since_ / width) : 0.0f;
-        // The burning charge's rasp: noise that dies within a couple of milliseconds of a firing.
-        const float burn = since_ < 0.012f ? strength_ * noise_.white() * std::exp(-since_ / 0.0015f) : 0.0f;
+        const float burn = burn_ * noise_.white();
+        burn_ *= burn_fade;
 
         // The pipe and the low panels carry the beat; the panels higher up and the rasp carry it
         // to small speakers, and open up with load.
@@ -72,10 +80,12 @@ void DieselVoice::fill(std::span<float> out, int rate) {
         // The turbo follows load and speed together, and whistles higher as it spins up.
         const float boost = l * std::clamp((rpm_now_ - 600.0f) / 1600.0f, 0.0f, 1.0f);
         turbo_ += (boost - turbo_) * spool;
-        v += 0.05f * turbo_ * turbo_ * whine_.sine(2600.0f + 3400.0f * turbo_);
+        whine_ *= turn;
+        v += 0.05f * turbo_ * turbo_ * whine_.imag();
 
         sample = output_gain * (0.38f + 0.62f * l) * v;
     }
+    whine_ /= std::abs(whine_);  // rounding would drift its size
 }
 
 }  // namespace busline

@@ -5,6 +5,7 @@
 /// where they are at every engine speed, so the engine sounds like itself slow and fast; load
 /// makes each firing sharper and louder and spools up a turbo's whine.
 
+#include <complex>
 #include <cstdint>
 #include <optional>
 
@@ -39,11 +40,11 @@ private:
     int rate_ = 0;
     std::optional<Body> body_;
     engine::synth::Noise noise_;
-    engine::synth::Oscillator whine_;
+    std::complex<float> whine_{1.0f, 0.0f};
     float rpm_now_ = 700.0f, load_now_ = 0.35f, turbo_ = 0.0f;
     double phase_ = 0.0;
     /// The firing now: its period's stretch, its strength, seconds since it and its cylinder.
-    float stretch_ = 1.0f, strength_ = 1.0f, since_ = 1.0f;
+    float stretch_ = 1.0f, strength_ = 1.0f, since_ = 1.0f, burn_ = 0.0f;
     int cylinder_ = 0;
 };
 
