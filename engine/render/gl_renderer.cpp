@@ -1,6 +1,8 @@
 #include "engine/render/gl_renderer.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/render/gl.hpp"
@@ -28,7 +30,8 @@ GlRenderer::GlRenderer(ShadowQuality quality)
     : shadow_quality_(chosen(quality)),
       programs_(shadow_quality_ == ShadowQuality::shadow_map),
       scene_(programs_, cache_, shadow_quality_),
-      ui_(programs_) {}
+      ui_(programs_),
+      scaled_(programs_) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -36,8 +39,19 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     frame_width_ = width;
     frame_height_ = height;
-    scene_.draw(engine, width, height);
+    // Below full size the view is drawn into a smaller frame of the screen's shape, stretched over
+    // the screen after: on a phone the pixels are what costs.
+    const float scale = std::clamp(quality_.resolution_scale, 0.25f, 1.0f);
+    const int scaled_width = std::max(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1);
+    const int scaled_height = std::max(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1);
+    const bool scaled = scaled_width < width || scaled_height < height;
+    if (scaled) scaled_.begin(scaled_width, scaled_height);
+    scene_.draw(engine, width, height, quality_);
     stats_ = scene_.stats();
+    if (scaled) {
+        scaled_.present(width, height);
+        ++stats_.draw_calls;
+    }
     cache_.drop_unused();
     render_cpu_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }

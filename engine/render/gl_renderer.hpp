@@ -13,7 +13,9 @@
 /// textures on the GPU), scene_pass (the 3-D view with its shadow and sky) and ui_pass.
 
 #include "engine/render/draw_stats.hpp"
+#include "engine/render/draw_quality.hpp"
 #include "engine/render/gpu_cache.hpp"
+#include "engine/render/scaled_target.hpp"
 #include "engine/render/scene_pass.hpp"
 #include "engine/render/shader_programs.hpp"
 #include "engine/render/ui_pass.hpp"
@@ -35,6 +37,9 @@ public:
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
     /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
     void render(Engine& engine, int width, int height);
+    /// What the next frames' 3-D view costs; the interface is drawn at full size at any quality.
+    void set_quality(const DrawQuality& quality) { quality_ = quality; }
+    const DrawQuality& quality() const { return quality_; }
     /// Draws 2-D quads (pixels, top-left origin) over the frame of the last `render`; a quad with
     /// texture 1 takes its alpha from `font`, uploaded again whenever its revision changes.
     void draw_ui(const UiDrawList& list, const FontAtlas& font);
@@ -56,6 +61,8 @@ private:
     GpuCache cache_;
     ScenePass scene_;
     UiPass ui_;
+    ScaledTarget scaled_;
+    DrawQuality quality_;
 
     int frame_width_ = 0, frame_height_ = 0;
     DrawStats stats_;

@@ -84,6 +84,8 @@ unsigned make_texture(unsigned format, int width, int height, const void* pixels
         glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
         from = level.data();
     }
+    // Back to GL's default, which the rest of the frame may count on.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return texture;
 }
 

@@ -55,10 +55,6 @@ bool outside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float rad
 
 ScenePass::ScenePass(const ShaderPrograms& programs, GpuCache& cache, ShadowQuality quality)
     : programs_(programs), cache_(cache), shadow_quality_(quality) {
-    lamp_count_at_ = uniform_at(programs_.lit, "u_lamp_count");
-    lamp_position_at_ = uniform_at(programs_.lit, "u_lamp_position");
-    lamp_color_at_ = uniform_at(programs_.lit, "u_lamp_color");
-    lamp_direction_at_ = uniform_at(programs_.lit, "u_lamp_direction");
     // Blob shadows keep a one-texel map, so the lit shader's shadow sampler is always complete.
     const int map_size = shadow_quality_ == ShadowQuality::shadow_map ? shadow_map_size : 1;
     glGenTextures(1, &shadow_texture_);
@@ -154,8 +150,11 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) collect(object.child(i), light_found);
 }
-void ScenePass::draw(Engine& engine, int width, int height) {
+
+void ScenePass::draw(Engine& engine, int width, int height, const DrawQuality& quality) {
     stats_ = {};
+    lamps_per_item_ = static_cast<std::size_t>(std::clamp(quality.lamps_per_item, 1, max_lamps));
+    const float scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
     opaque_.clear();
     see_through_.clear();
     sky_items_.clear();
@@ -182,17 +181,22 @@ void ScenePass::draw(Engine& engine, int width, int height) {
     shadow_ready_ = false;
     if (shadow_quality_ == ShadowQuality::shadow_map && !cameras_.empty() && glm::length(lighting_.light_color) > 0.0f)
         draw_shadow_map(*cameras_.front());
-    for (Camera* camera : cameras_) draw_camera(*camera, width, height);
+    for (Camera* camera : cameras_) draw_camera(*camera, width, height, scale);
+    glUseProgram(0);
+    glFrontFace(GL_CCW);
 }
 
-void ScenePass::draw_camera(Camera& camera, int width, int height) {
+void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) {
     const ViewRect& r = camera.rect;
-    const int x = static_cast<int>(std::lround(r.x * static_cast<float>(width)));
-    const int y = static_cast<int>(std::lround(r.y * static_cast<float>(height)));
-    const int w = static_cast<int>(std::lround(r.width * static_cast<float>(width)));
-    const int h = static_cast<int>(std::lround(r.height * static_cast<float>(height)));
-    if (w <= 0 || h <= 0) return;
-    camera.aspect = static_cast<float>(w) / static_cast<float>(h);
+    // The aspect is the screen's, whatever share of it the view is drawn at.
+    const float full_w = std::round(r.width * static_cast<float>(width)), full_h = std::round(r.height * static_cast<float>(height));
+    if (full_w <= 0.0f || full_h <= 0.0f) return;
+    camera.aspect = full_w / full_h;
+    const float scaled_width = static_cast<float>(width) * scale, scaled_height = static_cast<float>(height) * scale;
+    const int x = static_cast<int>(std::lround(r.x * scaled_width));
+    const int y = static_cast<int>(std::lround(r.y * scaled_height));
+    const int w = std::max(static_cast<int>(std::lround(r.width * scaled_width)), 1);
+    const int h = std::max(static_cast<int>(std::lround(r.height * scaled_height)), 1);
 
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -218,20 +222,18 @@ void ScenePass::draw_camera(Camera& camera, int width, int height) {
 }
 
 void ScenePass::set_lighting(const Camera& camera, const View& view) {
-    const unsigned lit = programs_.lit;
-    glUseProgram(lit);
-    glUniform3fv(uniform_at(lit, "u_light_direction"), 1, glm::value_ptr(lighting_.light_direction));
-    glUniform3fv(uniform_at(lit, "u_light_color"), 1, glm::value_ptr(lighting_.light_color));
-    glUniform3fv(uniform_at(lit, "u_ambient"), 1, glm::value_ptr(lighting_.ambient));
-    glUniform1f(uniform_at(lit, "u_ground_occlusion"), lighting_.ground_occlusion);
-    glUniform3fv(uniform_at(lit, "u_camera_position"), 1, glm::value_ptr(view.eye));
+    const LitProgram& lit = programs_.lit;
+    glUseProgram(lit.id);
+    glUniform3fv(lit.light_direction, 1, glm::value_ptr(lighting_.light_direction));
+    glUniform3fv(lit.light_color, 1, glm::value_ptr(lighting_.light_color));
+    glUniform3fv(lit.ambient, 1, glm::value_ptr(lighting_.ambient));
+    glUniform1f(lit.ground_occlusion, lighting_.ground_occlusion);
+    glUniform3fv(lit.camera_position, 1, glm::value_ptr(view.eye));
     // Far things fade into the horizon, where they stand against the sky.
-    glUniform3fv(uniform_at(lit, "u_fog_color"), 1, glm::value_ptr(lighting_.horizon));
-    glUniform2f(uniform_at(lit, "u_fog_range"), fog_start, fog_end);
-    glUniform1i(uniform_at(lit, "u_texture"), 0);
-    glUniform1i(uniform_at(lit, "u_shadow_map"), 1);
-    glUniform1f(uniform_at(lit, "u_shadowed"), shadow_ready_ ? 1.0f : 0.0f);
-    glUniformMatrix4fv(uniform_at(lit, "u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+    glUniform3fv(lit.fog_color, 1, glm::value_ptr(lighting_.horizon));
+    glUniform2f(lit.fog_range, fog_start, fog_end);
+    glUniform1f(lit.shadowed, shadow_ready_ ? 1.0f : 0.0f);
+    glUniformMatrix4fv(lit.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glActiveTexture(GL_TEXTURE0);
@@ -263,14 +265,14 @@ void ScenePass::draw_sky(const View& view) {
     glDepthMask(GL_FALSE);
     glDepthRangef(1.0f, 1.0f);
     glDisable(GL_CULL_FACE);
-    const unsigned sky = programs_.sky;
-    glUseProgram(sky);
+    const SkyProgram& sky = programs_.sky;
+    glUseProgram(sky.id);
     const glm::mat4 turn_only = view.projection * glm::mat4(glm::mat3(view.view));
-    glUniformMatrix4fv(uniform_at(sky, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(turn_only)));
-    glUniform3fv(uniform_at(sky, "u_sky"), 1, glm::value_ptr(lighting_.sky));
-    glUniform3fv(uniform_at(sky, "u_horizon"), 1, glm::value_ptr(lighting_.horizon));
-    glUniform3fv(uniform_at(sky, "u_sun_direction"), 1, glm::value_ptr(lighting_.light_direction));
-    glUniform3fv(uniform_at(sky, "u_sun_color"), 1, glm::value_ptr(lighting_.light_color));
+    glUniformMatrix4fv(sky.inverse_view_projection, 1, GL_FALSE, glm::value_ptr(glm::inverse(turn_only)));
+    glUniform3fv(sky.sky, 1, glm::value_ptr(lighting_.sky));
+    glUniform3fv(sky.horizon, 1, glm::value_ptr(lighting_.horizon));
+    glUniform3fv(sky.sun_direction, 1, glm::value_ptr(lighting_.light_direction));
+    glUniform3fv(sky.sun_color, 1, glm::value_ptr(lighting_.light_color));
     glBindVertexArray(empty_vertex_array_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.draw_calls;
@@ -281,7 +283,7 @@ void ScenePass::draw_sky(const View& view) {
 }
 
 void ScenePass::draw_see_through(const View& view) {
-    glUseProgram(programs_.lit);
+    glUseProgram(programs_.lit.id);
     const glm::vec3 eye = view.eye;
     for (DrawItem& item : see_through_) item.distance = glm::distance(eye, item.world_centre);
     std::stable_sort(see_through_.begin(), see_through_.end(),
@@ -298,23 +300,26 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view)
     const std::array<glm::vec4, 6> planes = view_planes(view.view_projection);
     const glm::vec3 eye = view.eye;
     const unsigned culling_mask = view.culling_mask;
-    glUniformMatrix4fv(uniform_at(programs_.lit, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view.view_projection));
-    const GLint model_at = uniform_at(programs_.lit, "u_model");
-    const GLint normal_at = uniform_at(programs_.lit, "u_normal_matrix");
-    const GLint color_at = uniform_at(programs_.lit, "u_color");
-    const GLint emission_at = uniform_at(programs_.lit, "u_emission");
+    const LitProgram& lit = programs_.lit;
+    glUniformMatrix4fv(lit.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
+    // What the program holds from the item before, so that only what changes is set: the parts
+    // of one object share its placement, and many things share a colour and a texture.
+    const DrawItem* last = nullptr;
     for (const DrawItem& item : items) {
         if (!(item.layers & culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         // Wholly past the end of the fog it would be drawn in the fog's colour alone.
         if (glm::distance(eye, item.world_centre) - item.world_radius > fog_end) continue;
-        const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(normal_at, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform4fv(color_at, 1, glm::value_ptr(item.color));
-        glUniform3fv(emission_at, 1, glm::value_ptr(item.emission));
-        glBindTexture(GL_TEXTURE_2D, item.texture);
+        if (!last || item.model != last->model) {
+            const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniformMatrix3fv(lit.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+        }
+        if (!last || item.color != last->color) glUniform4fv(lit.color, 1, glm::value_ptr(item.color));
+        if (!last || item.emission != last->emission) glUniform3fv(lit.emission, 1, glm::value_ptr(item.emission));
+        if (!last || item.texture != last->texture) glBindTexture(GL_TEXTURE_2D, item.texture);
         use_lamps_reaching(item);
         submit(item);
+        last = &item;
     }
 }
 
@@ -341,9 +346,9 @@ void ScenePass::draw_shadow_map(Camera& camera) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(programs_.depth);
-    glUniformMatrix4fv(uniform_at(programs_.depth, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
-    const GLint model_at = uniform_at(programs_.depth, "u_model");
+    glUseProgram(programs_.depth.id);
+    glUniformMatrix4fv(programs_.depth.view_projection, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+    const GLint model_at = programs_.depth.model;
     const std::array<glm::vec4, 6> planes = view_planes(shadow_matrix_);
     for (const DrawItem& item : opaque_) {
         // What this camera does not draw casts no shadow in its view either.
@@ -368,11 +373,21 @@ void ScenePass::choose_lamps(glm::vec3 eye, std::size_t most) {
 void ScenePass::use_lamps_reaching(const DrawItem& item) {
     // Each pixel pays for every lamp it is given, so an item gets only the chosen lamps whose
     // reach touches it; the others add nothing there.
-    unsigned reaching = 0;
+    // At most lamps_per_item_ of them, the nearest, measured to the edge of their reach.
+    std::array<std::pair<float, std::size_t>, max_lamps> near{};
+    std::size_t found = 0;
     for (std::size_t i = 0; i < chosen_lamps_; ++i) {
         const glm::vec4& lamp = lamps_[i].position_range;
-        if (glm::distance(glm::vec3(lamp), item.world_centre) < lamp.w + item.world_radius) reaching |= 1u << i;
+        const float gap = glm::distance(glm::vec3(lamp), item.world_centre) - lamp.w - item.world_radius;
+        if (gap < 0.0f) near[found++] = {gap, i};
     }
+    if (found > lamps_per_item_) {
+        std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(lamps_per_item_),
+                          near.begin() + static_cast<std::ptrdiff_t>(found));
+        found = lamps_per_item_;
+    }
+    unsigned reaching = 0;
+    for (std::size_t i = 0; i < found; ++i) reaching |= 1u << near[i].second;
     if (reaching == lamps_in_use_) return;
     lamps_in_use_ = reaching;
     std::array<glm::vec4, max_lamps> position{}, color{}, direction{};
@@ -384,18 +399,20 @@ void ScenePass::use_lamps_reaching(const DrawItem& item) {
         direction[count] = lamps_[i].direction_inner;
         ++count;
     }
-    glUniform1i(lamp_count_at_, count);
-    glUniform4fv(lamp_position_at_, max_lamps, glm::value_ptr(position[0]));
-    glUniform4fv(lamp_color_at_, max_lamps, glm::value_ptr(color[0]));
-    glUniform4fv(lamp_direction_at_, max_lamps, glm::value_ptr(direction[0]));
+    const LitProgram& lit = programs_.lit;
+    glUniform1i(lit.lamp_count, count);
+    // Only the lamps the shader reads: the loop stops at the count.
+    if (count == 0) return;
+    glUniform4fv(lit.lamp_position, count, glm::value_ptr(position[0]));
+    glUniform4fv(lit.lamp_color, count, glm::value_ptr(color[0]));
+    glUniform4fv(lit.lamp_direction, count, glm::value_ptr(direction[0]));
 }
 
 void ScenePass::draw_sky_items(const View& view) {
     if (sky_items_.empty()) return;
-    glUseProgram(programs_.plain);
-    glUniformMatrix4fv(uniform_at(programs_.plain, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view.view_projection));
-    glUniform1i(uniform_at(programs_.plain, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    const PlainProgram& plain = programs_.plain;
+    glUseProgram(plain.id);
+    glUniformMatrix4fv(plain.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Well inside the far plane, wherever the camera stands.
@@ -407,9 +424,9 @@ void ScenePass::draw_sky_items(const View& view) {
         for (int i = 0; i < 3; ++i) turn[i] = glm::normalize(turn[i]) * radius;
         glm::mat4 model(turn);
         model[3] = glm::vec4(view.eye, 1.0f);
-        glUniformMatrix4fv(uniform_at(programs_.plain, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4fv(uniform_at(programs_.plain, "u_color"), 1, glm::value_ptr(item.color));
-        glUniform1f(uniform_at(programs_.plain, "u_alpha_only"), cache_.alpha_only(item.texture) ? 1.0f : 0.0f);
+        glUniformMatrix4fv(plain.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniform4fv(plain.color, 1, glm::value_ptr(item.color));
+        glUniform1f(plain.alpha_only, cache_.alpha_only(item.texture) ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         submit(item);
     }
@@ -420,11 +437,11 @@ void ScenePass::draw_blobs(const View& view) {
     if (blobs_.empty()) return;
     const GpuMesh& quad = cache_.upload(blob_mesh_);
     const std::array<glm::vec4, 6> planes = view_planes(view.view_projection);
-    glUseProgram(programs_.plain);
-    glUniformMatrix4fv(uniform_at(programs_.plain, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view.view_projection));
-    glUniform1i(uniform_at(programs_.plain, "u_texture"), 0);
+    const PlainProgram& plain = programs_.plain;
+    glUseProgram(plain.id);
+    glUniformMatrix4fv(plain.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
     const unsigned spot = cache_.texture_for("soft_spot");
-    glUniform1f(uniform_at(programs_.plain, "u_alpha_only"), cache_.alpha_only(spot) ? 1.0f : 0.0f);
+    glUniform1f(plain.alpha_only, cache_.alpha_only(spot) ? 1.0f : 0.0f);
     glBindTexture(GL_TEXTURE_2D, spot);
     glBindVertexArray(quad.vertex_array);
     glEnable(GL_BLEND);
@@ -433,8 +450,8 @@ void ScenePass::draw_blobs(const View& view) {
     for (const Blob& blob : blobs_) {
         const glm::vec3 centre(blob.model[3]);
         if (outside(planes, centre, glm::length(glm::vec3(blob.model[0])) + glm::length(glm::vec3(blob.model[2])))) continue;
-        glUniformMatrix4fv(uniform_at(programs_.plain, "u_model"), 1, GL_FALSE, glm::value_ptr(blob.model));
-        glUniform4f(uniform_at(programs_.plain, "u_color"), 0.0f, 0.0f, 0.0f, blob.strength);
+        glUniformMatrix4fv(plain.model, 1, GL_FALSE, glm::value_ptr(blob.model));
+        glUniform4f(plain.color, 0.0f, 0.0f, 0.0f, blob.strength);
         glDrawElements(GL_TRIANGLES, quad.index_count, quad.short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         ++stats_.draw_calls;
     }

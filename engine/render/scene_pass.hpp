@@ -9,15 +9,16 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/draw_quality.hpp"
 #include "engine/render/draw_stats.hpp"
 #include "engine/render/gpu_cache.hpp"
+#include "engine/render/shader_programs.hpp"
 
 namespace engine {
 
 class Camera;
 class Engine;
 class GameObject;
-struct ShaderPrograms;
 
 /// How the sun casts shadows: a shadow map where the GPU affords a second pass over the scene,
 /// else soft blobs under the objects that ask for them (BlobShadow).
@@ -33,8 +34,10 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame, setting each
-    /// camera's aspect to its viewport's.
-    void draw(Engine& engine, int width, int height);
+    /// camera's aspect to its viewport's; at a resolution scale below 1, into the bottom-left
+    /// share of the framebuffer bound, of the screen's shape. Leaves no program bound and the
+    /// front face as GL's default.
+    void draw(Engine& engine, int width, int height, const DrawQuality& quality);
     /// What the last `draw` handed to the GL.
     const DrawStats& stats() const { return stats_; }
 
@@ -85,7 +88,7 @@ private:
     };
 
     void collect(GameObject& object, bool& light_found);
-    void draw_camera(Camera& camera, int width, int height);
+    void draw_camera(Camera& camera, int width, int height, float scale);
     /// The sun, the ambient light, the fog, the shadow map and the lamps of `camera`'s view.
     void set_lighting(const Camera& camera, const View& view);
     void draw_opaque(const View& view);
@@ -108,8 +111,6 @@ private:
     const ShaderPrograms& programs_;
     GpuCache& cache_;
     ShadowQuality shadow_quality_;
-    /// The lit program's lamp uniforms, set for every item whose lamps differ from the last one's.
-    int lamp_count_at_ = -1, lamp_position_at_ = -1, lamp_color_at_ = -1, lamp_direction_at_ = -1;
     unsigned shadow_texture_ = 0, shadow_framebuffer_ = 0;
     /// From the world to the shadow map's clip space, and whether this frame's map is drawn.
     glm::mat4 shadow_matrix_{1.0f};
@@ -120,6 +121,7 @@ private:
     std::vector<DrawItem> opaque_, see_through_, sky_items_;
     std::vector<Lamp> lamps_;
     std::size_t chosen_lamps_ = 0;
+    std::size_t lamps_per_item_ = max_lamps;
     /// Which of the chosen lamps the shader holds now, a bit each (all ones: not known).
     unsigned lamps_in_use_ = ~0u;
     std::vector<Blob> blobs_;

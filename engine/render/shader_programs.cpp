@@ -235,6 +235,26 @@ void main() {
 )";
 
 
+// One triangle covering the viewport, made from gl_VertexID, showing a smaller frame stretched.
+constexpr const char* present_vertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* present_fragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_frame;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_frame, v_uv);
+}
+)";
+
 /// Every shader's first line is its #version; the array sizes it shares with the renderer follow
 /// it, then `defines`.
 unsigned compile(GLenum stage, const char* source, const std::string& defines) {
@@ -273,24 +293,83 @@ unsigned link(const char* vertex, const char* fragment, const std::string& defin
     throw std::runtime_error(std::string("GlRenderer: a program does not link: ") + log);
 }
 
+int at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+/// Points the sampler `name` of the program in use at texture `unit`.
+void sampler(unsigned program, const char* name, int unit) { glUniform1i(at(program, name), unit); }
+
 }  // namespace
 
 ShaderPrograms::ShaderPrograms(bool shadow_map) {
-    lit = link(lit_vertex, lit_fragment, std::string("#define SHADOW_MAP ") + (shadow_map ? "1" : "0") + "\n");
-    if (shadow_map) depth = link(depth_vertex, depth_fragment);
-    sky = link(sky_vertex, sky_fragment);
-    ui = link(ui_vertex, ui_fragment);
-    plain = link(plain_vertex, plain_fragment);
+    try {
+        build(shadow_map);
+    } catch (...) {
+        release();
+        throw;
+    }
 }
 
-ShaderPrograms::~ShaderPrograms() {
-    glDeleteProgram(lit);
-    glDeleteProgram(sky);
-    glDeleteProgram(ui);
-    glDeleteProgram(plain);
-    glDeleteProgram(depth);
+void ShaderPrograms::build(bool shadow_map) {
+    lit.id = link(lit_vertex, lit_fragment, std::string("#define SHADOW_MAP ") + (shadow_map ? "1" : "0") + "\n");
+    const unsigned l = lit.id;
+    lit.model = at(l, "u_model");
+    lit.view_projection = at(l, "u_view_projection");
+    lit.normal_matrix = at(l, "u_normal_matrix");
+    lit.color = at(l, "u_color");
+    lit.emission = at(l, "u_emission");
+    lit.light_direction = at(l, "u_light_direction");
+    lit.light_color = at(l, "u_light_color");
+    lit.ambient = at(l, "u_ambient");
+    lit.ground_occlusion = at(l, "u_ground_occlusion");
+    lit.camera_position = at(l, "u_camera_position");
+    lit.fog_color = at(l, "u_fog_color");
+    lit.fog_range = at(l, "u_fog_range");
+    lit.shadow_matrix = at(l, "u_shadow_matrix");
+    lit.shadowed = at(l, "u_shadowed");
+    lit.lamp_count = at(l, "u_lamp_count");
+    lit.lamp_position = at(l, "u_lamp_position");
+    lit.lamp_color = at(l, "u_lamp_color");
+    lit.lamp_direction = at(l, "u_lamp_direction");
+    glUseProgram(l);
+    sampler(l, "u_texture", 0);
+    sampler(l, "u_shadow_map", 1);
+
+    if (shadow_map) {
+        depth.id = link(depth_vertex, depth_fragment);
+        depth.model = at(depth.id, "u_model");
+        depth.view_projection = at(depth.id, "u_view_projection");
+    }
+
+    plain.id = link(plain_vertex, plain_fragment);
+    plain.model = at(plain.id, "u_model");
+    plain.view_projection = at(plain.id, "u_view_projection");
+    plain.color = at(plain.id, "u_color");
+    plain.alpha_only = at(plain.id, "u_alpha_only");
+    glUseProgram(plain.id);
+    sampler(plain.id, "u_texture", 0);
+
+    sky.id = link(sky_vertex, sky_fragment);
+    sky.inverse_view_projection = at(sky.id, "u_inverse_view_projection");
+    sky.sky = at(sky.id, "u_sky");
+    sky.horizon = at(sky.id, "u_horizon");
+    sky.sun_direction = at(sky.id, "u_sun_direction");
+    sky.sun_color = at(sky.id, "u_sun_color");
+
+    ui.id = link(ui_vertex, ui_fragment);
+    ui.screen = at(ui.id, "u_screen");
+    glUseProgram(ui.id);
+    sampler(ui.id, "u_font", 0);
+
+    present.id = link(present_vertex, present_fragment);
+    glUseProgram(present.id);
+    sampler(present.id, "u_frame", 0);
+    glUseProgram(0);
 }
 
-int uniform_at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+ShaderPrograms::~ShaderPrograms() { release(); }
+
+void ShaderPrograms::release() {
+    for (unsigned program : {lit.id, depth.id, plain.id, sky.id, ui.id, present.id}) glDeleteProgram(program);
+}
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/render/gl.hpp"
@@ -57,6 +59,38 @@ void UiPass::draw(const UiDrawList& list, const FontAtlas& font, int width, int 
         font_height_ = font.height;
     }
 
+    glBindVertexArray(vertex_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    if (!same_as_last(list)) {
+        upload(list);
+        last_quads_ = list.quads;
+    }
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(programs_.ui.id);
+    glUniform2f(programs_.ui.screen, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_texture_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.draw_calls;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+}
+
+bool UiPass::same_as_last(const UiDrawList& list) const {
+    static_assert(std::is_trivially_copyable_v<UiQuad> && sizeof(UiQuad) == 17 * sizeof(float),
+                  "quads compared byte for byte: no padding");
+    return list.quads.size() == last_quads_.size() &&
+           std::memcmp(list.quads.data(), last_quads_.data(), list.quads.size() * sizeof(UiQuad)) == 0;
+}
+
+void UiPass::upload(const UiDrawList& list) {
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
     vertices.reserve(list.quads.size() * 4 * ui_vertex_floats);
@@ -80,26 +114,9 @@ void UiPass::draw(const UiDrawList& list, const FontAtlas& font, int width, int 
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
 
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(programs_.ui);
-    glUniform2f(uniform_at(programs_.ui, "u_screen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uniform_at(programs_.ui, "u_font"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_texture_);
-    glBindVertexArray(vertex_array_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats.draw_calls;
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
 }
 
 }  // namespace engine

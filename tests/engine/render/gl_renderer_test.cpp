@@ -513,3 +513,84 @@ TEST_F(GlRendererTest, SoftwareGlTakesBlobShadowsAndAShadowMapDarkensWhatLiesUnd
 }
 
 }  // namespace
+
+// Drawn at half size, the view still fills the whole frame, of the screen's shape, while the
+// interface over it keeps its own pixels' edges.
+TEST_F(GlRendererTest, AtAHalfResolutionScaleTheViewFillsTheFrameUnderAFullSizeInterface) {
+    auto& camera = add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    // Where the box's left edge lies along the middle row.
+    auto left_edge = [&](const std::vector<std::uint8_t>& pixels) {
+        int x = 0;
+        while (x < width && !reddish(at(pixels, x, height / 2))) ++x;
+        return x;
+    };
+    const int full_edge = left_edge(draw());
+    renderer->set_quality({0.5f, 8});
+    const auto pixels = draw();
+    EXPECT_NEAR(left_edge(pixels), full_edge, 2);
+    EXPECT_TRUE(reddish(at(pixels, width / 2, height / 2)));
+    EXPECT_TRUE(near(at(pixels, 0, 0), sky_blue, 6));
+    EXPECT_TRUE(near(at(pixels, width - 1, 0), sky_blue, 6));
+    EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / height);
+
+    engine::UiDrawList list;
+    list.quads.push_back({{11, 21}, {51, 41}, {1, 1, 0, 1}});
+    renderer->draw_ui(list, engine::FontAtlas{});
+    const auto with_ui = target->read_pixels();
+    EXPECT_TRUE(near(at(with_ui, 11, 21), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(with_ui, 10, 30), {1, 1, 0, 1}, 60));
+}
+
+// At a low setting a thing is shaded by no more than its nearest lamps, measured to the edge of
+// their reach; the others' light is left out on it.
+TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearestFirst) {
+    add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
+    for (float x : {-4.0f, 12.0f}) {
+        auto& bulb = scene.create_object("Bulb");
+        bulb.transform().local_position = {x, 2, 0};
+        auto& light = bulb.add_component<engine::Light>();
+        light.kind = engine::LightKind::point;
+        light.range = 5.0f;
+        light.intensity = 3.0f;
+    }
+    // 5.2 pixels a metre on the floor, +x to the right.
+    const int near_x = width / 2 - 21, far_x = width / 2 + 62;
+    struct Case {
+        int lamps;
+        bool far_lit;
+    };
+    for (const Case c : {Case{8, true}, Case{2, true}, Case{1, false}}) {
+        renderer->set_quality({1.0f, c.lamps});
+        const auto pixels = draw();
+        EXPECT_GT(at(pixels, near_x, height / 2).r, 60) << c.lamps;
+        EXPECT_EQ(at(pixels, far_x, height / 2).r > 60, c.far_lit) << c.lamps;
+    }
+}
+
+// The interface's quads are uploaded only when they change, and what changed is what shows.
+TEST_F(GlRendererTest, AMovedUiQuadIsDrawnWhereItNowIsAndAnUnchangedOneStays) {
+    add_camera({0, 0, 0});
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    const engine::FontAtlas font;
+    auto frame = [&] {
+        draw();
+        renderer->draw_ui(list, font);
+        return target->read_pixels();
+    };
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    list.quads.front().min = {100, 20};
+    list.quads.front().max = {140, 40};
+    const auto moved = frame();
+    EXPECT_TRUE(near(at(moved, 120, 30), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(moved, 30, 30), {1, 1, 0, 1}, 60));
+    list.quads.push_back({{200, 100}, {220, 110}, {0, 1, 1, 1}});
+    const auto added = frame();
+    EXPECT_TRUE(near(at(added, 120, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(added, 210, 105), {0, 1, 1, 1}));
+}
