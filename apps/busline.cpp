@@ -203,6 +203,7 @@ int play(const Options& options) {
     {
         engine::GlRenderer renderer;
         Game game(open_store, options.scenes);
+        game.probe_quality = true;
         game.engine.audio().open_output();
         game.start("0");
         WindowUser user{game, placement};

@@ -170,6 +170,7 @@ void frame() {
 /// The game on its store, once the store's copies have been read: its first frame and its input.
 void start_game() {
     page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    page.game->probe_quality = true;
     // The browser keeps the audio suspended until the page resumes it on the player's first touch.
     page.game->engine.audio().open_output();
     page.game->start("0");
