@@ -278,7 +278,12 @@ int main() {
     glfwMakeContextCurrent(page.window);
     glfwSetKeyCallback(page.window, on_key);
 
-    page.renderer = std::make_unique<engine::GlRenderer>();
+    std::string problem;
+    page.renderer = engine::GlRenderer::create(problem);
+    if (!page.renderer) {
+        fail("Busline cannot draw in this browser: " + problem);
+        return 1;
+    }
     // The store's durable copy is read first (IndexedDB answers later); the game starts then.
     engine::load_durable_copies(start_game);
     return 0;

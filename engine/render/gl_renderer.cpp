@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/gl_checks.hpp"
 
 namespace engine {
 namespace {
@@ -24,19 +27,44 @@ ShadowQuality chosen(ShadowQuality quality) {
     return software_renderer() ? ShadowQuality::blobs : ShadowQuality::shadow_map;
 }
 
+/// The programs for `quality`; a shadow map's that do not build give way to blob shadows.
+std::unique_ptr<ShaderPrograms> build_programs(ShadowQuality& quality) {
+    if (quality == ShadowQuality::shadow_map) {
+        try {
+            return std::make_unique<ShaderPrograms>(true);
+        } catch (const std::runtime_error& e) {
+            log_line(std::string(e.what()) + "; blob shadows are drawn instead of a shadow map");
+            quality = ShadowQuality::blobs;
+        }
+    }
+    return std::make_unique<ShaderPrograms>(false);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(ShadowQuality quality)
     : shadow_quality_(chosen(quality)),
-      programs_(shadow_quality_ == ShadowQuality::shadow_map),
-      scene_(programs_, cache_, shadow_quality_),
-      ui_(programs_),
-      scaled_(programs_) {}
+      programs_(build_programs(shadow_quality_)),
+      scene_(*programs_, cache_, shadow_quality_),
+      ui_(*programs_),
+      scaled_(*programs_) {
+    check_gl("while the renderer was made");
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, ShadowQuality quality) {
+    try {
+        return std::make_unique<GlRenderer>(quality);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
 
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::render(Engine& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
+    check_gl("before the frame, outside the renderer");
     frame_width_ = width;
     frame_height_ = height;
     // Below full size the view is drawn into a smaller frame of the screen's shape, stretched over
@@ -47,10 +75,12 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const bool scaled = scaled_width < width || scaled_height < height;
     if (scaled) scaled_.begin(scaled_width, scaled_height);
     scene_.draw(engine, width, height, quality_);
+    check_gl("in the scene pass");
     stats_ = scene_.stats();
     if (scaled) {
         scaled_.present(width, height);
         ++stats_.draw_calls;
+        check_gl("stretching the scaled view over the frame");
     }
     cache_.drop_unused();
     render_cpu_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -65,6 +95,7 @@ void GlRenderer::draw_ui(const UiDrawList& list, const FontAtlas& font) {
         frame_height_ = viewport[3];
     }
     ui_.draw(list, font, frame_width_, frame_height_, stats_);
+    check_gl("in the interface pass");
 }
 
 }  // namespace engine

@@ -10,9 +10,19 @@
 /// material colour × vertex colour × texture. Then, optionally, `draw_ui` over the whole frame.
 ///
 /// The work is split by what it does: shader_programs (the GLSL programs), gpu_cache (meshes and
-/// textures on the GPU), scene_pass (the 3-D view with its shadow and sky) and ui_pass.
+/// textures on the GPU), scene_pass (the 3-D view with its shadow and sky), scaled_target (the
+/// view drawn smaller and stretched) and ui_pass.
+///
+/// GL state: each pass sets what it draws with (viewport, scissor, depth, culling, blending,
+/// program, textures at units 0 and 1, vertex array) and leaves no program, no vertex array and
+/// GL's default front face and unpack alignment behind; the framebuffer bound when `render` is
+/// called is bound again when it returns. In builds that test or debug, GL errors are looked
+/// for before the frame and after each pass (see gl_checks.hpp).
 
 #include "engine/render/draw_stats.hpp"
+#include <memory>
+#include <string>
+
 #include "engine/render/draw_quality.hpp"
 #include "engine/render/gpu_cache.hpp"
 #include "engine/render/scaled_target.hpp"
@@ -28,8 +38,13 @@ class Engine;
 class GlRenderer {
 public:
     /// Needs a current GLES 3.0 context, which must outlive the renderer. `automatic` takes blob
-    /// shadows under software GL and a shadow map anywhere else.
+    /// shadows under software GL and a shadow map anywhere else. Where the shadow map's programs
+    /// do not build, the log says so once and blob shadows are drawn; where the others do not,
+    /// it throws std::runtime_error with the driver's log.
     explicit GlRenderer(ShadowQuality quality = ShadowQuality::automatic);
+    /// The renderer, or null with `error` saying why there can be none: what a front end calls,
+    /// to say so and stop.
+    static std::unique_ptr<GlRenderer> create(std::string& error, ShadowQuality quality = ShadowQuality::automatic);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -57,7 +72,7 @@ public:
 
 private:
     ShadowQuality shadow_quality_;
-    ShaderPrograms programs_;
+    std::unique_ptr<ShaderPrograms> programs_;
     GpuCache cache_;
     ScenePass scene_;
     UiPass ui_;

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/gl_checks.hpp"
 #include "engine/render/shader_programs.hpp"
 
 namespace engine {
@@ -181,6 +182,7 @@ void ScenePass::draw(Engine& engine, int width, int height, const DrawQuality& q
     shadow_ready_ = false;
     if (shadow_quality_ == ShadowQuality::shadow_map && !cameras_.empty() && glm::length(lighting_.light_color) > 0.0f)
         draw_shadow_map(*cameras_.front());
+    check_gl("in the shadow map's pass");
     for (Camera* camera : cameras_) draw_camera(*camera, width, height, scale);
     glUseProgram(0);
     glFrontFace(GL_CCW);

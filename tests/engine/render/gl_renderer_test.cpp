@@ -15,6 +15,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/gl_checks.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
 
@@ -593,4 +594,51 @@ TEST_F(GlRendererTest, AMovedUiQuadIsDrawnWhereItNowIsAndAnUnchangedOneStays) {
     const auto added = frame();
     EXPECT_TRUE(near(at(added, 120, 30), {1, 1, 0, 1}));
     EXPECT_TRUE(near(at(added, 210, 105), {0, 1, 1, 1}));
+}
+
+// A GL error is looked for before the frame and after each pass: one left by someone else is
+// named as such, once, and the frames after draw as before.
+TEST_F(GlRendererTest, AGlErrorLeftBeforeTheFrameIsReportedOnceAsNotTheRenderersOwn) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    glEnable(0x1234);
+    try {
+        renderer->render(scene, width, height);
+        ADD_FAILURE() << "no error reported";
+    } catch (const engine::GlError& e) {
+        EXPECT_NE(std::string(e.what()).find("before the frame"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("invalid enum"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2)));
+}
+
+// Behind the renderer's passes GL's state is as the renderer's header says: no program or
+// vertex array bound, the default front face and unpack alignment, the framebuffer bound before.
+TEST_F(GlRendererTest, NoPassLeavesItsProgramFrontFaceOrUnpackAlignmentBehind) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1});
+    box.get_component<engine::Renderer>()->material()->main_texture = engine::texture("grass");
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    GLint framebuffer_before = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_before);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer->set_quality({scale, 8});
+        renderer->render(scene, width, height);
+        renderer->draw_ui(list, engine::FontAtlas{2, 2, {255, 255, 255, 255}, static_cast<int>(scale * 10)});
+        GLint program = -1, vertex_array = -1, front = 0, alignment = 0, framebuffer = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(program, 0);
+        EXPECT_EQ(vertex_array, 0);
+        EXPECT_EQ(front, GL_CCW);
+        EXPECT_EQ(alignment, 4);
+        EXPECT_EQ(framebuffer, framebuffer_before);
+    }
 }
