@@ -18,6 +18,7 @@
 #include "engine/render/gl_checks.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
+#include "engine/render/procedural_textures.hpp"
 
 namespace {
 
@@ -230,10 +231,13 @@ TEST_F(GlRendererTest, TexturesComeByNameAndAMissingOneIsWhite) {
     material.main_texture = engine::texture("no such texture");
     const Rgb plain = at(draw(), width / 2, height / 2);
     EXPECT_TRUE(plain.r > 250 && plain.g > 250 && plain.b > 250);
-    material.main_texture = engine::texture("grass");
-    const Rgb grass = at(draw(), width / 2, height / 2);
-    EXPECT_GT(grass.g, grass.r);
-    EXPECT_GT(grass.g, grass.b);
+    engine::register_texture("test_green", [](int w, int h) {
+        return engine::paint(w, h, [](float, float) { return glm::vec3(0.2f, 0.8f, 0.1f); });
+    });
+    material.main_texture = engine::texture("test_green");
+    const Rgb green = at(draw(), width / 2, height / 2);
+    EXPECT_GT(green.g, green.r);
+    EXPECT_GT(green.g, green.b);
 }
 
 TEST_F(GlRendererTest, FarThingsFadeIntoTheHorizon) {
@@ -619,7 +623,8 @@ TEST_F(GlRendererTest, NoPassLeavesItsProgramFrontFaceOrUnpackAlignmentBehind) {
     add_camera({0, 0, 0});
     add_light();
     auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1});
-    box.get_component<engine::Renderer>()->material()->main_texture = engine::texture("grass");
+    // A texture made with mipmaps, uploaded with its own unpack alignment.
+    box.get_component<engine::Renderer>()->material()->main_texture = engine::texture("soft_spot");
     engine::UiDrawList list;
     list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
     GLint framebuffer_before = 0;
