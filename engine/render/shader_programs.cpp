@@ -94,6 +94,11 @@ void main() {
         // Mostly on what faces the lamp; a little all round, so a pool of light reads as one.
         light += u_lamp_color[i].rgb * (fall * fall * cone * (0.25 + 0.75 * max(dot(n, l), 0.0)));
     }
+    // Light past a knee gives less and less, up to a bound: the scaling below would otherwise
+    // push a dark leaf in the headlights to its hue at full strength, a neon green.
+    float strongest = max(max(light.r, light.g), max(light.b, 0.0001));
+    float past = max(strongest - 1.2, 0.0);
+    light *= (strongest - past + 0.6 * (1.0 - exp(-past / 0.6))) / strongest;
     vec3 lit = base.rgb * light;
     // Too bright to show, a colour is scaled down as a whole rather than clipped channel by
     // channel: a near wall in strong lamplight shows its own colour, lit, not a white glare.

@@ -404,6 +404,26 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     EXPECT_NEAR(unlit.r, dark.r, 2);
 }
 
+// A dark leaf in strong lamplight is lit, its colour kept, but stays a leaf's colour: not pushed
+// to its hue at full strength, as a neon green would be.
+TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFullStrength) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, 0, 8}, {3, 3, 1}, {0.15f, 0.35f, 0.1f, 1});
+    const Rgb dark = at(draw(), width / 2, height / 2);
+    auto& bulb = scene.create_object("Bulb");
+    bulb.transform().local_position = {0, 0, 5};
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 20.0f;
+    light.intensity = 40.0f;
+    const Rgb lit = at(draw(), width / 2, height / 2);
+    EXPECT_GT(lit.g, dark.g + 60);
+    EXPECT_LT(lit.g, 200);
+    EXPECT_NEAR(lit.r, lit.g * 0.15 / 0.35, 6);
+    EXPECT_NEAR(lit.b, lit.g * 0.1 / 0.35, 6);
+}
+
 // Each drawn thing is given only the lamps that reach it: whatever was drawn before, a lamp lights
 // what it reaches (even near the edge of a big floor) and nothing beyond its reach.
 TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore) {
