@@ -261,7 +261,8 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     shared.reset();
     draw();
     EXPECT_EQ(renderer->cached_meshes(), 1u);
-    EXPECT_EQ(renderer->draw_calls(), 4);
+    // The sky, and the three alike boxes in one instanced draw.
+    EXPECT_EQ(renderer->draw_calls(), 2);
     for (std::size_t i = 0; i < scene.root_count(); ++i)
         if (auto* filter = scene.root(i).get_component<engine::MeshFilter>()) filter->mesh.reset();
     draw();
@@ -402,6 +403,56 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     const Rgb unlit = at(draw(), width / 2, height / 2);
     EXPECT_NEAR(unlit.b, dark.b, 2);
     EXPECT_NEAR(unlit.r, dark.r, 2);
+}
+
+// Things drawn alike (one mesh, texture, colour and the same lamps) are drawn together, each at
+// its own place and turn; a different colour, or a lamp reaching one of them, draws it apart.
+TEST_F(GlRendererTest, ThingsDrawnAlikeAreOneInstancedDrawEachInItsPlace) {
+    add_camera({0, 0, 0});
+    add_light();
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    const auto box = std::make_shared<engine::MeshData>(engine::make_box({1, 1, 1}));
+    const auto red = engine::make_material("Red");
+    red->color = {1, 0, 0, 1};
+    std::vector<engine::GameObject*> boxes;
+    for (float x : {-2.5f, 0.0f, 2.5f}) {
+        auto& object = scene.create_object("Alike");
+        object.transform().local_position = {x, 0, 6};
+        object.transform().local_rotation = glm::angleAxis(glm::radians(20.0f * x), glm::vec3(0, 1, 0));
+        object.add_component<engine::MeshFilter>().mesh = box;
+        object.add_component<engine::Renderer>().materials = {red};
+        boxes.push_back(&object);
+    }
+    // Pixels in the middle of the left, middle and right box.
+    const int xs[] = {width / 2 - 67, width / 2, width / 2 + 67};
+    auto all_red = [&](const std::vector<std::uint8_t>& pixels) {
+        for (int x : xs)
+            if (!reddish(at(pixels, x, height / 2))) return false;
+        return true;
+    };
+    const auto pixels = draw();
+    EXPECT_TRUE(all_red(pixels));
+    EXPECT_FALSE(reddish(at(pixels, width / 2 - 33, height / 2))) << "between the boxes";
+    EXPECT_EQ(renderer->draw_calls(), 1 + 1);
+
+    auto blue = engine::make_material("Blue");
+    blue->color = {0, 0, 1, 1};
+    boxes[1]->get_component<engine::Renderer>()->materials = {blue};
+    const auto apart = draw();
+    EXPECT_TRUE(reddish(at(apart, xs[0], height / 2)) && reddish(at(apart, xs[2], height / 2)));
+    EXPECT_GT(at(apart, xs[1], height / 2).b, 100);
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+
+    boxes[1]->get_component<engine::Renderer>()->materials = {red};
+    auto& bulb = scene.create_object("Bulb");
+    bulb.transform().local_position = {2.5f, 0, 4.5f};
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 1.5f;
+    light.intensity = 3.0f;
+    const auto lamp = draw();
+    EXPECT_TRUE(all_red(lamp));
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
 }
 
 // A dark leaf in strong lamplight is lit, its colour kept, but stays a leaf's colour: not pushed
