@@ -1,10 +1,12 @@
 #include "apps/sim/run.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
@@ -18,13 +20,29 @@ namespace busline::sim {
 static_assert(max_step_seconds / engine::Engine::default_frame_time < double(max_step_frames),
               "the longest wait must fit into the frames a step may play");
 
+namespace {
+
+/// A fresh folder of its own for one run's store, in the system's folder for temporary files.
+std::filesystem::path scratch_folder() {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    // Never the current folder, nor a folder another run could share.
+    if (ec || temp.empty())
+        throw SetupError("no folder for temporary files (" + (ec ? ec.message() : std::string("none named")) +
+                         "); set TMPDIR to one, or give --data DIR");
+    std::string pattern = (temp / "busline-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw SetupError("cannot make a temporary folder in \"" + temp.string() + "\" (" +
+                         std::error_code(errno, std::system_category()).message() +
+                         "); set TMPDIR to a folder that takes files, or give --data DIR");
+    return pattern;
+}
+
+}  // namespace
+
 Run::Run(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
-    data_dir = options.data_dir;
-    if (data_dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "busline-sim-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) data_dir = made;
-        own_data_dir = true;
-    }
+    data_dir = options.data_dir.empty() ? scratch_folder() : options.data_dir;
+    own_data_dir = options.data_dir.empty();
     log_sink = engine::add_log_sink([this](std::string_view l) {
         log_lines.emplace_back(l);
         trace("log: " + std::string(l));
@@ -80,7 +98,9 @@ void Run::trace(const std::string& what) {
 
 void Run::fail(const std::string& message) {
     ++failures;
-    out << scenario->file << ':' << line << ": " << message << '\n';
+    out << scenario->file;
+    if (line > 0) out << ':' << line;
+    out << ": " << message << '\n';
 }
 
 bool Run::running() {

@@ -54,7 +54,7 @@ struct Run {
     void shut_down();
 
     void trace(const std::string& what);
-    /// Reports a miss or a step error at the present line.
+    /// Reports a miss or a step error at the present line (the file's when no step runs yet).
     void fail(const std::string& message);
     /// Whether a scene has been started; a miss when not.
     bool running();

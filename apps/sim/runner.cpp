@@ -39,6 +39,8 @@ const Language& Runner::language() {
 int Runner::run(const Scenario& scenario) {
     Run& r = *impl_;
     r.scenario = &scenario;
+    // A scenario that checks nothing would pass for ever.
+    if (scenario.steps.empty()) r.fail("the scenario has no steps");
     for (const Step& step : scenario.steps) {
         r.line = step.line;
         step_table().at(step.command).carry_out(r, step.args);
