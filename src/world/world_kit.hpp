@@ -104,5 +104,6 @@ struct RoadGraph;
 void build_roads(WorldBuild& build, const RoadGraph& graph);
 void build_town(WorldBuild& build, const RoadGraph& graph);
 void build_nature(WorldBuild& build, const RoadGraph& graph);
+void build_street_life(WorldBuild& build, const RoadGraph& graph);
 
 }  // namespace busline::world
