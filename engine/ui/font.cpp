@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -73,9 +74,13 @@ std::string Font::default_icon_path(const std::string& installed_copy) {
 namespace {
 
 bool read_font(const std::string& path, std::vector<unsigned char>& data, stbtt_fontinfo& info) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), {});
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return false;
     const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     return offset >= 0 && stbtt_InitFont(&info, data.data(), offset);
 }
@@ -179,7 +184,9 @@ bool take(const std::string& in, std::size_t& at, T& value) {
 GlyphSetRef read_cached(const std::filesystem::path& file, std::uint64_t key, std::size_t count) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = std::move(whole).str();
     auto set = std::make_shared<Font::GlyphSet>();
     std::size_t at = 0;
     std::uint64_t stored_key = 0;
