@@ -171,7 +171,7 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     body.transform().local_rotation = yaw(-35.0f);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
     // Each stand shows its bus's own model: garage index k drives the bus of the same index.
-    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::metro, world::BusShape::coach,
+    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::articulated, world::BusShape::coach,
                                           world::BusShape::double_decker};
     add_showroom_bus(body, shapes[static_cast<std::size_t>(k) % std::size(shapes)], paint);
     return bus;
