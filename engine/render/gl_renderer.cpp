@@ -685,7 +685,14 @@ void GlRenderer::render(Core& engine, int width, int height) {
     render_cpu_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int width, int height) {
+void GlRenderer::draw_camera(Camera& camera, const SceneLighting& scene_lighting, int width, int height) {
+    SceneLighting lighting = scene_lighting;
+    if (camera.plan_view) {
+        // Noon's light from high up and a little aside, so that walls still read apart from roofs.
+        lighting.light_direction = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+        lighting.light_color = glm::vec3(0.85f);
+        lighting.ambient = glm::vec3(0.45f, 0.45f, 0.5f);
+    }
     const ViewRect& r = camera.rect;
     const int x = static_cast<int>(std::lround(r.x * static_cast<float>(width)));
     const int y = static_cast<int>(std::lround(r.y * static_cast<float>(height)));
@@ -713,10 +720,12 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glUniform3fv(at(lit_program_, "u_camera_position"), 1, glm::value_ptr(eye));
     // Far things fade into the horizon, where they stand against the sky.
     glUniform3fv(at(lit_program_, "u_fog_color"), 1, glm::value_ptr(lighting.horizon));
-    glUniform2f(at(lit_program_, "u_fog_range"), fog_start, fog_end);
+    if (camera.plan_view) glUniform2f(at(lit_program_, "u_fog_range"), fog_end * 10.0f, fog_end * 20.0f);
+    else glUniform2f(at(lit_program_, "u_fog_range"), fog_start, fog_end);
     glUniform1i(at(lit_program_, "u_texture"), 0);
     glUniform1i(at(lit_program_, "u_shadow_map"), 1);
-    glUniform1f(at(lit_program_, "u_shadowed"), shadow_ready_ ? 1.0f : 0.0f);
+    // The shadow map holds the sun's shadows, not those of a plan's noon.
+    glUniform1f(at(lit_program_, "u_shadowed"), shadow_ready_ && !camera.plan_view ? 1.0f : 0.0f);
     glUniformMatrix4fv(at(lit_program_, "u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
