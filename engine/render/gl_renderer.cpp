@@ -12,7 +12,8 @@
 #include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
+#include "engine/render/scene_view.hpp"
 #include "engine/render/gl.hpp"
 #include "engine/render/procedural_textures.hpp"
 
@@ -639,7 +640,7 @@ void GlRenderer::collect(GameObject& object, SceneLighting& lighting, bool& ligh
     for (std::size_t i = 0; i < object.child_count(); ++i) collect(object.child(i), lighting, light_found);
 }
 
-void GlRenderer::render(Engine& engine, int width, int height) {
+void GlRenderer::render(Core& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     draw_calls_ = 0;
     triangles_ = 0;
@@ -652,7 +653,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     blobs_.clear();
     cameras_.clear();
 
-    const RenderSettings& settings = engine.render_settings();
+    const RenderSettings& settings = engine.service<RenderSettings>();
     SceneLighting lighting;
     lighting.ambient = rgb(settings.ambient);
     lighting.sky = (settings.skybox ? rgb(settings.skybox->color) : default_sky) * rgb(settings.sky_tint);

@@ -26,7 +26,7 @@
 namespace engine {
 
 class Camera;
-class Engine;
+class Core;
 class GameObject;
 
 /// How the sun casts shadows: a shadow map where the GPU affords a second pass over the scene,
@@ -44,7 +44,7 @@ public:
 
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
     /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
-    void render(Engine& engine, int width, int height);
+    void render(Core& engine, int width, int height);
     /// Draws 2-D quads (pixels, top-left origin) over the frame of the last `render`; a quad with
     /// texture 1 takes its alpha from `font`, uploaded again whenever its revision changes.
     void draw_ui(const UiDrawList& list, const FontAtlas& font);

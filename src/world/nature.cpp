@@ -90,7 +90,7 @@ void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {
     const glm::vec2 across{along.y, -along.x};
     const Rect house{centre, along, 5.5f, 4.5f};
     const Rect barn{centre + across * 16.0f, along, 9.0f, 6.0f};
-    if (build.free(house.grown(2.0f), 10.0f)) building(build, house, 2, false, true);
+    if (build.free(house.grown(2.0f), 10.0f)) building(build, house, {.floors = 2, .pitched = true});
     if (!build.free(barn.grown(2.0f), 10.0f)) return;
     // The barn: red walls, no windows.
     const bool snow = build.plan.environment == zo_EName::Snow;

@@ -290,6 +290,19 @@ BusModel bus_model(BusShape shape, glm::vec4 livery) {
     return model;
 }
 
+MeshData standing_bus(BusShape shape, glm::vec4 livery) {
+    const BusModel model = bus_model(shape, livery);
+    MeshData bus = model.body;
+    const glm::mat4 here(1.0f);
+    engine::append_mesh(bus, model.cabin, here);
+    engine::append_mesh(bus, bus_glass(shape, {GlassPart::pane}), here, tinted_glass);
+    for (const glm::vec3 hub : model.wheel_hubs) engine::append_mesh(bus, model.wheel, glm::translate(here, hub));
+    for (const glm::vec3 leaf : model.door_leaves) engine::append_mesh(bus, model.door_leaf, glm::translate(here, leaf));
+    engine::append_mesh(bus, model.headlamps, here, white);
+    engine::append_mesh(bus, model.tail_lamps, here, {0.6f, 0.06f, 0.05f, 1.0f});
+    return bus;
+}
+
 CarModel car_model(CarKind kind, glm::vec4 paint) {
     struct Size {
         float length, width, body_height, cabin_height, cabin_front, cabin_rear, wheel_base;

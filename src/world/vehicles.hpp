@@ -60,6 +60,10 @@ BusModel bus_model(BusShape shape, glm::vec4 livery);
 /// The glass of that bus, laid out as `glass`: one mesh part per entry, in its order.
 engine::MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass);
 
+/// The bus of `shape` in `livery` as one mesh, its glass tinted and its wheels in place, for a bus
+/// that only stands and shows (an icon, a bus parked in the garage).
+engine::MeshData standing_bus(BusShape shape, glm::vec4 livery);
+
 /// The traffic cars' kinds.
 enum class CarKind { saloon, hatchback, van };
 

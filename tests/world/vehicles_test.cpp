@@ -6,6 +6,7 @@
 #include <set>
 
 #include "src/world/vehicles.hpp"
+#include "tests/support/mesh_checks.hpp"
 
 namespace busline::world {
 namespace {
@@ -49,6 +50,16 @@ TEST(BusModels, TheGlassHasOnePartPerMaterialOfItsLayoutInOrder) {
         // The panes are the biggest part: the windows all round.
         const std::size_t pane_end = c.pane + 1 < glass.parts.size() ? glass.parts[c.pane + 1] : glass.indices.size();
         EXPECT_GT(pane_end - glass.parts[c.pane], 20u);
+    }
+}
+
+TEST(BusModels, AStandingBusIsOneWellFormedMeshOnTheGround) {
+    for (BusShape shape : {BusShape::city, BusShape::metro, BusShape::coach, BusShape::double_decker}) {
+        const engine::MeshData bus = standing_bus(shape, glm::vec4(1.0f));
+        test_support::expect_well_formed(bus, "standing bus");
+        const engine::Bounds box = engine::mesh_bounds(bus);
+        EXPECT_NEAR(box.min.y, 0.0f, 1e-3f) << "on its wheels";
+        EXPECT_NEAR(box.max.y, bus_model(shape, glm::vec4(1.0f)).height, 0.3f);
     }
 }
 
