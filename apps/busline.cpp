@@ -38,6 +38,7 @@
 namespace {
 
 using busline::app::frame_time;
+using busline::app::frames_in;
 using busline::app::Game;
 
 constexpr const char* usage =
@@ -124,7 +125,7 @@ int screenshot(const Options& options) {
     frame();
     for (const auto& tap : options.taps) {
         const std::string& name = tap.name;
-        for (double t = 0.0; t < tap.wait; t += frame_time) frame();
+        for (int n = frames_in(tap.wait); n > 0; --n) frame();
         if (!tap.other.empty()) {
             auto* a = game.engine.find(name);
             auto* b = game.engine.find(tap.other);
@@ -140,9 +141,7 @@ int screenshot(const Options& options) {
         }
         auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
-        for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
-             waited += frame_time)
-            frame();
+        for (int n = frames_in(max_tap_wait); control && !game.pointer.reachable(*control) && n > 0; --n) frame();
         if (!control || !game.pointer.tap(*control)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
@@ -159,7 +158,7 @@ int screenshot(const Options& options) {
         }
         driven->hold_speed_kmh(*options.drive);
     }
-    for (double t = 0.0; t < options.after; t += frame_time) frame();
+    for (int n = frames_in(options.after); n > 0; --n) frame();
     if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;

@@ -2,6 +2,7 @@
 /// The game as both front ends run it, the desktop window and the browser page: the engine on
 /// the player's store, the scenes, the font and the fingers, and one drawn frame.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ private:
 
 /// Screenshots play frames of this length: the 35 frames a second the game asks for.
 inline constexpr double frame_time = 1.0 / 35.0;
+
+/// The whole frames that play `seconds`, as the scenario runner's waits count them: 2 s are 70
+/// frames. Counted, not summed: adding up frame times drifts a frame over.
+inline int frames_in(double seconds) { return static_cast<int>(std::ceil(seconds / frame_time - 1e-9)); }
 
 struct Game {
     /// The game's diagnostic log where the player can look (standard error; the browser's

@@ -62,7 +62,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, ShadowQuality
 
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::render(Engine& engine, int width, int height) {
+void GlRenderer::render(Core& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     check_gl("before the frame, outside the renderer");
     frame_width_ = width;

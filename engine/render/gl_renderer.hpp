@@ -33,7 +33,7 @@
 
 namespace engine {
 
-class Engine;
+class Core;
 
 class GlRenderer {
 public:
@@ -51,7 +51,7 @@ public:
 
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
     /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
-    void render(Engine& engine, int width, int height);
+    void render(Core& engine, int width, int height);
     /// What the next frames' 3-D view costs; the interface is drawn at full size at any quality.
     void set_quality(const DrawQuality& quality) { quality_ = quality; }
     const DrawQuality& quality() const { return quality_; }

@@ -9,7 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
+#include "engine/render/scene_view.hpp"
 #include "engine/render/gl.hpp"
 #include "engine/render/gl_checks.hpp"
 #include "engine/render/shader_programs.hpp"
@@ -154,7 +155,7 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
     for (std::size_t i = 0; i < object.child_count(); ++i) collect(object.child(i), light_found);
 }
 
-void ScenePass::draw(Engine& engine, int width, int height, const DrawQuality& quality) {
+void ScenePass::draw(Core& engine, int width, int height, const DrawQuality& quality) {
     stats_ = {};
     lamps_per_item_ = static_cast<std::size_t>(std::clamp(quality.lamps_per_item, 1, max_lamps));
     const float scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
@@ -165,7 +166,7 @@ void ScenePass::draw(Engine& engine, int width, int height, const DrawQuality& q
     blobs_.clear();
     cameras_.clear();
 
-    const RenderSettings& settings = engine.render_settings();
+    const RenderSettings& settings = engine.service<RenderSettings>();
     lighting_ = {};
     lighting_.ambient = rgb(settings.ambient);
     lighting_.sky = (settings.skybox ? rgb(settings.skybox->color) : default_sky) * rgb(settings.sky_tint);

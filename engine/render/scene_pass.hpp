@@ -18,7 +18,7 @@
 namespace engine {
 
 class Camera;
-class Engine;
+class Core;
 class GameObject;
 
 /// How the sun casts shadows: a shadow map where the GPU affords a second pass over the scene,
@@ -38,7 +38,7 @@ public:
     /// camera's aspect to its viewport's; at a resolution scale below 1, into the bottom-left
     /// share of the framebuffer bound, of the screen's shape. Leaves no program bound and the
     /// front face as GL's default.
-    void draw(Engine& engine, int width, int height, const DrawQuality& quality);
+    void draw(Core& engine, int width, int height, const DrawQuality& quality);
     /// What the last `draw` handed to the GL.
     const DrawStats& stats() const { return stats_; }
 

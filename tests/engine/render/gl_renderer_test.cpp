@@ -313,6 +313,9 @@ TEST_F(GlRendererTest, PixelsGoToAPngFile) {
     std::filesystem::remove(path);
     EXPECT_FALSE(engine::write_png(path.string(), width, height, {1, 2, 3}, error));
     EXPECT_NE(error.find("RGBA"), std::string::npos);
+    // A device that takes no bytes, as a full disk: the write is said to have failed.
+    EXPECT_FALSE(engine::write_png("/dev/full", width, height, pixels, error));
+    EXPECT_EQ(error, "write_png: cannot write '/dev/full' (No space left on device)");
 }
 
 TEST(Offscreen, WithoutADisplayItSaysSoInsteadOfCrashing) {
