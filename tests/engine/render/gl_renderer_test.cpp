@@ -58,6 +58,16 @@ protected:
         object.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
         object.add_component<engine::Light>();
     }
+    /// A point light at `position`.
+    engine::Light& add_bulb(glm::vec3 position, float range, float intensity) {
+        auto& bulb = scene.create_object("Bulb");
+        bulb.transform().local_position = position;
+        auto& light = bulb.add_component<engine::Light>();
+        light.kind = engine::LightKind::point;
+        light.range = range;
+        light.intensity = intensity;
+        return light;
+    }
     engine::GameObject& add_box(glm::vec3 position, glm::vec3 size, engine::Color color,
                                 const engine::Shader* shader = engine::find_shader("Diffuse")) {
         auto& object = scene.create_object("Box");
@@ -367,12 +377,8 @@ TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSay
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {1, 1, 1, 1});
     const int dark = at(draw(), width / 2, height / 2).r;
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 6.0f;
-    light.intensity = 2.0f;
+    auto& light = add_bulb({0, 0, 5}, 6.0f, 2.0f);
+    auto& bulb = light.game_object();
     EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
     // A spot turned away lights nothing there.
     light.kind = engine::LightKind::spot;
@@ -392,12 +398,7 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {0.3f, 0.5f, 0.9f, 1});
     const Rgb dark = at(draw(), width / 2, height / 2);
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 20.0f;
-    light.intensity = 40.0f;
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
     const Rgb lit = at(draw(), width / 2, height / 2);
     EXPECT_GT(lit.b, 250);
     EXPECT_NEAR(lit.r, 255 * 0.3 / 0.9, 6);
@@ -447,12 +448,7 @@ TEST_F(GlRendererTest, ThingsDrawnAlikeAreOneInstancedDrawEachInItsPlace) {
     EXPECT_EQ(renderer->draw_calls(), 1 + 2);
 
     boxes[1]->get_component<engine::Renderer>()->materials = {red};
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {2.5f, 0, 4.5f};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 1.5f;
-    light.intensity = 3.0f;
+    add_bulb({2.5f, 0, 4.5f}, 1.5f, 3.0f);
     const auto lamp = draw();
     EXPECT_TRUE(all_red(lamp));
     EXPECT_EQ(renderer->draw_calls(), 1 + 2);
@@ -465,12 +461,7 @@ TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFull
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {0.15f, 0.35f, 0.1f, 1});
     const Rgb dark = at(draw(), width / 2, height / 2);
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 20.0f;
-    light.intensity = 40.0f;
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
     const Rgb lit = at(draw(), width / 2, height / 2);
     EXPECT_GT(lit.g, dark.g + 60);
     EXPECT_LT(lit.g, 200);
@@ -486,11 +477,7 @@ TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore
     add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
     add_box({-10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
     add_box({10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
-    auto& bulb = scene.create_object("Bulb");
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 5.0f;
-    light.intensity = 3.0f;
+    auto& bulb = add_bulb({0, 0, 0}, 5.0f, 3.0f).game_object();
     // Pixels of the left box, the right box and the floor's far corner (x = 25, z = 8).
     const int left_x = width / 2 - 52, right_x = width / 2 + 52, corner_x = width / 2 + 130, corner_y = height / 2 - 42;
     struct Case {
@@ -628,14 +615,7 @@ TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearest
     add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
-    for (float x : {-4.0f, 12.0f}) {
-        auto& bulb = scene.create_object("Bulb");
-        bulb.transform().local_position = {x, 2, 0};
-        auto& light = bulb.add_component<engine::Light>();
-        light.kind = engine::LightKind::point;
-        light.range = 5.0f;
-        light.intensity = 3.0f;
-    }
+    for (float x : {-4.0f, 12.0f}) add_bulb({x, 2, 0}, 5.0f, 3.0f);
     // 5.2 pixels a metre on the floor, +x to the right.
     const int near_x = width / 2 - 21, far_x = width / 2 + 62;
     struct Case {
