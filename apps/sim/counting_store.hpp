@@ -14,6 +14,7 @@ public:
     bool has(std::string_view key) const override { return inner_->has(key); }
     int get(std::string_view key) const override { return inner_->get(key); }
     void set(std::string_view key, int value) override { inner_->set(key, value); }
+    void set_all(std::span<const Change> changes) override { inner_->set_all(changes); }
     void save() override {
         ++saves_;
         inner_->save();

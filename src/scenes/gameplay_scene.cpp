@@ -57,6 +57,10 @@ constexpr float speedometer_size = 150;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
+/// The read-outs of the way and of the passengers, under the minimap's buttons.
+constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
+constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
+
 /// A button of the driving screen that shows an icon alone.
 engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
                             Button::Look look = Button::Look::plain) {
@@ -213,6 +217,11 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
+    // Under them, the way to go: how far to the next stop, or where the route lies.
+    auto& readout = style(label(driving, "RouteReadout", ""), engine::text_small);
+    readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
 
     // Engine over the accelerator; reverse over the brake, and the gear over reverse.
     auto above_pedals = [&](GameObject& widget, float column, float under) {
@@ -601,7 +610,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     add_camera_followers(engine, *gm.CameraButtons[0], *gm.CameraButtons[1]);
-    if (auto* minimap = engine.find("MinimapCamera"))
+    if (auto* minimap = engine.find("MinimapCamera/MinimapLens"))
         gm.GamePlayPanel->find_child("MinimapFrame")->get_component<engine::UiViewport>()->camera =
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
@@ -617,7 +626,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_rating_panel(canvas, gm);
     build_mission_texts(gm);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
-    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade});
+    auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
     const Level* level = file.level(current_level());
     build_world(engine, file, level ? *level : file.levels.front(), world);
     const ZoneNotices notices = build_zone_notices(gm, messages);
