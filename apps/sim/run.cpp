@@ -46,6 +46,8 @@ Run::Run(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
     log_sink = engine::add_log_sink([this](std::string_view l) {
         log_lines.emplace_back(l);
         trace("log: " + std::string(l));
+        // What the store says about itself (an unusable --data folder) is told without --trace too.
+        if (!options.trace && l.starts_with("settings store: ")) out << l << '\n';
     });
     boot();
 }
