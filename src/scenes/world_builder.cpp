@@ -56,7 +56,8 @@ std::string chunk_name(const world::WorldPiece& piece) {
     return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
 }
 
-/// The pieces as children of `parent`; on the minimap too when `on_map`, but for the lit windows.
+}  // namespace
+
 void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing, bool on_map) {
     for (world::WorldPiece& piece : pieces) {
         auto& object = parent.add_child(chunk_name(piece));
@@ -65,6 +66,8 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
         if (on_map && piece.surface != world::Surface::LitWindow) show_on_map(object);
     }
 }
+
+namespace {
 
 /// A box standing on the ground, as twelve triangles of `mesh`.
 void add_solid(engine::Collider& mesh, const world::Solid& solid) {
