@@ -81,7 +81,12 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
     auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
-    auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Soft specks, not facets: a round spot clear at its rim, blended over the view.
+    auto flake_paint = engine::make_material("SnowFlakes", engine::find_shader("Transparent/Diffuse"));
+    flake_paint->color = {1.0f, 1.0f, 1.0f, 0.9f};
+    auto speck = engine::texture("soft_spot");
+    speck->width = speck->height = 32;
+    flake_paint->main_texture = speck;
     // Bright in the shade and under a grey sky, as snow against the light is.
     flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
     // Only where it snows: elsewhere the snow fall stays hidden, and its thousands of flakes
