@@ -88,6 +88,7 @@ void build_menu_backdrop(engine::Engine& engine, engine::GameObject& camera) {
     add_pieces(root, generated.pieces, dressing, false);
     add_pieces(root, generated.scenery, dressing, false);
     people_the_streets(root, generated);
+    drive_the_streets(root, generated);
 
     // The bus the player drives, standing at the kerb in its livery.
     const world::BusShape shape = bus_shape(keys::saved_bus_index(engine.store(), keys::SelectedPlayer, bus_count));

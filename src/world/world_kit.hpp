@@ -72,6 +72,9 @@ constexpr glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 constexpr float sidewalk_y = 0.15f;
 constexpr float sidewalk_width = 3.0f;
 
+/// Roads at least this wide are the motorway.
+constexpr float motorway_half_width = 7.0f;
+
 /// Everything the rules fill in, and what stands where.
 struct WorldBuild {
     const WorldPlan& plan;
