@@ -774,7 +774,7 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& scene_lighting
     std::stable_sort(see_through_.begin(), see_through_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     draw_items(see_through_, view_projection, eye, camera.culling_mask);
     glDepthMask(GL_TRUE);
@@ -885,7 +885,7 @@ void GlRenderer::draw_sky_items(const glm::mat4& view_projection, glm::vec3 eye,
     glUniform1i(at(plain_program_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Well inside the far plane, wherever the camera stands.
     const float radius = far_plane * 0.8f;
     for (const DrawItem& item : sky_items_) {
@@ -916,7 +916,7 @@ void GlRenderer::draw_blobs(const glm::mat4& view_projection) {
     glBindTexture(GL_TEXTURE_2D, spot);
     glBindVertexArray(quad.vertex_array);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Blob& blob : blobs_) {
         const glm::vec3 centre(blob.model[3]);
@@ -988,7 +988,9 @@ void GlRenderer::draw_ui(const UiDrawList& list, const FontAtlas& font) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Colours blend over what is there while the frame's alpha stays opaque: a shot or a page
+    // behind the canvas never shows through a translucent panel.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_program_);
     glUniform2f(at(ui_program_, "u_screen"), static_cast<float>(frame_width_), static_cast<float>(frame_height_));
     glUniform1i(at(ui_program_, "u_font"), 0);

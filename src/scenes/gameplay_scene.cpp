@@ -14,6 +14,7 @@
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/stop_shade.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/camera_rig.hpp"
@@ -613,11 +614,15 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
     build_hints(messages, gm);
+    // The stops' fade view shades the screen rather than hiding it: the player sees the
+    // passengers come and go, and it deepens only as they vanish or appear.
     auto& fade = panel(canvas, "FadeView", false);
     cover_screen(fade, engine::Panel::Look::sheet);
-    // Each fade flashes two advert icons for its first 3 s.
+    fade.get_component<engine::Panel>()->background = false;
+    fade.add_component<StopShade>();
+    // Each fade flashes two advert icons for its first 3 s, at the top, clear of the bus.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::centre, {2 * 250 + 24, 210});
+    pin(fade_icons, at::top, {2 * 250 + 24, 210}, {0, margin});
     fade_icons.add_component<engine::UiRow>().spacing = 24;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);

@@ -10,6 +10,8 @@
 #include "engine/physics/collider.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/stop_shade.hpp"
+#include "src/scenes/zone_props.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -112,6 +114,53 @@ TEST_F(Stops, TheStandFreezesShowsPassengersReleasesAndCompletes) {
     EXPECT_TRUE(shown("FadeView"));
     EXPECT_EQ(engine.store().get("levels"), 3);
     EXPECT_EQ(engine.store().get("TotalCash"), 5100);
+}
+
+TEST_F(Stops, TheWaitingPassengersAreAtTheDoorAndTheShadeDeepWhenTheirGroupGoes) {
+    for (int level : {3, 19, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play_on_sample_road(level);
+        auto& group = find("StationPassengers").child(level - 1);
+        const glm::vec3 door = find("BusDoor").transform().position();
+        auto& shade = *find("FadeView").get_component<StopShade>();
+        arrive("Station", bus());
+        float depth = 0.0f, furthest = 0.0f;
+        for (int frame = 0; frame < 14 * 35 && group.active_in_scene(); ++frame) {
+            depth = shown("FadeView") ? shade.depth_now() : 0.0f;
+            furthest = 0.0f;
+            for (std::size_t i = 0; i < group.child_count(); ++i)
+                furthest = std::max(furthest, glm::distance(group.child(i).transform().position(), door));
+            engine.frame();
+        }
+        EXPECT_FALSE(group.active_in_scene());
+        EXPECT_GT(depth, 0.7f);
+        EXPECT_LT(furthest, 0.01f);
+        scenes::reset_program_state();
+    }
+}
+
+TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
+    play_on_sample_road(3);
+    auto& group = find("DropPassengers").child(2);
+    auto& stand = find("DropOffStand");
+    arrive("DropOffStand", bus());
+    while (!group.active_self()) engine.frame();
+    EXPECT_GT(find("FadeView").get_component<StopShade>()->depth_now(), 0.7f);
+    const glm::vec3 door = stand.transform().position() + stand.transform().rotation() * scenes::held_bus_door(6.0f);
+    for (std::size_t i = 0; i < group.child_count(); ++i)
+        EXPECT_LT(glm::distance(group.child(i).transform().position(), door), 2.5f) << i;
+}
+
+TEST(StopShade, ClearBetweenTheMomentsItHidesAndDeepAtThem) {
+    struct Case {
+        float seconds, low, high;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, 0.0f}, Case{0.5f, 0.1f, 0.5f}, Case{1.0f, 0.8f, 0.9f}, Case{2.0f, 0.1f, 0.3f},
+                          Case{3.0f, 0.8f, 0.9f}, Case{3.5f, 0.8f, 0.9f}, Case{5.0f, 0.1f, 0.3f}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_GE(StopShade::depth(c.seconds), c.low);
+        EXPECT_LE(StopShade::depth(c.seconds), c.high);
+    }
 }
 
 TEST_F(Stops, OnlyThePlayersBusStartsAStop) {
