@@ -14,6 +14,7 @@
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/ride_count.hpp"
 #include "src/route/stop_shade.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/bus_rig.hpp"
@@ -58,7 +59,7 @@ constexpr float speedometer_size = 150;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
-/// The read-outs of the way and of the passengers, under the minimap's buttons.
+/// The readout of the way, under the minimap's buttons.
 constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
 constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
 
@@ -221,6 +222,13 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
     readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
     pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
+    auto& riders = style(label(driving, "PassengerCount", ""), engine::text_small);
+    riders.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    riders.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    riders.game_object().add_component<RideCount>().readout = riders;
+    // The passengers at the bottom middle, under the bus, between steering and pedals: nothing
+    // else shows there, not even the stops' advert cards.
+    pin(riders.game_object(), at::bottom, {320, 40}, {0, margin});
 
     // Engine over the accelerator; reverse over the brake, and the gear over reverse.
     auto above_pedals = [&](GameObject& widget, float column, float under) {
@@ -377,7 +385,12 @@ void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     auto& reward = style(label(complete_card, "CompleteReward", ""), 40.0f);
     reward.color = engine::UiTheme{}.accent;
     reward.game_object().add_component<CountUp>(5000, "+", " coins");
-    pin(reward.game_object(), at::top, {600, 70}, {0, 120});
+    pin(reward.game_object(), at::top, {600, 70}, {0, 110});
+    // What the player did: passengers, time and fines, under the reward.
+    auto& summary = style(label(complete_card, "CompleteSummary", ""), engine::text_body);
+    summary.game_object().add_component<RideSummary>().ride =
+        gm.GamePlayPanel->find_child("PassengerCount")->get_component<RideCount>();
+    pin(summary.game_object(), at::top, {680, 100}, {0, 190});
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
     end_row(button(complete_card, "CompleteRestartButton", with_icon(icon::restart, "Restart"),

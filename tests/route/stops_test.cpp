@@ -10,6 +10,7 @@
 #include "engine/physics/collider.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/ride_count.hpp"
 #include "src/route/stop_shade.hpp"
 #include "src/scenes/zone_props.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
@@ -149,6 +150,38 @@ TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
     const glm::vec3 door = stand.transform().position() + stand.transform().rotation() * scenes::held_bus_door(6.0f);
     for (std::size_t i = 0; i < group.child_count(); ++i)
         EXPECT_LT(glm::distance(group.child(i).transform().position(), door), 2.5f) << i;
+}
+
+TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand) {
+    engine.store().set("TotalCash", 1000);
+    play_on_sample_road(3);
+    auto& count = *find("PassengerCount").get_component<RideCount>();
+    engine.frame();
+    EXPECT_EQ(count.aboard(), 0);
+    arrive("Station", bus());
+    int most_waiting = 0, last_aboard = 0;
+    for (int frame = 0; frame < 14 * 35; ++frame) {
+        engine.frame();
+        most_waiting = std::max(most_waiting, count.waiting());
+        EXPECT_GE(count.aboard(), last_aboard);
+        last_aboard = count.aboard();
+    }
+    EXPECT_EQ(most_waiting, 3);
+    EXPECT_EQ(count.aboard(), 3);
+    EXPECT_EQ(count.waiting(), 0);
+    EXPECT_NE(find("PassengerCount").get_component<engine::Text>()->text.find("3 aboard"), std::string::npos);
+    // A fine on the way counts among the fines paid.
+    engine.store().set("TotalCash", 500);
+    arrive("DropOffStand", bus());
+    run_for(5.0);
+    EXPECT_EQ(count.aboard(), 0);
+    EXPECT_EQ(count.carried(), 3);
+    EXPECT_EQ(count.fines(), 500);
+    // Frames, not game time: completion freezes the clock.
+    engine.run_frames(4 * 35);
+    const std::string summary = find("CompleteSummary").get_component<engine::Text>()->text;
+    EXPECT_NE(summary.find("3 passengers carried"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Fines paid: 500 coins"), std::string::npos) << summary;
 }
 
 TEST(StopShade, ClearBetweenTheMomentsItHidesAndDeepAtThem) {
