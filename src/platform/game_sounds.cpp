@@ -149,6 +149,17 @@ ClipRef thud() {
     }));
 }
 
+ClipRef knock() {
+    // A hard knock: the panels clang over a short crunch, high enough for a phone's speaker.
+    synth::Oscillator panel, overtone;
+    synth::Noise noise(63);
+    synth::Biquad crunch;
+    return clip("Knock", synth::render(0.5, [&](double t) {
+        const float ring = (panel.sine(310.0f) + 0.6f * overtone.sine(467.0f)) * synth::decay(t, 0.12);
+        return ring + 1.2f * crunch.band_pass(noise.white(), 900.0f, 0.9f) * synth::decay(t, 0.04);
+    }));
+}
+
 ClipRef car_pass() {
     // A small petrol car: a quick hum and its tyres on the road.
     synth::Oscillator second;
@@ -245,6 +256,7 @@ GameSounds make() {
     s.Indicator = indicator();
     s.Tyres = tyres();
     s.Thud = thud();
+    s.Knock = knock();
     s.CarPass = car_pass();
     s.Birds = {bird(3400.0f, 5200.0f, 2, 0.09, 0.07), bird(4200.0f, 3000.0f, 4, 0.05, 0.04),
                bird(2600.0f, 3600.0f, 3, 0.12, 0.1)};

@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "src/platform/diesel_voice.hpp"
 #include "src/platform/game_sounds.hpp"
+#include "src/platform/haptics.hpp"
 
 namespace busline {
 
@@ -49,7 +50,7 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         {"Horn", &bank.Horn, true, nullptr},             {"AirBrake", &bank.AirBrake, false, nullptr},
         {"DoorsOpen", &bank.DoorsOpen, false, &door_place}, {"DoorsClose", &bank.DoorsClose, false, &door_place},
         {"Indicator", &bank.Indicator, true, nullptr},   {"Tyres", &bank.Tyres, true, nullptr},
-        {"Thud", &bank.Thud, false, nullptr},
+        {"Thud", &bank.Thud, false, nullptr},            {"Knock", &bank.Knock, false, nullptr},
     };
     const Kind& kind = kinds[which];
     engine::GameObject& child = game_object().add_child(kind.name);
@@ -122,7 +123,18 @@ void VehicleController::doors(bool open) {
     }
 }
 
-void VehicleController::knock() { play_varied(sound(thud), 0.45f); }
+void VehicleController::knock(float strength) {
+    // A blow rings on for a moment: one scrape along a wall is one knock, not a rattle, unless
+    // a harder one follows.
+    constexpr double ringing_seconds = 0.3;
+    const double now = engine().clock().time();
+    if (now - last_knock_.at < ringing_seconds && strength <= last_knock_.strength) return;
+    last_knock_ = {now, strength};
+    // A touch is a dull thud; a real blow bangs the panels.
+    const bool touch = strength < 0.25f;
+    play_varied(sound(touch ? thud : bang), (touch ? 0.45f : 0.6f) * (0.35f + 0.65f * strength));
+    buzz(Buzz::knock, strength);
+}
 
 bool VehicleController::game_frozen() const { return engine().clock().time_scale() < 0.01; }
 

@@ -7,7 +7,7 @@
 /// and placed where the sound is made: the engine's three loops (EngineIdle, EngineLoad,
 /// EngineOffLoad: one diesel made live in three characters) at the engine, cross-faded by
 /// speed and pedal and run at the engine's speed through the gearbox; Starter, Horn, AirBrake,
-/// DoorsOpen, DoorsClose, Indicator, Tyres and Thud come and go with what the bus does.
+/// DoorsOpen, DoorsClose, Indicator, Tyres, Thud and Knock come and go with what the bus does.
 
 #include <memory>
 
@@ -70,6 +70,13 @@ public:
     /// The object the chase camera follows: the bus itself.
     engine::GameObject& chase_camera_target() const { return game_object(); }
 
+    /// The last blow the bus took: when (game clock) and how hard (0..1); never, at first.
+    struct Knock {
+        double at = -1.0e9;
+        float strength = 0.0f;
+    };
+    const Knock& last_knock() const { return last_knock_; }
+
     /// The engine idles from the start.
     void start() override;
 
@@ -79,15 +86,16 @@ protected:
     /// Each frame: the engine's loops for the accelerator (0..1) and the steering (−1..1) at the
     /// bus's speed, and the horn, indicators, tyres, air brakes and knocks that go with them.
     void run_sounds(float throttle, float steering);
-    /// The bus hit something.
-    void knock();
+    /// The bus hit something, `strength` 0 (a touch) .. 1 (a crash): heard louder, and felt
+    /// longer in the hand, the harder the blow.
+    void knock(float strength);
 
     /// True while the game clock practically stands (pause, end of a level): nothing revs then.
     bool game_frozen() const;
 
 private:
     enum Sound {
-        idle, load, off_load, starter, horn_sound, air_brake, doors_open, doors_close, indicator, tyres, thud,
+        idle, load, off_load, starter, horn_sound, air_brake, doors_open, doors_close, indicator, tyres, thud, bang,
         sound_count
     };
     engine::AudioSource& sound(Sound which);
@@ -99,6 +107,7 @@ private:
     void watch_for_stop(float speed, float dt);
 
     engine::AudioSource* sounds_[sound_count] = {};
+    Knock last_knock_;
     /// Each loop's share of the engine's sound, 0..1; a loop plays while its share is above 0.
     float share_[3] = {0.0f, 0.0f, 0.0f};
     /// The diesel each loop is made by, and the streams the horn and tyres play from.
