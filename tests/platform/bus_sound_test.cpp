@@ -21,6 +21,7 @@
 #include "src/platform/physics_bus.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "tests/engine/audio/loudness.hpp"
+#include "tests/engine/audio/mix_recorder.hpp"
 #include "tests/engine/recorder.hpp"
 
 namespace busline {
@@ -47,19 +48,7 @@ public:
         bus = engine.find("Bus")->get_component<PhysicsBus>();
         listen(1.5);  // settles on its suspension, idling
     }
-    /// Plays `seconds` of frames and returns their mix.
-    std::vector<float> listen(double seconds) {
-        std::vector<float> out;
-        const int frames = int(std::lround(seconds / engine::Engine::default_frame_time));
-        for (int i = 0; i < frames; ++i) {
-            engine.frame();
-            due += engine::Engine::default_frame_time * rate;
-            const auto part = engine.audio().render(int(due));
-            due -= int(due);
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
+    std::vector<float> listen(double seconds) { return recorder.listen(seconds); }
     /// Plays frames until the engine turns at `rpm` in `gear` with the pedal at `throttle`.
     void reach(float rpm, int gear, float throttle) {
         bus->input().throttle = throttle;
@@ -68,8 +57,8 @@ public:
     }
 
     engine::Engine engine;
+    engine_test::MixRecorder recorder{engine, rate};
     PhysicsBus* bus = nullptr;
-    double due = 0.0;
 };
 
 /// The mix's two channels summed to one.

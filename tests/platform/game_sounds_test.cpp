@@ -20,6 +20,7 @@
 #include "src/route/bus_freeze.hpp"
 #include "src/world/day_and_night_control.hpp"
 #include "tests/engine/audio/loudness.hpp"
+#include "tests/engine/audio/mix_recorder.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -46,18 +47,8 @@ public:
     engine::Engine& game_engine() { return engine; }
     void listen_for(double seconds) { listen(seconds); }
     /// Runs `seconds` of frames and returns their mix.
-    std::vector<float> listen(double seconds) {
-        std::vector<float> out;
-        double due = 0.0;
-        for (double t = 0.0; t < seconds - 1e-9; t += engine::Engine::default_frame_time) {
-            engine.frame();
-            due += engine::Engine::default_frame_time * rate;
-            const auto part = engine.audio().render(int(due));
-            due -= int(due);
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
+    std::vector<float> listen(double seconds) { return recorder.listen(seconds); }
+    engine_test::MixRecorder recorder{engine, rate};
     /// The level of every source playing the clip `name`, together, in dBFS.
     float level_db(const std::string& name) {
         return engine.audio().level_db(name).value_or(-std::numeric_limits<float>::infinity());
