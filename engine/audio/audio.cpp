@@ -1,6 +1,7 @@
 #include "engine/audio/audio.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -295,7 +296,8 @@ void Audio::push(AudioSource& source, float gain) {
 
 int Audio::meter_blocks() const {
     const int rate = device_ ? output_rate() : 44100;
-    return std::clamp(int(std::lround(AudioSource::stream_meter_seconds * rate / stream_block)), 1, 16);
+    const int most = int(std::tuple_size_v<decltype(AudioSource::block_power_)>);
+    return std::clamp(int(std::lround(AudioSource::stream_meter_seconds * rate / stream_block)), 1, most);
 }
 
 void Audio::drive_clip(AudioSource& source, float seconds) {

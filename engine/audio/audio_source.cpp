@@ -59,9 +59,9 @@ float AudioSource::level() const {
     if (state_ != State::playing || !audio_ || audio_->held()) return 0.0f;
     float rms = 0.0f;
     if (stream) {
-        const int blocks = audio_->meter_blocks();
+        const int blocks = audio_->meter_blocks(), slots = int(block_power_.size());
         float power = 0.0f;
-        for (int i = 0; i < blocks; ++i) power += block_power_[std::size_t((block_slot_ - 1 - i + 32) % 16)];
+        for (int i = 1; i <= blocks; ++i) power += block_power_[std::size_t((block_slot_ - i + slots) % slots)];
         rms = std::sqrt(power / float(blocks));
     } else if (clip) {
         rms = clip->rms_before(cursor_, meter_seconds, loop);

@@ -21,7 +21,7 @@ constexpr float cross_fade_seconds = 0.3f;
 constexpr float idle_load = 0.35f;
 constexpr float light_load = 0.4f;
 constexpr float off_load_load = 0.0f;
-constexpr float engine_volume[3] = {0.5f, 0.5f, 0.5f};
+constexpr float engine_volume = 0.5f;
 /// When the engine catches it flares to about this speed and settles to idle.
 constexpr float flare_rpm = 1150.0f;
 constexpr float flare_seconds = 1.2f;
@@ -71,6 +71,8 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         source.fade_in_seconds = 0.015f;
         source.fade_out_seconds = 0.07f;
         source.volume = 0.37f;
+    } else if (which == indicator) {
+        source.volume = 0.6f;
     } else if (which == tyres) {
         tyre_stream_ = std::make_shared<engine::ClipStream>(bank.Tyres);
         source.stream = tyre_stream_;
@@ -181,7 +183,7 @@ void VehicleController::run_engine(float throttle, float dt) {
         if (!sounds_[loop]) continue;
         diesels_[loop]->rpm = rpm_;
         diesels_[loop]->load = loads[loop];
-        sounds_[loop]->volume = engine_volume[loop] * share_[loop];
+        sounds_[loop]->volume = engine_volume * share_[loop];
     }
 }
 
@@ -221,7 +223,6 @@ void VehicleController::run_sounds(float throttle, float steering) {
     hold(tyres, running && std::abs(steering) > 0.6f && speed > 35.0f);
     sound(tyres).volume = 0.12f + 0.18f * slip;
     tyre_stream_->pitch = 0.9f + 0.25f * slip;
-    sound(indicator).volume = 0.6f;
 
     watch_for_stop(speed, dt);
 }

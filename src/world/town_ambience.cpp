@@ -65,7 +65,8 @@ void TownAmbience::run_voice(Voice& voice, float dt) {
         case birds: {
             // A bird calls from somewhere round the listener, each call a little different.
             const GameSounds& bank = GameSounds::get();
-            source.clip = bank.Birds[std::size_t(random(0.0f, 2.999f))];
+            const std::size_t kinds = bank.Birds.size();
+            source.clip = bank.Birds[std::min(kinds - 1, std::size_t(random(0.0f, float(kinds))))];
             const glm::vec3 ear = engine().audio().listener_position();
             const float angle = random(0.0f, 6.2832f);
             source.transform().set_position(ear + bird_distance * glm::vec3(std::cos(angle), 0.3f, std::sin(angle)));
