@@ -83,7 +83,7 @@ void DieselVoice::fill(std::span<float> out, int rate) {
         whine_ *= turn;
         v += 0.05f * turbo_ * turbo_ * whine_.imag();
 
-        sample = output_gain * (0.38f + 0.62f * l) * v;
+        sample = output_gain * (0.34f + 0.66f * l) * v;
     }
     whine_ /= std::abs(whine_);  // rounding would drift its size
 }

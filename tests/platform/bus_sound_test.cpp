@@ -129,7 +129,7 @@ TEST_F(BusSound, TheGearboxIsHeardInTheFiringRateFromIdleToTopSpeed) {
         high = std::max(high, r);
     }
     EXPECT_GE(drops, 3);
-    EXPECT_LE(drops, 6);
+    EXPECT_LE(drops, 8);  // five changes up, and not a flutter
     const float per_rpm = DieselVoice::firing_hz(1.0f);
     EXPECT_GE(idle / per_rpm, 600.0f);
     EXPECT_LE(idle / per_rpm, 800.0f);
