@@ -86,6 +86,8 @@ private:
         glm::vec3 eye;
         unsigned culling_mask;
         float far_plane;
+        /// Pixels on screen a metre across covers at a metre's distance.
+        float pixels_per_metre;
     };
 
     void collect(GameObject& object, bool& light_found);
@@ -132,6 +134,7 @@ private:
     std::vector<Lamp> lamps_;
     std::size_t chosen_lamps_ = 0;
     std::size_t lamps_per_item_ = max_lamps;
+    float min_item_pixels_ = 0.0f;
     /// Which of the chosen lamps the shader holds now, a bit each (all ones: not known).
     unsigned lamps_in_use_ = ~0u;
     std::vector<Blob> blobs_;
