@@ -157,9 +157,9 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
 
 void ScenePass::draw(Core& engine, int width, int height, const DrawQuality& quality) {
     stats_ = {};
-    lamps_per_item_ = static_cast<std::size_t>(std::clamp(quality.lamps_per_item, 1, max_lamps));
-    min_item_pixels_ = std::max(quality.min_item_pixels, 0.0f);
-    const float scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
+    lamps_per_item_ = static_cast<std::size_t>(quality.lamps_per_item);
+    min_item_pixels_ = quality.min_item_pixels;
+    const float scale = quality.resolution_scale;
     opaque_.clear();
     see_through_.clear();
     sky_items_.clear();

@@ -36,8 +36,8 @@ public:
 
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame, setting each
     /// camera's aspect to its viewport's; at a resolution scale below 1, into the bottom-left
-    /// share of the framebuffer bound, of the screen's shape. Leaves no program bound and the
-    /// front face as GL's default.
+    /// share of the framebuffer bound, of the screen's shape. `quality` is held within its ranges
+    /// (see GlRenderer::set_quality). Leaves no program bound and the front face as GL's default.
     void draw(Core& engine, int width, int height, const DrawQuality& quality);
     /// What the last `draw` handed to the GL.
     const DrawStats& stats() const { return stats_; }
