@@ -296,7 +296,7 @@ void ScenePass::draw_see_through(const View& view) {
     std::stable_sort(see_through_.begin(), see_through_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     draw_items(see_through_, view, false);
     glDepthMask(GL_TRUE);
@@ -496,7 +496,7 @@ void ScenePass::draw_sky_items(const View& view) {
     glUseProgram(plain.id);
     glUniformMatrix4fv(plain.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Well inside the far plane, wherever the camera stands.
     const float radius = view.far_plane * 0.8f;
     for (const DrawItem& item : sky_items_) {
@@ -527,7 +527,7 @@ void ScenePass::draw_blobs(const View& view) {
     glBindTexture(GL_TEXTURE_2D, spot);
     glBindVertexArray(quad.vertex_array);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Blob& blob : blobs_) {
         const glm::vec3 centre(blob.model[3]);
