@@ -190,6 +190,7 @@ void frame() {
 /// The game on its store, once the store's copies have been read: its first frame and its input.
 void start_game() {
     page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    page.game->probe_quality = true;
     // The browser keeps the audio suspended until the page resumes it on the player's first touch.
     page.game->engine.audio().open_output();
     page.game->start("0");
@@ -311,7 +312,12 @@ int main() {
     glfwMakeContextCurrent(page.window);
     glfwSetKeyCallback(page.window, on_key);
 
-    page.renderer = std::make_unique<engine::GlRenderer>();
+    std::string problem;
+    page.renderer = engine::GlRenderer::create(problem);
+    if (!page.renderer) {
+        fail("Busline cannot draw in this browser: " + problem);
+        return 1;
+    }
     // The store's durable copy is read first (IndexedDB answers later); the game starts then.
     engine::load_durable_copies(start_game);
     return 0;

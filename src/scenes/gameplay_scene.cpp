@@ -66,6 +66,10 @@ constexpr float brake_height = 126;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
+/// The read-outs of the way and of the passengers, under the minimap's buttons.
+constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
+constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
+
 /// A button of the driving screen that shows an icon alone.
 engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
                             Button::Look look = Button::Look::plain) {
@@ -222,6 +226,11 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
+    // Under them, the way to go: how far to the next stop, or where the route lies.
+    auto& readout = style(label(driving, "RouteReadout", ""), engine::text_small);
+    readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
 
     // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
     // the top of Go must not stop the engine: that gap is wider.
@@ -319,7 +328,14 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
             &message(area, "Enoughfueling", with_icon(icon::fuel, "You have enough fuel")), &parking};
 }
 
-void build_panels(GameObject& canvas, GameManagerU& gm) {
+/// A button of an end-of-level panel's bottom row, x from the card's middle.
+void end_row(engine::Button& b, float x, Button::Look look) {
+    b.look = look;
+    pin(b.game_object(), at::bottom, {220, 96}, {x, 30});
+}
+
+// The engine reminder: start the engine, then drive.
+void build_engine_panel(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
     auto& engine_card = dialog(engine_panel, {640, 320});
@@ -329,7 +345,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
         at::top, {560, 120}, {0, 40});
     pin(button(engine_card, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom,
         {260, 96}, {0, 36});
+}
 
+// Paused: resume, home, restart and the video offer in a column.
+void build_pause_panel(GameObject& canvas, GameManagerU& gm) {
     auto& pause = panel(canvas, "PausePanel", false);
     gm.PausePanel = pause;
     auto& pause_card = dialog(pause, {560, 520});
@@ -347,8 +366,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
                  310)
         ->look = Button::Look::plain;
     pause_button(watch_video_button(pause_card, "PauseWatchVideoButton", gm), 410);
+}
 
-    // The briefing: the level's number and its mission, OK below the text.
+// The briefing: the level's number and its mission, OK below the text.
+void build_briefing_panel(GameObject& canvas, GameManagerU& gm) {
     auto& briefing = panel(canvas, "LevelDescriptionPanel", false);
     gm.levelDescriptionPanel = briefing;
     auto& briefing_card = dialog(briefing, {760, 460});
@@ -358,7 +379,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
         at::top, {680, 70}, {0, 28});
     pin(button(briefing_card, "OKButton", with_icon(icon::check, "OK"), call(gm, &GameManagerU::OnClickOK)).game_object(),
         at::bottom, {300, 96}, {0, 32});
+}
 
+// Complete: the title, the reward counting up, home, restart and next below.
+void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     auto& complete = panel(canvas, "LevelCompletePanel", false);
     gm.levelCompletePanel = complete;
     auto& complete_card = dialog(complete, {760, 440});
@@ -369,10 +393,6 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     reward.color = engine::UiTheme{}.accent;
     reward.game_object().add_component<CountUp>(5000, "+", " coins");
     pin(reward.game_object(), at::top, {600, 70}, {0, 120});
-    auto end_row = [](engine::Button& b, float x, Button::Look look) {
-        b.look = look;
-        pin(b.game_object(), at::bottom, {220, 96}, {x, 30});
-    };
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
     end_row(button(complete_card, "CompleteRestartButton", with_icon(icon::restart, "Restart"),
@@ -380,8 +400,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
             0, Button::Look::plain);
     end_row(button(complete_card, "NextButton", "Next  " + icon::icon_text(icon::right), call(gm, &GameManagerU::OnClickNext)),
             236, Button::Look::accent);
+}
 
-    // Failed: the title and the reason, the skip offer in the middle, the way out below it.
+// Failed: the title and the reason, the skip offer in the middle, the way out below it.
+void build_failed_panel(GameObject& canvas, GameManagerU& gm) {
     auto& failed = panel(canvas, "LevelFailedPanel", false);
     gm.levelFailedPanel = failed;
     auto& failed_card = dialog(failed, {800, 460});
@@ -402,13 +424,19 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     end_row(button(failed_card, "FailedRestartButton", with_icon(icon::restart, "Restart"),
                    call(gm, &GameManagerU::OnClickRestart)),
             236, Button::Look::accent);
+}
 
+// The cover between this scene and the next.
+void build_delayed_loading(GameObject& canvas, GameManagerU& gm) {
     auto& cover = panel(canvas, "DelayedLoading", false);
     loading_cover(cover, "DelayedLoadingText", "Loading...");
     // The next scene comes 4 s after the cover; should it not, the cover still clears at 5 s.
     cover.add_component<Loadingscreen>();
     gm.DelayedLoading = cover;
+}
 
+// Loading: the read-out and its spinner, advert icons after a long wait.
+void build_loading_panel(GameObject& canvas, GameManagerU& gm) {
     auto& loading = panel(canvas, "LoadingPanel", false);
     gm.loadingPanel = loading;
     cover_screen(loading, engine::Panel::Look::sheet);
@@ -424,7 +452,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     pin(icons, at::centre, {3 * 250 + 2 * 24, 210});
     icons.add_component<engine::UiRow>().spacing = 24;
     add_icon_swap(loading, icons, loading_text, spinner);
+}
 
+// The watch-video panel: its loading texts and the way back.
+void build_watch_video_panel(GameObject& canvas, GameManagerU& gm) {
     auto& video = panel(canvas, "WatchVideoPanel", false);
     gm.WatchVideoPanel = video;
     auto& video_card = dialog(video, {600, 340});
@@ -435,6 +466,18 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     auto& back = button(video_card, "VideoBackButton", with_icon(icon::left, "Back"), call(gm, &GameManagerU::OnClickResume));
     back.look = Button::Look::plain;
     pin(back.game_object(), at::bottom, {280, 96}, {0, 32});
+}
+
+// The panels over the driving screen; later ones draw above earlier ones.
+void build_panels(GameObject& canvas, GameManagerU& gm) {
+    build_engine_panel(canvas, gm);
+    build_pause_panel(canvas, gm);
+    build_briefing_panel(canvas, gm);
+    build_complete_panel(canvas, gm);
+    build_failed_panel(canvas, gm);
+    build_delayed_loading(canvas, gm);
+    build_loading_panel(canvas, gm);
+    build_watch_video_panel(canvas, gm);
 }
 
 // Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
@@ -581,7 +624,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     add_camera_followers(engine, *gm.CameraButtons[0], *gm.CameraButtons[1]);
-    if (auto* minimap = engine.find("MinimapCamera"))
+    if (auto* minimap = engine.find("MinimapCamera/MinimapLens"))
         gm.GamePlayPanel->find_child("MinimapFrame")->get_component<engine::UiViewport>()->camera =
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
@@ -597,7 +640,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_rating_panel(canvas, gm);
     build_mission_texts(gm);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
-    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade});
+    auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
     const Level* level = file.level(current_level());
     build_world(engine, file, level ? *level : file.levels.front(), world);
     const ZoneNotices notices = build_zone_notices(gm, messages);

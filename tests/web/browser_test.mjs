@@ -656,9 +656,9 @@ async function main() {
     await damagedCopies(page, origin);
 
     await storageRefused(context, origin);
+    await secondTab(context, page, origin);
     await durableAlone(page, origin);
     await durableLate(page, origin);
-    await secondTab(context, page, origin);
 
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
     const options = { executablePath, headless: true, args, timeout: 60_000, ...phone };
@@ -675,7 +675,6 @@ async function main() {
     await stopServer(server);
     await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
     await waitForFirstFrame(page);
-    await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
     step('with the server stopped, a reload still reached the game and the menu');
 
