@@ -14,6 +14,8 @@
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/ride_count.hpp"
+#include "src/route/stop_shade.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/camera_rig.hpp"
@@ -66,7 +68,7 @@ constexpr float brake_height = 126;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
-/// The read-outs of the way and of the passengers, under the minimap's buttons.
+/// The readout of the way, under the minimap's buttons.
 constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
 constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
 
@@ -231,6 +233,13 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
     readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
     pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
+    auto& riders = style(label(driving, "PassengerCount", ""), engine::text_small);
+    riders.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    riders.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    riders.game_object().add_component<RideCount>().readout = riders;
+    // The passengers at the bottom middle, under the bus, between steering and pedals: nothing
+    // else shows there, not even the stops' advert cards.
+    pin(riders.game_object(), at::bottom, {320, 40}, {0, margin});
 
     // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
     // the top of Go must not stop the engine: that gap is wider.
@@ -392,7 +401,12 @@ void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     auto& reward = style(label(complete_card, "CompleteReward", ""), 40.0f);
     reward.color = engine::UiTheme{}.accent;
     reward.game_object().add_component<CountUp>(5000, "+", " coins");
-    pin(reward.game_object(), at::top, {600, 70}, {0, 120});
+    pin(reward.game_object(), at::top, {600, 70}, {0, 110});
+    // What the player did: passengers, time and fines, under the reward.
+    auto& summary = style(label(complete_card, "CompleteSummary", ""), engine::text_body);
+    summary.game_object().add_component<RideSummary>().ride =
+        gm.GamePlayPanel->find_child("PassengerCount")->get_component<RideCount>();
+    pin(summary.game_object(), at::top, {680, 100}, {0, 190});
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
     end_row(button(complete_card, "CompleteRestartButton", with_icon(icon::restart, "Restart"),
@@ -629,11 +643,15 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
     build_hints(messages, gm);
+    // The stops' fade view shades the screen rather than hiding it: the player sees the
+    // passengers come and go, and it deepens only as they vanish or appear.
     auto& fade = panel(canvas, "FadeView", false);
     cover_screen(fade, engine::Panel::Look::sheet);
-    // Each fade flashes two advert icons for its first 3 s.
+    fade.get_component<engine::Panel>()->background = false;
+    fade.add_component<StopShade>();
+    // Each fade flashes two advert icons for its first 3 s, at the top, clear of the bus.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::centre, {2 * 250 + 24, 210});
+    pin(fade_icons, at::top, {2 * 250 + 24, 210}, {0, margin});
     fade_icons.add_component<engine::UiRow>().spacing = 24;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
