@@ -71,7 +71,9 @@ void UiPass::draw(const UiDrawList& list, const FontAtlas& font, int width, int 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Colours blend over what is there while the frame's alpha stays opaque: a shot or a page
+    // behind the canvas never shows through a translucent panel.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(programs_.ui.id);
     glUniform2f(programs_.ui.screen, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);

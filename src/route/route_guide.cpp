@@ -12,6 +12,8 @@ namespace busline {
 namespace {
 
 constexpr float min_turn_degrees = 20.0f;
+/// Closer than this to the stop, the bus is there: the stops hold it a few metres short.
+constexpr float arrived = 10.0f;
 /// Two corners closer than this along the route are one turn.
 constexpr float turn_spacing = 30.0f;
 
@@ -119,7 +121,9 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
                         side_of(bus, spot_.nearest);
         return;
     }
-    readout->text = engine::icons::icon_text(engine::icons::flag) + " " + metres(to_go()) + " to the " + leg->stop;
+    const float left = to_go();
+    readout->text = engine::icons::icon_text(engine::icons::flag) +
+                    (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
 }
 
 void RouteGuide::point_back(const engine::Transform& bus) {
