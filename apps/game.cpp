@@ -1,5 +1,7 @@
 #include "apps/game.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/platform/dashboard.hpp"
@@ -80,11 +83,22 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
         focus.clear();
     else
         focus.update(engine.input(), pointer);
+    const bool probing = probe_quality && !engine.store().has(busline::graphics_quality_key);
+    const auto began = std::chrono::steady_clock::now();
+    renderer.set_quality(busline::draw_quality(busline::stored_graphics_quality(engine.store())));
     renderer.render(engine, width, height);
-    if (!show_ui) return;
-    engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
-    focus.paint(pointer, ui);
-    renderer.draw_ui(ui, font.atlas());
+    if (show_ui) {
+        engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
+        focus.paint(pointer, ui);
+        renderer.draw_ui(ui, font.atlas());
+    }
+    if (!probing) return;
+    // Reading a pixel back waits until the frame is drawn, in a browser too, where glFinish
+    // returns at once.
+    std::uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    probe_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    if (const auto quality = probe_.result()) engine.store().set(busline::graphics_quality_key, static_cast<int>(*quality));
 }
 
 void Game::key(int glfw_key, int action) {

@@ -37,6 +37,9 @@ public:
     /// Whether point and spot lights light what it draws; a map shows the plan in the sky's light
     /// alone, with no pools of lamplight on it.
     bool lit_by_lamps = true;
+    /// Draws a plan: lit as at noon whatever the hour and without haze, so a map reads the
+    /// same at midnight as by day.
+    bool plan_view = false;
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix() const;

@@ -30,6 +30,7 @@
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/vehicle_controller.hpp"
+#include "tests/support/scoped_env.hpp"
 
 namespace busline::sim {
 namespace {
@@ -282,6 +283,51 @@ TEST(RunnerSteps, SeeTheScreen) {
                   "restart\n"
                   "tap 150 150\n",
                   {"t.scn:3: no scene has been started yet"}},
+             Case{"press and release: held across the steps, a click when lifted on the button",
+                  "press Over\n"
+                  "wait frames 3\n"
+                  "expect log-count \"over\" 0\n"
+                  "release Over\n"
+                  "expect log-count \"over\" 1\n"
+                  "release Over\n"
+                  "press Under\n"
+                  "press Locked\n"
+                  "press Dialog\n"
+                  "press Over\n"
+                  "press Over\n"
+                  "release Over\n",
+                  {"t.scn:7: 'Over' is not pressed", "t.scn:8: 'Under' cannot be pressed: 'Over' lies over it",
+                   "t.scn:9: 'Locked' cannot be pressed", "t.scn:10: 'Dialog' is not on the screen",
+                   "t.scn:12: 'Over' is already pressed"}},
+             Case{"fingers: several at once, each lifted where it stands",
+                  "finger 1 down 150 150\n"
+                  "finger 2 down 250 150\n"
+                  "finger 1 up\n"
+                  "finger 2 move 640 700\n"
+                  "finger 2 up\n"
+                  "expect log-count \"under\" 1\n"
+                  "expect log-count \"over\" 0\n"
+                  "finger 3 up\n"
+                  "finger 3 move 10 10\n"
+                  "finger 4 down 150 150\n"
+                  "finger 4 down 160 150\n"
+                  "finger 4 up\n"
+                  "finger 1000 down 10 10\n"
+                  "finger 5 down 1280 10\n",
+                  {"t.scn:9: finger 3 is not on the screen", "t.scn:10: finger 3 is not on the screen",
+                   "t.scn:12: finger 4 is already on the screen", "t.scn:14: fingers are numbered below 1000",
+                   "t.scn:15: (1280, 10) is off the screen"}},
+             Case{"keys held",
+                  "key down h\n"
+                  "key down up\n"
+                  "wait frames 2\n"
+                  "key up up\n"
+                  "key up h\n",
+                  {}},
+             Case{"the camera on the screen: none in the fixture",
+                  "expect camera sees Crate\n"
+                  "expect camera outside solids\n",
+                  {"t.scn:2: no camera fills the screen", "t.scn:3: no camera fills the screen"}},
          })
         check(c, fixture(), "start Fixture");
 }
@@ -525,6 +571,33 @@ TEST(RunnerSteps, CarryOutEveryCommandAtTheEndsOfItsRanges) {
         const Played played = play(text, fixture());
         EXPECT_NE(played.out.find("t.scn: "), std::string::npos) << played.out;
         EXPECT_EQ(played.out.find("no scene has been started"), std::string::npos) << played.out;
+    }
+}
+
+TEST(RunnerSetup, AnEmptyScenarioIsAMiss) {
+    const Played played = play("# nothing but a comment\n");
+    EXPECT_EQ(played.failures, 1);
+    EXPECT_NE(played.out.find("t.scn: the scenario has no steps"), std::string::npos) << played.out;
+}
+
+// Without a folder of its own a run would share its store with the next one, or keep it in the
+// current folder: it refuses to start instead, saying why.
+TEST(RunnerSetup, NoTemporaryFolderStopsTheRunBeforeAnythingIsStored) {
+    struct Case {
+        const char* tmpdir;
+        const char* message_start;
+    };
+    for (const Case& c : {Case{"/proc", "cannot make a temporary folder in \"/proc\""},
+                          Case{"/nonexistent-busline-folder", "no folder for temporary files"}}) {
+        SCOPED_TRACE(c.tmpdir);
+        test_support::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        std::ostringstream out;
+        try {
+            Runner runner({}, out);
+            ADD_FAILURE() << "the run started";
+        } catch (const SetupError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
+        }
     }
 }
 
