@@ -13,6 +13,10 @@
 
 #include "engine/audio/wav_writer.hpp"
 
+#include <string>
+
+#include <unistd.h>
+
 namespace {
 
 std::uint32_t u32_at(const std::vector<char>& bytes, std::size_t at) {
@@ -22,7 +26,8 @@ std::uint32_t u32_at(const std::vector<char>& bytes, std::size_t at) {
 }
 
 TEST(WavWriter, ALongMixStaysWithinTheBufferAndReadsBackWhole) {
-    const auto path = std::filesystem::temp_directory_path() / "busline_wav_writer_test.wav";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("busline_wav_writer_test." + std::to_string(::getpid()) + ".wav");
     engine::WavWriter writer;
     ASSERT_EQ(writer.open(path.string(), 44100), "");
     // Two minutes, a frame's share at a time: many times the buffer.
