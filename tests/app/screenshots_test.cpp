@@ -148,8 +148,8 @@ TEST_F(Screenshots, ASecondInstanceSaysOnTheMenuThatProgressWillNotBeKept) {
     const std::string console = said("second");
     EXPECT_NE(console.find("in use by another instance of the game"), std::string::npos) << console;
 
-    // Between the Settings button and the links: the notice's text in the second shot alone, and
-    // the rest of the menu as it was.
+    // Between the title and the Play button: the notice's text in the second shot alone, and the
+    // rest of the menu as it was.
     auto differing = [&](int y0, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
@@ -159,8 +159,9 @@ TEST_F(Screenshots, ASecondInstanceSaysOnTheMenuThatProgressWillNotBeKept) {
             }
         return static_cast<double>(count) / ((y1 - y0) * 440);
     };
-    EXPECT_GT(differing(272, 294), 0.04);
-    EXPECT_LT(differing(10, 266), 0.001);
+    EXPECT_GT(differing(72, 96), 0.04);
+    EXPECT_LT(differing(0, 66), 0.001);
+    EXPECT_LT(differing(100, 360), 0.001);
 }
 
 TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {

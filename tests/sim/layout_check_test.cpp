@@ -59,7 +59,21 @@ struct Tour {
     const char* name;
     int level;
     std::string steps;
+    /// Where the store is, when not in a fresh folder: made by the tour from the folder it may use.
+    std::filesystem::path (*store)(const std::filesystem::path& scratch) = nullptr;
 };
+
+/// A store folder the game cannot make: the store keeps nothing, and the menu says so.
+std::filesystem::path nowhere(const std::filesystem::path&) { return "/proc/busline-nowhere"; }
+
+/// A store whose file is no store: kept aside at start, and the menu says so once.
+std::filesystem::path damaged(const std::filesystem::path& scratch) {
+    const auto folder = scratch / "damaged-store";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "prefs.db") << "not a store";
+    return folder;
+}
 
 const Tour tours[] = {
     {"start", 1, R"(start 0
@@ -191,6 +205,10 @@ expect shown OverSpeedText
 expect shown Hint3
 DUMP notices-together
 )"},
+    {"menu without storage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-nowhere\n",
+     nowhere},
+    {"menu after damage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-damaged\n",
+     damaged},
     {"level 19", 19, "start GamePlay\nDUMP briefing-level-19\n"},
     {"level 20", 20, "start GamePlay\nDUMP briefing-level-20\n"},
 };
@@ -347,6 +365,7 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
             options.screen_width = screen.width;
             options.screen_height = screen.height;
             options.safe_area = insets(screen);
+            if (tour.store) options.data_dir = tour.store(dir);
             std::ostringstream out;
             scenes::reset_program_state();
             {
