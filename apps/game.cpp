@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "apps/frame_step.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
@@ -73,7 +74,7 @@ bool Game::start(const std::string& scene) {
 }
 
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
-    engine.frame(seconds);
+    step(engine, width, height, seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     engine::fit_viewports(engine, pointer.layout());
     if (Dashboard::on_screen())

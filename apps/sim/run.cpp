@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "apps/frame_step.hpp"
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -124,7 +125,8 @@ void Run::expect(bool holds, const std::string& message) {
 }
 
 void Run::frame() {
-    engine->frame();
+    // Played as the window plays it, on the screen of --size.
+    app::step(*engine, options.screen_width, options.screen_height, engine::Engine::default_frame_time);
     if (options.audio_out.empty()) return;
     // Each frame's share of the mix, carrying the fraction of a sample over.
     mix_due += engine::Engine::default_frame_time * mix_rate;

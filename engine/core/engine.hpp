@@ -82,6 +82,11 @@ public:
     void frame(double real_seconds = default_frame_time);
     void run_frames(int count, double real_seconds = default_frame_time);
 
+    /// Width over height of the screen the game is shown on, which the front end's frame step
+    /// sets before each frame; a camera's aspect follows it.
+    float screen_aspect() const { return screen_aspect_; }
+    void set_screen_aspect(float aspect) { screen_aspect_ = aspect; }
+
     /// The scene's sky and light settings, back to their defaults whenever a scene is replaced.
     RenderSettings& render_settings() { return render_settings_; }
     /// The immediate-mode overlay that on_gui draws into.
@@ -131,6 +136,7 @@ private:
     RenderSettings render_settings_;
     Overlay overlay_;
     std::function<void(GameObject&, bool)> activation_observer_;
+    float screen_aspect_ = 16.0f / 9.0f;
     bool building_ = false;
     bool in_frame_ = false;
     bool loading_ = false;

@@ -691,7 +691,8 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     const int w = static_cast<int>(std::lround(r.width * static_cast<float>(width)));
     const int h = static_cast<int>(std::lround(r.height * static_cast<float>(height)));
     if (w <= 0 || h <= 0) return;
-    camera.aspect = static_cast<float>(w) / static_cast<float>(h);
+    // Drawn with the shape of its viewport (or the aspect the game gave it), the camera left as it is.
+    const float aspect = camera.aspect > 0.0f ? camera.aspect : static_cast<float>(w) / static_cast<float>(h);
 
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -700,7 +701,7 @@ void GlRenderer::draw_camera(Camera& camera, const SceneLighting& lighting, int 
     glClear(GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 view = camera.view_matrix();
-    const glm::mat4 projection = camera.projection_matrix();
+    const glm::mat4 projection = camera.projection_matrix(aspect);
     const glm::mat4 view_projection = projection * view;
     const glm::vec3 eye = camera.transform().position();
 

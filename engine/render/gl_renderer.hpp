@@ -42,8 +42,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
-    /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
+    /// Draws every camera of `engine`'s scene into a `width` × `height` frame, each with its
+    /// viewport's aspect unless it was given one. It changes nothing of the scene: the game reads
+    /// a camera's aspect from the screen's shape the frame step set, which is what is drawn.
     void render(Engine& engine, int width, int height);
     /// Draws 2-D quads (pixels, top-left origin) over the frame of the last `render`; a quad with
     /// texture 1 takes its alpha from `font`, uploaded again whenever its revision changes.

@@ -23,8 +23,9 @@ public:
     float field_of_view = 60.0f;
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
-    /// Width over height of the screen it draws on.
-    float aspect = 16.0f / 9.0f;
+    /// Width over height it draws with, when set; 0 takes the shape of its `rect` on the screen
+    /// (`aspect_ratio`).
+    float aspect = 0.0f;
     /// Where on the screen it draws; a minimap camera takes a corner.
     ViewRect rect;
     /// Cameras with a higher depth draw later, over the others.
@@ -36,7 +37,10 @@ public:
     bool lit_by_lamps = true;
 
     glm::mat4 view_matrix() const;
-    glm::mat4 projection_matrix() const;
+    /// `aspect`, or else the shape of `rect` on the engine's screen.
+    float aspect_ratio() const;
+    glm::mat4 projection_matrix() const { return projection_matrix(aspect_ratio()); }
+    glm::mat4 projection_matrix(float aspect_ratio) const;
     /// The world point at `viewport` (x, y in 0..1 from the bottom-left, z the distance from the camera).
     glm::vec3 viewport_to_world_point(const glm::vec3& viewport) const;
 };

@@ -198,8 +198,10 @@ TEST_F(GlRendererTest, TheMinimapCameraDrawsOnlyInItsCornerOverTheMainView) {
         const Rgb c = at(pixels, x, y);
         EXPECT_TRUE(c.g > 200 && c.r < 20) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    // Its aspect follows its rect.
-    EXPECT_NEAR(minimap.aspect, (0.23f * width) / (0.28f * height), 0.02f);
+    // Its aspect follows its rect on the screen, which the drawing left as it was.
+    scene.set_screen_aspect(static_cast<float>(width) / static_cast<float>(height));
+    EXPECT_NEAR(minimap.aspect_ratio(), (0.23f * width) / (0.28f * height), 0.02f);
+    EXPECT_EQ(minimap.aspect, 0.0f);
 }
 
 TEST_F(GlRendererTest, WhatNoCameraCanSeeIsNotDrawn) {
