@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
 
 #include "apps/frame_step.hpp"
+#include "apps/game_fonts.hpp"
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -149,8 +151,10 @@ engine::Layout Run::screen_layout() {
 const engine::Font& measuring_font() {
     static const engine::Font font = [] {
         engine::Font f;
-        f.load(engine::Font::default_path());
-        f.load_icons(engine::Font::default_icon_path());
+        // Said once: without the font every text of `dump ui` is left unmeasured.
+        const app::FontTrouble trouble = app::load_game_fonts(f);
+        if (!trouble.text.empty())
+            std::cerr << "busline-sim: " << trouble.text << " (texts cannot be measured: dump ui gives them no size)\n";
         return f;
     }();
     return font;

@@ -284,11 +284,15 @@ bool within(const std::string& path, const std::string& outer) {
 /// The faults of one dump, one line each.
 std::vector<std::string> check(const json& dump) {
     std::vector<Widget> widgets;
+    std::vector<std::string> unmeasured;
     for (const json& j : dump["widgets"]) {
         if (j["kind"] == "overlay") continue;  // the day clock's boxes keep their own place
         Widget w{j["path"], j["kind"], j.value("text", ""), j["rect"][0], j["rect"][1], j["rect"][2], j["rect"][3],
                  j["interactable"], j["modal"], j["bleed"], {}, {}};
-        if (j.contains("text_size")) {
+        if (j.contains("text_size") && j["text_size"].is_null()) {
+            // A text the runner could not measure (no font) cannot be said to fit.
+            unmeasured.push_back("text \"" + w.text + "\" could not be measured (no font) in " + describe(w));
+        } else if (j.contains("text_size")) {
             w.text_size = j["text_size"].get<std::vector<float>>();
             w.text_room = j["text_room"].get<std::vector<float>>();
         }
@@ -308,7 +312,7 @@ std::vector<std::string> check(const json& dump) {
     const float left = safe["left"], top = safe["top"], right = width - float(safe["right"]),
                 bottom = height - float(safe["bottom"]);
     const float thumb = 44.0f / 390.0f * std::min(width, height) - 0.5f;
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = std::move(unmeasured);
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& a = widgets[i];
         if (!a.bleed && (a.x < left - 0.5f || a.y < top - 0.5f || a.x + a.w > right + 0.5f || a.y + a.h > bottom + 0.5f))
@@ -327,6 +331,18 @@ std::vector<std::string> check(const json& dump) {
         }
     }
     return faults;
+}
+
+// Without a font the runner measures nothing, and a text it could not measure is a fault, not a fit.
+TEST(LayoutCheckRules, ATextThatCouldNotBeMeasuredIsAFault) {
+    const json dump = json::parse(R"({"screen": {"width": 1280, "height": 720},
+        "safe_area": {"left": 0, "top": 0, "right": 0, "bottom": 0}, "scale": 1,
+        "widgets": [{"path": "Canvas/Label", "kind": "text", "rect": [10, 10, 400, 60], "interactable": false,
+                     "modal": false, "bleed": false, "text": "Loading", "font_px": 30, "text_size": null,
+                     "text_room": [400, 60]}]})");
+    const auto faults = check(dump);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "text \"Loading\" could not be measured (no font) in Canvas/Label [10, 10, 400 x 60]");
 }
 
 class LayoutCheck : public ::testing::Test {
