@@ -110,13 +110,17 @@ int screenshot(const Options& options) {
         std::cerr << "busline: " << error << "\n";
         return 1;
     }
-    engine::GlRenderer renderer;
+    const auto renderer = engine::GlRenderer::create(error);
+    if (!renderer) {
+        std::cerr << "busline: " << error << "\n";
+        return 1;
+    }
     Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     game.safe_area = options.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     auto frame = [&] {
-        game.frame(renderer, frame_time, options.width, options.height);
+        game.frame(*renderer, frame_time, options.width, options.height);
         target->end_frame();
     };
     frame();
@@ -200,9 +204,10 @@ int play(const Options& options) {
     }
     glfwMakeContextCurrent(window);
     placement.restore(window);
-    {
-        engine::GlRenderer renderer;
+    std::string problem;
+    if (auto renderer = engine::GlRenderer::create(problem)) {
         Game game(open_store, options.scenes);
+        game.probe_quality = true;
         game.engine.audio().open_output();
         game.start("0");
         WindowUser user{game, placement};
@@ -261,7 +266,7 @@ int play(const Options& options) {
                 const float off = static_cast<float>(2.0 * x / ww - 1.0);
                 busline::TiltInput::value = busline::tilt_from_axis(off, 0.1);
             }
-            if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
+            if (width > 0 && height > 0) game.frame(*renderer, seconds, width, height);
             glfwSwapBuffers(window);
         }
     }
@@ -269,7 +274,9 @@ int play(const Options& options) {
     busline::app::write_window_state(window_file, placement.state());
     glfwDestroyWindow(window);
     glfwTerminate();
-    return 0;
+    if (problem.empty()) return 0;
+    std::cerr << "busline: " << problem << "\n";
+    return 1;
 }
 
 }  // namespace

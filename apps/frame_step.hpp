@@ -6,9 +6,9 @@
 
 namespace busline::app {
 
-/// Gives the engine the shape of the `width` × `height` pixel screen, from which every camera
-/// takes its aspect, then plays the engine's frame of `seconds`: what the game reads of a camera
-/// during the frame (the garage camera's framing) is what will be drawn.
+/// Gives every enabled camera the aspect of its part of the `width` × `height` pixel screen, then
+/// plays the engine's frame of `seconds`: what the game reads of a camera during the frame (the
+/// garage camera's framing) is what will be drawn.
 void step(engine::Engine& engine, int width, int height, double seconds);
 
 }  // namespace busline::app

@@ -1,5 +1,7 @@
 #include "apps/game.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
@@ -9,6 +11,7 @@
 #include "apps/game_fonts.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/platform/dashboard.hpp"
@@ -34,10 +37,10 @@ bool key_of(int glfw_key, engine::Key& key) {
         case GLFW_KEY_LEFT: case GLFW_KEY_A: key = engine::Key::left; return true;
         case GLFW_KEY_RIGHT: case GLFW_KEY_D: key = engine::Key::right; return true;
         case GLFW_KEY_SPACE: key = engine::Key::space; return true;
-        case GLFW_KEY_C: key = engine::Key::c; return true;
-        case GLFW_KEY_H: key = engine::Key::h; return true;
-        case GLFW_KEY_T: key = engine::Key::t; return true;
-        default: return false;
+        default:
+            // The other letters as such: C switches the camera, H sounds the horn, T tilts.
+            return glfw_key >= GLFW_KEY_A && glfw_key <= GLFW_KEY_Z &&
+                   engine::letter_key(static_cast<char>('a' + (glfw_key - GLFW_KEY_A)), key);
     }
 }
 
@@ -74,11 +77,22 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
         focus.clear();
     else
         focus.update(engine.input(), pointer);
+    const bool probing = probe_quality && !engine.store().has(busline::graphics_quality_key);
+    const auto began = std::chrono::steady_clock::now();
+    renderer.set_quality(busline::draw_quality(busline::stored_graphics_quality(engine.store())));
     renderer.render(engine, width, height);
-    if (!show_ui) return;
-    engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
-    focus.paint(pointer, ui);
-    renderer.draw_ui(ui, font.atlas());
+    if (show_ui) {
+        engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
+        focus.paint(pointer, ui);
+        renderer.draw_ui(ui, font.atlas());
+    }
+    if (!probing) return;
+    // Reading a pixel back waits until the frame is drawn, in a browser too, where glFinish
+    // returns at once.
+    std::uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    probe_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    if (const auto quality = probe_.result()) engine.store().set(busline::graphics_quality_key, static_cast<int>(*quality));
 }
 
 void Game::key(int glfw_key, int action) {

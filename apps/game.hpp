@@ -13,6 +13,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/pad_focus.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/scenes/build_list.hpp"
 
 namespace busline::app {
@@ -49,6 +50,10 @@ struct Game {
     bool show_ui = true;
     /// The screen's insets (a notch, rounded corners) that the layout keeps clear, in pixels.
     engine::SafeArea safe_area;
+    /// On: with no graphics quality stored, the first frames are timed (each waits for the GPU)
+    /// and the quality they afford is stored. The window and the page time them; screenshots
+    /// are drawn at the stored quality alone, the same on any machine.
+    bool probe_quality = false;
 
     /// The engine on the store `open_store` opens, the build list and the font. The store is
     /// opened once the log reaches the console, so what opening it says (a damaged store kept
@@ -65,6 +70,9 @@ struct Game {
 
     /// A GLFW key event: the keys the game uses go down and up; repeats and other keys are ignored.
     void key(int glfw_key, int action);
+
+private:
+    busline::QualityProbe probe_;
 };
 
 }  // namespace busline::app

@@ -11,7 +11,7 @@
 
 #include "apps/frame_step.hpp"
 #include "apps/game_fonts.hpp"
-#include "engine/audio/wav_file.hpp"
+#include "engine/audio/wav_writer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/advert_service.hpp"
@@ -71,6 +71,8 @@ void Run::boot() {
     // Heard by nobody: the loopback device mixes only when the runner asks it to.
     engine->audio().open_loopback(mix_rate);
     pointer = std::make_unique<engine::PointerInput>();
+    fingers.clear();
+    pressed.clear();
     engine->random().seed(options.seed);
     auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
     store = owned.get();
@@ -134,14 +136,13 @@ void Run::frame() {
     mix_due += engine::Engine::default_frame_time * mix_rate;
     const int frames = static_cast<int>(mix_due);
     mix_due -= frames;
-    const auto part = engine->audio().render(frames);
-    mix.insert(mix.end(), part.begin(), part.end());
+    if (!mix.is_open() && mix_error.empty()) mix_error = mix.open(options.audio_out.string(), mix_rate);
+    mix.write(engine->audio().render(frames));
 }
 
 void Run::write_mix() {
     if (options.audio_out.empty()) return;
-    if (std::string error = engine::write_wav(options.audio_out.string(), mix, mix_rate); !error.empty())
-        fail(error);
+    if (std::string error = mix_error.empty() ? mix.close() : mix_error; !error.empty()) fail(error);
 }
 
 engine::Layout Run::screen_layout() {
@@ -179,6 +180,17 @@ std::string vector_text(const glm::vec3& v) {
 
 bool close_to(double actual, double expected) {
     return std::fabs(actual - expected) <= 1e-6 + 1e-6 * std::fabs(expected);
+}
+
+std::optional<glm::vec2> Run::screen_point(const std::string& x, const std::string& y) {
+    const float scale = pointer->layout().scale;
+    const double width = options.screen_width / scale, height = options.screen_height / scale;
+    if (number(x) >= width || number(y) > height) {
+        fail("(" + x + ", " + y + ") is off the screen, which is " + number_text(width) + " x " + number_text(height) +
+             " reference pixels");
+        return std::nullopt;
+    }
+    return glm::vec2{float(number(x)) * scale, float(number(y)) * scale};
 }
 
 }  // namespace busline::sim

@@ -4,11 +4,16 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/audio/wav_writer.hpp"
 
 #include "apps/sim/counting_store.hpp"
 #include "apps/sim/runner.hpp"
@@ -39,9 +44,10 @@ struct Run {
     int line = 0;
     int failures = 0;
     int expectations = 0;
-    /// The mix written with --audio-out: stereo at mix_rate, across restarts.
+    /// The mix written with --audio-out as it is made: stereo at mix_rate, across restarts.
     static constexpr int mix_rate = 44100;
-    std::vector<float> mix;
+    engine::WavWriter mix;
+    std::string mix_error;
     double mix_due = 0.0;
 
     Run(RunOptions o, std::ostream& os);
@@ -77,6 +83,13 @@ struct Run {
     void write_mix();
 
     engine::Layout screen_layout();
+    /// (X, Y) in reference pixels as screen pixels, or nothing (and a miss) when it is off the screen.
+    std::optional<glm::vec2> screen_point(const std::string& x, const std::string& y);
+
+    /// Fingers held on the screen by the hold steps, by number, and where each stands; and the
+    /// finger that holds each object pressed by name.
+    std::map<int, glm::vec2> fingers;
+    std::map<std::string, int> pressed;
 };
 
 /// The font texts are measured with, read once for every run.

@@ -2,7 +2,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
@@ -13,19 +12,13 @@ glm::mat4 Camera::view_matrix() const {
     return flip * glm::inverse(game_object().transform().local_to_world());
 }
 
-float Camera::aspect_ratio() const {
-    if (aspect > 0.0f) return aspect;
-    const float screen = engine().screen_aspect();
-    return rect.width > 0.0f && rect.height > 0.0f ? screen * rect.width / rect.height : screen;
-}
-
 glm::mat4 Camera::projection_matrix(float aspect_ratio) const {
     return glm::perspective(glm::radians(field_of_view), aspect_ratio, near_plane, far_plane);
 }
 
 glm::vec3 Camera::viewport_to_world_point(const glm::vec3& viewport) const {
     const float tan_half = std::tan(glm::radians(field_of_view) * 0.5f);
-    const float x = (viewport.x * 2.0f - 1.0f) * tan_half * aspect_ratio() * viewport.z;
+    const float x = (viewport.x * 2.0f - 1.0f) * tan_half * aspect * viewport.z;
     const float y = (viewport.y * 2.0f - 1.0f) * tan_half * viewport.z;
     const glm::vec3 local{x, y, viewport.z};
     return glm::vec3(game_object().transform().local_to_world() * glm::vec4(local, 1.0f));

@@ -19,13 +19,16 @@ struct ViewRect {
 /// A camera draws the scene from its object's placement while it is enabled.
 class Camera : public Component {
 public:
+    /// The world keeps the enabled cameras, for the listener and the drawing.
+    using listed_as = Camera;
+
     /// Vertical field of view, in degrees.
     float field_of_view = 60.0f;
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
-    /// Width over height it draws with, when set; 0 takes the shape of its `rect` on the screen
-    /// (`aspect_ratio`).
-    float aspect = 0.0f;
+    /// Width over height of its part of the screen: the front end's frame step sets it from the
+    /// screen's shape and `rect` before each frame, so what the game reads is what is drawn.
+    float aspect = 16.0f / 9.0f;
     /// Where on the screen it draws; a minimap camera takes a corner.
     ViewRect rect;
     /// Cameras with a higher depth draw later, over the others.
@@ -35,11 +38,12 @@ public:
     /// Whether point and spot lights light what it draws; a map shows the plan in the sky's light
     /// alone, with no pools of lamplight on it.
     bool lit_by_lamps = true;
+    /// Draws a plan: lit as at noon whatever the hour and without haze, so a map reads the
+    /// same at midnight as by day.
+    bool plan_view = false;
 
     glm::mat4 view_matrix() const;
-    /// `aspect`, or else the shape of `rect` on the engine's screen.
-    float aspect_ratio() const;
-    glm::mat4 projection_matrix() const { return projection_matrix(aspect_ratio()); }
+    glm::mat4 projection_matrix() const { return projection_matrix(aspect); }
     glm::mat4 projection_matrix(float aspect_ratio) const;
     /// The world point at `viewport` (x, y in 0..1 from the bottom-left, z the distance from the camera).
     glm::vec3 viewport_to_world_point(const glm::vec3& viewport) const;

@@ -17,6 +17,7 @@
 #include "src/platform/dashboard.hpp"
 #include "src/platform/game_sounds.hpp"
 #include "src/platform/tilt_steering.hpp"
+#include "src/world/textures.hpp"
 
 namespace busline::scenes {
 
@@ -29,11 +30,21 @@ std::optional<float> parse_time_of_day(const std::string& text) {
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
     install_click_sound();
+    world::register_textures();
     return {
         // Each builder lays its screens out by hand as it builds them.
-        {"Start", [](engine::Engine& e) { build_first_scene(e); }},
-        {"Menu", [](engine::Engine& e) { build_menu_scene(e); }},
-        {"GamePlay", [options](engine::Engine& e) { build_gameplay_scene(e, options); }},
+        {"Start", [](engine::Engine& e) {
+             set_game_mix(e);
+             build_first_scene(e);
+         }},
+        {"Menu", [](engine::Engine& e) {
+             set_game_mix(e);
+             build_menu_scene(e);
+         }},
+        {"GamePlay", [options](engine::Engine& e) {
+             set_game_mix(e);
+             build_gameplay_scene(e, options);
+         }},
     };
 }
 
@@ -53,6 +64,7 @@ void reset_program_state() {
     GameManagerU::femaleTalkingBool = false;
     PassengerTrigger::instance.reset();
     PassengerTrigger::RefuelBool = false;
+    PassengerTrigger::Refueling = false;
     TiltInput::value = 0.0f;
     TiltInput::active = false;
     TiltSettings::player() = {};

@@ -1,5 +1,7 @@
 #include "src/scenes/camera_rig.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,11 +64,21 @@ std::vector<engine::MaterialRef> glass_materials(const std::string& bus) {
 
 }  // namespace
 
+/// The minimap's lens: how high over the ground and how far ahead of the bus it looks down from.
+constexpr float minimap_height = 120.0f;
+constexpr float minimap_lead = 40.0f;
+
 void add_bus_cameras(GameObject& bus) {
-    // Behind and above, looking forward and a little down on the road ahead.
-    // High enough that the road shows over the roof from about 20 m ahead of the bus.
+    // Behind and a little over the roof, looking down the road ahead: high enough over each
+    // bus's roof that the road shows past its nose from 30 m on; a taller bus has it closer.
     auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
-    auto& chase = bus_camera(follow.game_object(), follow.offset, follow.pitch, true);
+    const float roof = world::bus_model(bus_shape(bus.name()), glm::vec4(1.0f)).height;
+    const float behind = 11.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
+    const float nose = world::bus_length / 2, road = nose + 30.0f;
+    follow.offset = {0.0f, roof * (road + behind) / (road - nose) + 0.3f, -behind};
+    const glm::vec3 view = follow.look_at - follow.offset;
+    const float down = glm::degrees(std::atan2(-view.y, view.z));
+    auto& chase = bus_camera(follow.game_object(), follow.offset, down, true);
     chase.game_object().set_tag("MainCamera");
     // The driver's eyes: the dashboard and the steering wheel below, the road through the windscreen.
     auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.15f, 3.45f}, 14.0f, false);
@@ -92,12 +104,19 @@ void add_camera_followers(engine::Engine& engine, GameObject& camera_button_1, G
     auto& minimap = engine.create_object("MinimapCamera");
     minimap.transform().local_position = {0.0f, 60.0f, 0.0f};
     minimap.transform().local_rotation = engine::euler_rotation({90.0f, 0.0f, 0.0f});
-    auto& corner = minimap.add_component<engine::Camera>();
+    minimap.add_component<miniMap>();
+    // The lens looks down from higher up and further ahead than the follower stands over the
+    // bus, so that the map shows 110 m of the road ahead and 30 m behind: the bus in its lower
+    // part, the next turn on it well before the bus reaches it. Looking down, the follower's up
+    // (+Y) is the bus's forward and its back (-Z) is up in the world.
+    auto& lens = minimap.add_child("MinimapLens");
+    lens.transform().local_position = {0.0f, minimap_lead, -(minimap_height - 60.0f)};
+    auto& corner = lens.add_component<engine::Camera>();
     corner.rect = {0.75f, 0.7f, 0.23f, 0.28f};
     corner.depth = 1.0f;  // over the bus camera
     corner.culling_mask = map_layer | plan_layer;
     corner.lit_by_lamps = false;
-    minimap.add_component<miniMap>();
+    corner.plan_view = true;
 
     engine.create_object("GroundFollower").add_component<moveWithbus>();
 }

@@ -16,8 +16,8 @@ namespace busline::scenes {
 /// is material 1 on "bus2" and material 2 on "bus1".
 void add_bus_cameras(engine::GameObject& bus);
 
-/// Places "CameraSwitch" behind both camera buttons, the corner "MinimapCamera" 60 m over the bus
-/// and the "GroundFollower". Throws SceneDataError when a camera button has no Button.
+/// Places "CameraSwitch" behind both camera buttons, the follower "MinimapCamera" 60 m over the bus
+/// with its corner camera "MinimapLens" higher and ahead of it, and the "GroundFollower". Throws SceneDataError when a camera button has no Button.
 void add_camera_followers(engine::Engine& engine, engine::GameObject& camera_button_1,
                           engine::GameObject& camera_button_2);
 

@@ -14,6 +14,8 @@
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/ride_count.hpp"
+#include "src/route/stop_shade.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/camera_rig.hpp"
@@ -51,11 +53,24 @@ engine::Button& watch_video_button(GameObject& parent, std::string name, GameMan
 // with the horn beside it, then the steering. The middle of the screen is the bus's and the
 // road's: in the chase view the bus stands there from about 330 to 620 reference pixels down.
 constexpr float control_menu_top = 196;
+/// The driving screen's touch targets: 48 CSS pixels on the smallest phone held sideways (375
+/// high), and 8 between two that do different things.
+constexpr float thumb = 94.0f;
+constexpr float control_gap = 16.0f;
 constexpr float speedometer_top = control_menu_top + thumb + 16;
 constexpr float speedometer_size = 150;
+// The right column, top to bottom: the minimap with a row of buttons under it, then the engine,
+// gear and reverse over the pedals; on a 16:9 phone with a notch it fills the height.
+constexpr float minimap_size = 164;
+constexpr float accelerator_height = 220;
+constexpr float brake_height = 126;
 /// The steering wheel as large as the column leaves it on a phone whose home bar takes the
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
+
+/// The readout of the way, under the minimap's buttons.
+constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
+constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
 
 /// A button of the driving screen that shows an icon alone.
 engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
@@ -80,7 +95,7 @@ private:
 // beside it that fold out while its state machine's "onOff" is set.
 void build_control_menu(GameObject& driving, GameManagerU& gm) {
     auto& menu = driving.add_child("ControlMenu");
-    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * 12, thumb}, {margin, control_menu_top});
+    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * control_gap, thumb}, {margin, control_menu_top});
     auto& animator = menu.add_component<engine::Animator>();
     gm.control = icon_button(menu, "ControlButton", icon::gamepad,
                              call(gm, &GameManagerU::ButtonsControl, std::string("control")));
@@ -90,7 +105,7 @@ void build_control_menu(GameObject& driving, GameManagerU& gm) {
     modes.add_component<ModeMenuFold>(engine::Ref<engine::Animator>(animator));
     auto& row = modes.add_component<engine::UiRow>();
     row.item_width = 104;
-    row.spacing = 12;
+    row.spacing = control_gap;
     row.align = 0.0f;
     modes.add_component<engine::UiCard>();
     auto mode = [&](const char* name, char32_t glyph, const char* caption, const char* key) {
@@ -146,12 +161,14 @@ void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
 Dashboard& build_dashboard(GameObject& driving) {
     auto& dash = driving.add_component<Dashboard>();
     auto& accelerator = button(driving, "AcceleratorButton", icon::icon_text(icon::accelerate) + "\nGo", nullptr);
-    pin(accelerator.game_object(), at::bottom_right, {120, 230}, {margin, margin});
+    pin(accelerator.game_object(), at::bottom_right, {120, accelerator_height}, {margin, margin});
     dash.accelerator = accelerator;
+    accelerator.follows_finger = true;
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
-    pin(brake.game_object(), at::bottom_right, {120, 140}, {margin + 120 + 16, margin});
+    pin(brake.game_object(), at::bottom_right, {120, brake_height}, {margin + 120 + 16, margin});
     dash.brake = brake;
+    brake.follows_finger = true;
     auto& left = icon_button(driving, "SteerLeftButton", icon::left, nullptr);
     pin(left.game_object(), at::bottom_left, {130, 150}, {margin, margin});
     dash.steer_left = left;
@@ -194,30 +211,43 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     build_control_menu(driving, gm);
 
     auto& map_frame = driving.add_child("MinimapFrame");
-    pin(map_frame, at::top_right, {180, 180}, {margin, margin});
+    pin(map_frame, at::top_right, {minimap_size, minimap_size}, {margin, margin});
     map_frame.add_component<engine::Image>().look = engine::Image::Look::outline;
     map_frame.add_component<engine::UiViewport>();
     float x = margin;
     auto top_right = [&](GameObject& widget) {
-        pin(widget, at::top_right, {thumb, thumb}, {x, margin + 180 + 12});
-        x += thumb + 12;
+        pin(widget, at::top_right, {thumb, thumb}, {x, margin + minimap_size + 12});
+        x += thumb + control_gap;
     };
     top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
     gm.CameraButtons = {icon_button(driving, "CameraButton1", icon::camera, nullptr).game_object(),
                         icon_button(driving, "CameraButton2", icon::camera, nullptr).game_object()};
     // One of the two camera buttons shows, by the bus: they share a place.
     top_right(*gm.CameraButtons[0]);
-    x -= thumb + 12;
+    x -= thumb + control_gap;
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
+    // Under them, the way to go: how far to the next stop, or where the route lies.
+    auto& readout = style(label(driving, "RouteReadout", ""), engine::text_small);
+    readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
+    auto& riders = style(label(driving, "PassengerCount", ""), engine::text_small);
+    riders.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    riders.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    riders.game_object().add_component<RideCount>().readout = riders;
+    // The passengers at the bottom middle, under the bus, between steering and pedals: nothing
+    // else shows there, not even the stops' advert cards.
+    pin(riders.game_object(), at::bottom, {320, 40}, {0, margin});
 
-    // Engine over the accelerator; reverse over the brake, and the gear over reverse.
-    auto above_pedals = [&](GameObject& widget, float column, float under) {
-        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + 12});
+    // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
+    // the top of Go must not stop the engine: that gap is wider.
+    auto above_pedals = [&](GameObject& widget, float column, float under, float gap = control_gap) {
+        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + gap});
     };
     auto& reverse = icon_button(driving, "ReverseButton", icon::reverse, call(gm, &GameManagerU::SetGearValuetoReverse));
-    above_pedals(reverse.game_object(), 1, 140);
+    above_pedals(reverse.game_object(), 1, brake_height);
     // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
     gm.engineOnOff = {"engine_on", "engine_off"};
     gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
@@ -228,7 +258,10 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
         image.sprite = picture;
         image.look = engine::Image::Look::none;
         b.game_object().add_component<PictureIcon>();
-        above_pedals(b.game_object(), column, column == 0 ? 230 : 140 + 12 + thumb);
+        if (column == 0)
+            above_pedals(b.game_object(), column, accelerator_height, 2 * control_gap);
+        else
+            above_pedals(b.game_object(), column, brake_height + control_gap + thumb);
         return &b;
     };
     gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
@@ -264,7 +297,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 /// top, three at most; older ones come back as the newer ones go.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
-    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
+    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + minimap_size + 16), margin + 3 * 52 + 2 * 6});
     auto& stack = area.add_component<engine::UiStack>();
     stack.item_height = 52;
     stack.spacing = 6;
@@ -295,7 +328,8 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    pin(parking.game_object(), at::top, {220, 24}, {0, control_menu_top + thumb + 16});
+    // Above the bus's roof in the chase view, whatever the size of the buttons beside it.
+    pin(parking.game_object(), at::top, {220, 24}, {0, 300});
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
             &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),
@@ -303,7 +337,14 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
             &message(area, "Enoughfueling", with_icon(icon::fuel, "You have enough fuel")), &parking};
 }
 
-void build_panels(GameObject& canvas, GameManagerU& gm) {
+/// A button of an end-of-level panel's bottom row, x from the card's middle.
+void end_row(engine::Button& b, float x, Button::Look look) {
+    b.look = look;
+    pin(b.game_object(), at::bottom, {220, 96}, {x, 30});
+}
+
+// The engine reminder: start the engine, then drive.
+void build_engine_panel(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
     auto& engine_card = dialog(engine_panel, {640, 320});
@@ -313,7 +354,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
         at::top, {560, 120}, {0, 40});
     pin(button(engine_card, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom,
         {260, 96}, {0, 36});
+}
 
+// Paused: resume, home, restart and the video offer in a column.
+void build_pause_panel(GameObject& canvas, GameManagerU& gm) {
     auto& pause = panel(canvas, "PausePanel", false);
     gm.PausePanel = pause;
     auto& pause_card = dialog(pause, {560, 520});
@@ -331,8 +375,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
                  310)
         ->look = Button::Look::plain;
     pause_button(watch_video_button(pause_card, "PauseWatchVideoButton", gm), 410);
+}
 
-    // The briefing: the level's number and its mission, OK below the text.
+// The briefing: the level's number and its mission, OK below the text.
+void build_briefing_panel(GameObject& canvas, GameManagerU& gm) {
     auto& briefing = panel(canvas, "LevelDescriptionPanel", false);
     gm.levelDescriptionPanel = briefing;
     auto& briefing_card = dialog(briefing, {760, 460});
@@ -342,7 +388,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
         at::top, {680, 70}, {0, 28});
     pin(button(briefing_card, "OKButton", with_icon(icon::check, "OK"), call(gm, &GameManagerU::OnClickOK)).game_object(),
         at::bottom, {300, 96}, {0, 32});
+}
 
+// Complete: the title, the reward counting up, home, restart and next below.
+void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     auto& complete = panel(canvas, "LevelCompletePanel", false);
     gm.levelCompletePanel = complete;
     auto& complete_card = dialog(complete, {760, 440});
@@ -352,11 +401,12 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     auto& reward = style(label(complete_card, "CompleteReward", ""), 40.0f);
     reward.color = engine::UiTheme{}.accent;
     reward.game_object().add_component<CountUp>(5000, "+", " coins");
-    pin(reward.game_object(), at::top, {600, 70}, {0, 120});
-    auto end_row = [](engine::Button& b, float x, Button::Look look) {
-        b.look = look;
-        pin(b.game_object(), at::bottom, {220, 96}, {x, 30});
-    };
+    pin(reward.game_object(), at::top, {600, 70}, {0, 110});
+    // What the player did: passengers, time and fines, under the reward.
+    auto& summary = style(label(complete_card, "CompleteSummary", ""), engine::text_body);
+    summary.game_object().add_component<RideSummary>().ride =
+        gm.GamePlayPanel->find_child("PassengerCount")->get_component<RideCount>();
+    pin(summary.game_object(), at::top, {680, 100}, {0, 190});
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
     end_row(button(complete_card, "CompleteRestartButton", with_icon(icon::restart, "Restart"),
@@ -364,8 +414,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
             0, Button::Look::plain);
     end_row(button(complete_card, "NextButton", "Next  " + icon::icon_text(icon::right), call(gm, &GameManagerU::OnClickNext)),
             236, Button::Look::accent);
+}
 
-    // Failed: the title and the reason, the skip offer in the middle, the way out below it.
+// Failed: the title and the reason, the skip offer in the middle, the way out below it.
+void build_failed_panel(GameObject& canvas, GameManagerU& gm) {
     auto& failed = panel(canvas, "LevelFailedPanel", false);
     gm.levelFailedPanel = failed;
     auto& failed_card = dialog(failed, {800, 460});
@@ -386,13 +438,19 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     end_row(button(failed_card, "FailedRestartButton", with_icon(icon::restart, "Restart"),
                    call(gm, &GameManagerU::OnClickRestart)),
             236, Button::Look::accent);
+}
 
+// The cover between this scene and the next.
+void build_delayed_loading(GameObject& canvas, GameManagerU& gm) {
     auto& cover = panel(canvas, "DelayedLoading", false);
     loading_cover(cover, "DelayedLoadingText", "Loading...");
     // The next scene comes 4 s after the cover; should it not, the cover still clears at 5 s.
     cover.add_component<Loadingscreen>();
     gm.DelayedLoading = cover;
+}
 
+// Loading: the read-out and its spinner, advert icons after a long wait.
+void build_loading_panel(GameObject& canvas, GameManagerU& gm) {
     auto& loading = panel(canvas, "LoadingPanel", false);
     gm.loadingPanel = loading;
     cover_screen(loading, engine::Panel::Look::sheet);
@@ -408,7 +466,10 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     pin(icons, at::centre, {3 * 250 + 2 * 24, 210});
     icons.add_component<engine::UiRow>().spacing = 24;
     add_icon_swap(loading, icons, loading_text, spinner);
+}
 
+// The watch-video panel: its loading texts and the way back.
+void build_watch_video_panel(GameObject& canvas, GameManagerU& gm) {
     auto& video = panel(canvas, "WatchVideoPanel", false);
     gm.WatchVideoPanel = video;
     auto& video_card = dialog(video, {600, 340});
@@ -419,6 +480,18 @@ void build_panels(GameObject& canvas, GameManagerU& gm) {
     auto& back = button(video_card, "VideoBackButton", with_icon(icon::left, "Back"), call(gm, &GameManagerU::OnClickResume));
     back.look = Button::Look::plain;
     pin(back.game_object(), at::bottom, {280, 96}, {0, 32});
+}
+
+// The panels over the driving screen; later ones draw above earlier ones.
+void build_panels(GameObject& canvas, GameManagerU& gm) {
+    build_engine_panel(canvas, gm);
+    build_pause_panel(canvas, gm);
+    build_briefing_panel(canvas, gm);
+    build_complete_panel(canvas, gm);
+    build_failed_panel(canvas, gm);
+    build_delayed_loading(canvas, gm);
+    build_loading_panel(canvas, gm);
+    build_watch_video_panel(canvas, gm);
 }
 
 // Mission texts by level range: 2-3, 4-6, 7-8, 9-10, 11-14, 15-18, 19-20.
@@ -565,23 +638,28 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     auto& canvas = engine.create_object("Canvas");
     build_driving_panel(canvas, gm);
     add_camera_followers(engine, *gm.CameraButtons[0], *gm.CameraButtons[1]);
-    if (auto* minimap = engine.find("MinimapCamera"))
+    if (auto* minimap = engine.find("MinimapCamera/MinimapLens"))
         gm.GamePlayPanel->find_child("MinimapFrame")->get_component<engine::UiViewport>()->camera =
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
     build_hints(messages, gm);
+    // The stops' fade view shades the screen rather than hiding it: the player sees the
+    // passengers come and go, and it deepens only as they vanish or appear.
     auto& fade = panel(canvas, "FadeView", false);
     cover_screen(fade, engine::Panel::Look::sheet);
-    // Each fade flashes two advert icons for its first 3 s.
+    fade.get_component<engine::Panel>()->background = false;
+    fade.add_component<StopShade>();
+    // Each fade flashes two advert icons for its first 3 s, at the top, clear of the bus.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::centre, {2 * 250 + 24, 210});
+    pin(fade_icons, at::top, {2 * 250 + 24, 210}, {0, margin});
     fade_icons.add_component<engine::UiRow>().spacing = 24;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
     build_mission_texts(gm);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
-    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade});
+    auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
     const Level* level = file.level(current_level());
     build_world(engine, file, level ? *level : file.levels.front(), world);
     const ZoneNotices notices = build_zone_notices(gm, messages);

@@ -13,6 +13,8 @@
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/route_plan.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/world/guide_marks.hpp"
+#include "src/route/route_guide.hpp"
 
 namespace busline::scenes {
 
@@ -25,9 +27,9 @@ using engine::GameObject;
 constexpr float ground_margin = 6000.0f;
 /// Route markers float this high over what they lead to.
 constexpr float marker_height = 4.0f;
-/// The guidance arrows float this high over the road, at every turn sharper than this.
-constexpr float arrow_height = 3.2f;
-constexpr float min_turn_degrees = 20.0f;
+/// A turn's sign stands this far before the corner, its bottom edge this high over the road.
+constexpr float sign_before_turn = 10.0f;
+constexpr float sign_height = 4.2f;
 
 /// The first of a kind keeps the plain name; the next ones are numbered from 2.
 std::string numbered(const std::string& name, std::size_t index) {
@@ -71,41 +73,80 @@ void build_ground(GameObject& ground, const LevelFile& file) {
     box.size = {high.x - low.x + 2.0f * ground_margin, 1.0f, high.y - low.y + 2.0f * ground_margin};
 }
 
-/// An arrow over the road at every turn of `route` between `from` and `to` metres along it,
-/// pointing the way the route goes on, as children of `marker` (placed in the world).
-void add_turn_arrows(GameObject& marker, const std::vector<glm::vec2>& route, float from, float to) {
-    const glm::mat4 to_marker = glm::inverse(marker.transform().local_to_world());
-    const glm::quat marker_turn = glm::inverse(marker.transform().local_rotation);
-    // A corner is drawn as a few short segments: a turn is where the way 15 m before and the way
-    // 15 m after part by more than the angle, taken once per corner.
-    auto way = [&](float a, float b) { return glm::normalize(world::spot_along(route, b).point - world::spot_along(route, a).point); };
-    float along = 0.0f, last_turn = -INFINITY;
-    int arrows = 0;
-    for (std::size_t i = 1; i + 1 < route.size(); ++i) {
-        along += glm::distance(route[i - 1], route[i]);
-        if (along <= from || along > to || along - last_turn < 30.0f) continue;
-        if (glm::dot(way(along - 15.0f, along), way(along, along + 15.0f)) > std::cos(glm::radians(min_turn_degrees))) continue;
-        last_turn = along;
-        // Over the lane just past the corner's last point, pointing where the road goes.
-        float corner_end = along;
-        for (std::size_t k = i + 1; k + 1 < route.size(); ++k) {
-            const float next = corner_end + glm::distance(route[k - 1], route[k]);
-            if (next - along > 20.0f) break;
-            corner_end = next;
-        }
-        const world::LineSpot spot = world::spot_along(route, corner_end + 8.0f);
-        auto& arrow = marker.add_child(marker.name() + "Arrow" + std::to_string(++arrows));
-        const glm::vec3 at = world::on_ground(spot.point) + glm::vec3(0.0f, arrow_height, 0.0f);
-        arrow.transform().local_position = glm::vec3(to_marker * glm::vec4(at, 1.0f));
-        arrow.transform().local_rotation =
-            marker_turn * glm::angleAxis(glm::radians(world::yaw_of(spot.direction)), glm::vec3(0, 1, 0));
-        add_mesh(arrow, guidance_arrow_mesh(), world_paint());
+/// Puts `child` of `object` back at the world's origin, unturned, so that what it draws is drawn
+/// in world coordinates.
+void at_world_origin(GameObject& child, const GameObject& object) {
+    const glm::quat turn = glm::inverse(object.transform().local_rotation);
+    child.transform().local_rotation = turn;
+    child.transform().local_position = turn * -object.transform().local_position;
+}
+
+const engine::MaterialRef& guide_paint() {
+    static const engine::MaterialRef material = [] {
+        auto made = paint("RouteGuide", {1.0f, 1.0f, 1.0f, 1.0f});
+        // A glow of its own: as bright in the dark as by day.
+        made->emission = {0.35f, 0.35f, 0.35f, 1.0f};
+        return made;
+    }();
+    return material;
+}
+
+/// The turn signs' boards glow less than their arrows: a dark board makes the arrow stand out.
+const engine::MaterialRef& guide_board_paint() {
+    static const engine::MaterialRef material = [] {
+        auto made = paint("RouteGuideBoard", {1.0f, 1.0f, 1.0f, 1.0f});
+        made->emission = {0.06f, 0.08f, 0.15f, 1.0f};
+        return made;
+    }();
+    return material;
+}
+
+/// The arrow the guide shows over the bus when it has left the route, hidden until then.
+GameObject& route_pointer(GameObject& route) {
+    auto& pointer = route.add_child("RoutePointer");
+    auto& arrow = pointer.add_child("RoutePointerArrow");
+    arrow.transform().local_scale = glm::vec3(1.6f);
+    add_mesh(arrow, guidance_arrow_mesh(), guide_paint());
+    pointer.set_active(false);
+    return pointer;
+}
+
+/// What `marker` shows of the route from `from` to `to` metres along it, so that it shows and
+/// hides with the marker: chevrons on the lane, a sign before each turn, and the stretch as the
+/// bright line on the minimap. Returns the leg the guide follows.
+RouteGuide::Leg add_leg_guide(GameObject& marker, const std::vector<glm::vec2>& route, float from, float to,
+                              std::string stop) {
+    RouteGuide::Leg leg{marker, to, std::move(stop), {}, {}};
+    auto& chevrons = marker.add_child(marker.name() + "Chevrons");
+    at_world_origin(chevrons, marker);
+    add_mesh(chevrons, std::make_shared<const engine::MeshData>(world::route_chevrons(route, from, to)), guide_paint());
+    auto& line = marker.add_child(marker.name() + "MapLine");
+    at_world_origin(line, marker);
+    add_route_leg_line(line, route, from, to);
+    for (const RouteTurn& turn : route_turns(route)) {
+        if (turn.at <= from || turn.at > to) continue;
+        leg.turns.push_back(turn);
+        // Over the lane before the corner, high enough for the bus to pass under it and to be seen
+        // over its roof from the chase view.
+        const world::LineSpot spot = world::spot_along(route, std::max(turn.at - sign_before_turn, from));
+        auto& sign = marker.add_child(marker.name() + "Turn" + std::to_string(leg.turns.size()));
+        const glm::mat4 to_marker = glm::inverse(marker.transform().local_to_world());
+        const glm::vec3 at = world::on_ground(spot.point) + glm::vec3(0.0f, sign_height, 0.0f);
+        sign.transform().local_position = glm::vec3(to_marker * glm::vec4(at, 1.0f));
+        sign.transform().local_rotation = glm::inverse(marker.transform().local_rotation) *
+                                          glm::angleAxis(glm::radians(world::yaw_of(spot.direction)), glm::vec3(0, 1, 0));
+        static const MeshRef left_sign = std::make_shared<const engine::MeshData>(world::turn_sign(true));
+        static const MeshRef right_sign = std::make_shared<const engine::MeshData>(world::turn_sign(false));
+        add_mesh(sign, turn.left ? left_sign : right_sign, guide_board_paint());
+        sign.get_component<engine::Renderer>()->materials.push_back(guide_paint());
+        leg.signs.emplace_back(sign);
     }
+    return leg;
 }
 
 /// The marker leading to each station in turn and then to the stand (in level 1, to the end of
-/// its route); only the first is shown.
-std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
+/// its route); only the first is shown. The route's guide follows them.
+std::vector<GameObject*> build_markers(GameObject& route, const Level& level, RouteGuide& guide) {
     std::vector<GameObject*> markers;
     auto marker = [&](std::string name, float at) {
         auto& object = route.add_child(std::move(name));
@@ -120,10 +161,9 @@ std::vector<GameObject*> build_markers(GameObject& route, const Level& level) {
     for (std::size_t i = 0; i < level.stations.size(); ++i)
         marker(numbered(level.prefix + "MarkerToStation", i), targets[i]);
     marker(level.prefix + "MarkerToStand", targets.back());
-    // Each marker carries the arrows of the turns on the way to its stop, so they show and hide
-    // with it.
     for (std::size_t i = 0; i < markers.size(); ++i)
-        add_turn_arrows(*markers[i], level.route, i == 0 ? 0.0f : targets[i - 1], targets[i]);
+        guide.legs.push_back(add_leg_guide(*markers[i], level.route, i == 0 ? 0.0f : targets[i - 1], targets[i],
+                                           i < level.stations.size() ? "station" : "stand"));
     return markers;
 }
 
@@ -221,7 +261,11 @@ TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& 
     for (glm::vec2 p : level.route) plan.points.push_back(world::on_ground(p));
     add_route_line(route, level.route);
     plan.speed_kmh = level.speed_kmh;
-    build_stations(group, file, level, build_markers(route, level), wiring);
+    auto& guide = route.add_component<RouteGuide>();
+    guide.route = level.route;
+    guide.readout = wiring.guide_readout;
+    guide.pointer = route_pointer(route);
+    build_stations(group, file, level, build_markers(route, level, guide), wiring);
     const TollBarriers barriers = build_zones(group, file, level);
     build_hazards(group, level);
     build_traffic(group, level);

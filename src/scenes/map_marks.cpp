@@ -6,6 +6,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/world/guide_marks.hpp"
 #include "src/world/props.hpp"
 #include "src/world/road_geometry.hpp"
 
@@ -30,6 +31,43 @@ MeshRef disc(glm::vec4 colour) {
     return std::make_shared<const engine::MeshData>(std::move(made));
 }
 
+/// The stretch being driven glows, so that it stands out over everything else on the map.
+const engine::MaterialRef& map_glow() {
+    static const engine::MaterialRef material = [] {
+        auto made = paint("MapGlow", {1.0f, 1.0f, 1.0f, 1.0f});
+        made->emission = {0.3f, 0.3f, 0.3f, 1.0f};
+        return made;
+    }();
+    return material;
+}
+
+/// A box a segment of `route`, a little longer so the corners close, `width` wide and `lift`
+/// over the marks' height.
+MeshRef line_along(const std::vector<glm::vec2>& route, float width, float lift, glm::vec4 colour) {
+    engine::MeshData line;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const glm::vec2 a = route[i - 1], b = route[i];
+        const float length = glm::distance(a, b);
+        if (length <= 0.0f) continue;
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), world::on_ground((a + b) * 0.5f) + glm::vec3(0, line_height + lift, 0));
+        m = glm::rotate(m, glm::radians(world::yaw_of(b - a)), glm::vec3(0, 1, 0));
+        engine::append_mesh(line, engine::make_box({width, 0.2f, length + width}), m, colour);
+    }
+    return std::make_shared<const engine::MeshData>(std::move(line));
+}
+
+/// The part of `route` from `from` to `to` metres along it.
+std::vector<glm::vec2> stretch_of(const std::vector<glm::vec2>& route, float from, float to) {
+    std::vector<glm::vec2> part{world::spot_along(route, from).point};
+    float along = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        along += glm::distance(route[i - 1], route[i]);
+        if (along > from && along < to) part.push_back(route[i]);
+    }
+    part.push_back(world::spot_along(route, to).point);
+    return part;
+}
+
 }  // namespace
 
 void show_on_map(engine::GameObject& object) {
@@ -37,17 +75,13 @@ void show_on_map(engine::GameObject& object) {
 }
 
 void add_route_line(engine::GameObject& route_object, const std::vector<glm::vec2>& route) {
-    engine::MeshData line;
-    for (std::size_t i = 1; i < route.size(); ++i) {
-        const glm::vec2 a = route[i - 1], b = route[i];
-        const float length = glm::distance(a, b);
-        if (length <= 0.0f) continue;
-        // A box a segment, a little longer so the corners close.
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), world::on_ground((a + b) * 0.5f) + glm::vec3(0, line_height, 0));
-        m = glm::rotate(m, glm::radians(world::yaw_of(b - a)), glm::vec3(0, 1, 0));
-        engine::append_mesh(line, engine::make_box({line_width, 0.2f, length + line_width}), m, {0.2f, 0.6f, 1.0f, 1.0f});
-    }
-    mark(route_object, "RouteMapLine", std::make_shared<const engine::MeshData>(std::move(line)));
+    // The whole route, muted: the stretch being driven is drawn over it in the guide's colour.
+    mark(route_object, "RouteMapLine", line_along(route, line_width, 0.0f, {0.55f, 0.6f, 0.7f, 1.0f}));
+}
+
+void add_route_leg_line(engine::GameObject& line, const std::vector<glm::vec2>& route, float from, float to) {
+    add_mesh(line, line_along(stretch_of(route, from, to), line_width * 2.0f, 0.3f, world::guide_colour), map_glow());
+    line.get_component<engine::Renderer>()->layers = map_layer;
 }
 
 void add_stop_pin(engine::GameObject& stop, bool stand) {
@@ -59,7 +93,7 @@ void add_stop_pin(engine::GameObject& stop, bool stand) {
 void add_bus_marker(engine::GameObject& bus) {
     static const MeshRef arrow = [] {
         engine::MeshData made;
-        engine::append_mesh(made, world::guidance_arrow(), glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)), {1.0f, 1.0f, 1.0f, 1.0f});
+        engine::append_mesh(made, world::guidance_arrow(), glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)), {1.0f, 1.0f, 1.0f, 1.0f});
         return std::make_shared<const engine::MeshData>(std::move(made));
     }();
     mark(bus, "MapMarker", arrow).transform().local_position = {0.0f, line_height + 1.0f, 0.0f};

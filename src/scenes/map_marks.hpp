@@ -24,6 +24,9 @@ void show_on_map(engine::GameObject& object);
 
 /// A line along `route` as the child "RouteMapLine" of `route_object` (placed at the origin).
 void add_route_line(engine::GameObject& route_object, const std::vector<glm::vec2>& route);
+/// The stretch of `route` from `from` to `to` metres along it as a bright line over the plain
+/// one, on `line` (placed at the origin): the stretch the bus is on, while it shows.
+void add_route_leg_line(engine::GameObject& line, const std::vector<glm::vec2>& route, float from, float to);
 /// A pin over a stop, as its child "<stop's name>MapPin": green at a station, red at the stand.
 void add_stop_pin(engine::GameObject& stop, bool stand);
 /// An arrow over `bus` as its child "MapMarker", turning with it.

@@ -10,9 +10,11 @@
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/ads/loadingads.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
+#include "src/frontend/onsuccess.hpp"
 #include "src/frontend/scroll_checker.hpp"
 #include "src/frontend/storage_notice.hpp"
 #include "src/frontend/store_manager.hpp"
@@ -22,6 +24,7 @@
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/drawings.hpp"
 #include "src/scenes/garage.hpp"
+#include "src/scenes/menu_backdrop.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/scene_kit.hpp"
 #include "src/scenes/screen_layout.hpp"
@@ -67,7 +70,13 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     menu.MenuPanel = main;
     auto& title = label(main, "MenuTitle", with_icon(engine::icons::bus, "Busline"));
     style(title, 72.0f);
-    pin(title.game_object(), at::top, {820, 110}, {0, 30});
+    // No wider than the title needs, so that the balance beside it fits even on a 4:3 screen.
+    pin(title.game_object(), at::top, {400, 110}, {0, 30});
+    // The coin balance, read again each time the menu shows: it grows between visits.
+    auto& cash = style(label(main, "MenuCashText", ""), 30.0f);
+    cash.game_object().add_component<CoinPill>();
+    cash.game_object().add_component<Onsuccess>().T = cash;
+    pin(cash.game_object(), at::top_right, {200, 72}, {margin, margin});
 
     auto big = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float y,
                    engine::Button::Look look) {
@@ -114,10 +123,19 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     pin(sound, at::bottom_right, {thumb, thumb}, {margin, margin});
 }
 
+/// The graphics quality, stepped by each click: a weak phone's frame rate for a sharper view.
+void build_quality_button(GameObject& settings_card) {
+    auto& quality = button(settings_card, "GraphicsQuality", "Graphics: High", nullptr);
+    quality.look = engine::Button::Look::plain;
+    auto& stepper = quality.game_object().add_component<GraphicsQualityButton>();
+    quality.add_listener(call(stepper, &GraphicsQualityButton::next));
+    pin(quality.game_object(), at::top, {420, 84}, {0, 262});
+}
+
 void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& settings = panel(canvas, "SettingPanel", false);
     menu.SettingPanel = settings;
-    auto& settings_card = dialog(settings, {680, 440});
+    auto& settings_card = dialog(settings, {680, 540});
     pin(style(label(settings_card, "SettingsTitle", with_icon(engine::icons::settings, "Settings")), engine::text_title)
             .game_object(),
         at::top, {600, 70}, {0, 28});
@@ -128,6 +146,7 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     slider.unit = "%";
     tilt.add_component<TiltSensitivitySlider>();
     pin(tilt, at::top, {560, 110}, {0, 130});
+    build_quality_button(settings_card);
     auto& back = button(settings_card, "SettingsBackButton", with_icon(engine::icons::left, "Back"),
                         call(menu, &MenuManager::ShowMenu));
     pin(back.game_object(), at::bottom, {300, 96}, {0, 32});
@@ -301,9 +320,10 @@ void build_menu_scene(engine::Engine& engine) {
 
     // The menu camera draws over the garage camera, which stays on after a visit to the garage.
     auto& main_cam = engine.create_object("MainCam");
-    main_cam.transform().local_position = {0.0f, 3.0f, -12.0f};
     main_cam.add_component<engine::Camera>().depth = 0.5f;
     menu.MainCam = main_cam;
+    // Behind the buttons, a street of the town with the player's bus at the kerb.
+    build_menu_backdrop(engine, main_cam);
 
     auto& canvas = engine.create_object("MenuCanvas");
     build_main_menu(canvas, menu);

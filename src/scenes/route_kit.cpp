@@ -171,9 +171,10 @@ pickupPoints& build_station(engine::GameObject& parent, const std::string& name,
     auto& station_volume = volume(parent, name, "stand", ahead, {site.width, 3.0f, stop_depth}, site.middle);
     auto& station = station_volume.add_component<pickupPoints>();
     station.fadecamera = *wiring.fade_view;
-    // Where the passengers walk to: on the kerb side, by the held bus's door.
+    // Where the passengers walk to: on the kerb side, just out from the held bus's door, where
+    // the chase view sees them go in.
     auto& door = station_volume.add_child(parts + "BusDoor");
-    door.transform().local_position = {1.5f, 0.0f, spot_z + 1.0f};
+    door.transform().local_position = {world::bus_width * 0.5f + 0.6f, 0.0f, spot_z + 1.0f};
     const float kerb_x = kerb(site);
     dress_stop(station_volume, parts + "Shelter", parts + "Bay", site, stop_depth, spot_z);
     auto& waiting = level_groups(station_volume, name + "Passengers", parts + "WaitingGroup", level,
@@ -241,7 +242,7 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     hum.spatial = true;
     hum.volume = 0.3f;
     hum.min_distance = 5.0f;
-    hum.max_distance = 80.0f;
+    hum.max_distance = 120.0f;
     hum.play_on_awake = true;
     const MeshRef wheel_mesh = std::make_shared<const engine::MeshData>(model.wheel);
     static const engine::MaterialRef rubber = paint("TrafficCarWheel", {1.0f, 1.0f, 1.0f, 1.0f});

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/material.hpp"
+#include "engine/ui/widgets.hpp"
 #include "src/scenes/level_file.hpp"
 
 namespace busline {
@@ -30,6 +31,8 @@ engine::GameObject& volume(engine::GameObject& parent, std::string name, std::st
 /// What the stops need from the rest of the gameplay scene.
 struct RoadWiring {
     engine::GameObject* fade_view = nullptr;
+    /// The driving screen's route readout, which the level's route guide writes.
+    engine::Text* guide_readout = nullptr;
 };
 
 /// One straight stretch of road on `section` (placed at its middle, facing along it): a solid box

@@ -9,6 +9,8 @@
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/frontend/graphics_quality.hpp"
+#include "src/gameplay/level_table.hpp"
 #include "src/world/street_lamps.hpp"
 
 namespace busline::scenes {
@@ -18,6 +20,10 @@ namespace {
 using engine::GameObject;
 
 constexpr float open_line_length = 8000.0f;
+/// The mission text whose briefing says the streets are busy, and how many people walk 100 m of
+/// sidewalk there and elsewhere.
+constexpr int busy_streets_mission = 4;
+constexpr float busy_crowd = 10.0f, usual_crowd = 4.0f;
 
 /// How much room each kind of feature needs around it, beyond the road.
 world::KeepClear stop_site(const LevelFile& file, const Level& level, float at) {
@@ -51,7 +57,8 @@ std::string chunk_name(const world::WorldPiece& piece) {
     return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
 }
 
-/// The pieces as children of `parent`; on the minimap too when `on_map`, but for the lit windows.
+}  // namespace
+
 void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing, bool on_map) {
     for (world::WorldPiece& piece : pieces) {
         auto& object = parent.add_child(chunk_name(piece));
@@ -60,6 +67,8 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
         if (on_map && piece.surface != world::Surface::LitWindow) show_on_map(object);
     }
 }
+
+namespace {
 
 /// A box standing on the ground, as twelve triangles of `mesh`.
 void add_solid(engine::Collider& mesh, const world::Solid& solid) {
@@ -84,6 +93,10 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
     plan.roads = file.roads;
     plan.environment = level.environment;
     plan.seed = level.seed;
+    const LevelSetup* setup = level_setup(level.number);
+    plan.crowd = setup && setup->mission_text == busy_streets_mission ? busy_crowd : usual_crowd;
+    plan.route = level.route;
+    for (const TrafficLoop& loop : level.traffic) plan.traffic.push_back(loop.points);
     for (const Level& each : file.levels) {
         plan.routes.push_back(each.route);
         // A bus held at a speed from the start drives straight on for minutes.
@@ -174,6 +187,11 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
     light_street_lamps(lamps);
     light_traffic_lights(root, generated.traffic_lights);
+    // A weak phone shows the crowd and the scenery cars nearer the bus only.
+    const float reach[] = {0.5f, 0.75f, 1.0f};
+    const float share = reach[static_cast<int>(stored_graphics_quality(engine.store()))];
+    people_the_streets(root, generated, share);
+    drive_the_streets(root, generated, share);
 }
 
 }  // namespace busline::scenes

@@ -11,12 +11,19 @@
 namespace busline::world {
 
 engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
-    // A flake: a tetrahedron of four shared corners, the fewest that show a speck from any side.
+    // A flake: two small squares crossed upright, each seen from both sides, for a soft round
+    // texture to draw a speck on from wherever it is looked at across.
     engine::MeshData flake;
-    const float r = 0.025f;
-    for (glm::vec3 corner : {glm::vec3(r, r, r), glm::vec3(-r, -r, r), glm::vec3(-r, r, -r), glm::vec3(r, -r, -r)})
-        flake.vertices.push_back({corner, glm::normalize(corner), {0, 0}});
-    flake.indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    const float r = 0.05f;
+    for (glm::vec3 across : {glm::vec3(r, 0, 0), glm::vec3(0, 0, r)}) {
+        const auto first = static_cast<std::uint32_t>(flake.vertices.size());
+        const glm::vec3 up{0, r, 0}, facing = glm::normalize(glm::cross(across, up));
+        const glm::vec3 corners[4] = {-across - up, across - up, across + up, -across + up};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) flake.vertices.push_back({corners[i], facing, uvs[i]});
+        flake.indices.insert(flake.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3,
+                                                   first, first + 2, first + 1, first, first + 3, first + 2});
+    }
     Dice dice(seed);
     std::vector<glm::vec3> places;
     for (int i = 0; i < per_tile; ++i)
@@ -39,20 +46,20 @@ engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
 }
 
 void FallingSnow::update() {
-    if (!bus_ || !bus_->active_in_scene()) bus_ = engine().find_with_tag("Player");
+    const engine::GameObject* bus = bus_.find(engine());
     auto* renderer = game_object().get_component<engine::Renderer>();
-    if (!bus_ || !renderer) return;
-    const engine::GameObject* cabin = bus_->find_child("InteriorCamera");
+    if (!bus || !renderer) return;
+    const engine::GameObject* cabin = bus->find_child("InteriorCamera");
     const auto* inside = cabin ? cabin->get_component<engine::Camera>() : nullptr;
     renderer->set_enabled(!(inside && inside->enabled()));
     const auto t = static_cast<float>(engine().clock().time());
-    const glm::vec3 bus = bus_->transform().position();
+    const glm::vec3 at = bus->transform().position();
     // Whole tiles round the bus and the fall and the drift taken modulo a repeat: the flakes
     // never jump.
     const float drift = std::fmod(t * drift_speed, snow_tile);
     const float fall = std::fmod(t * fall_speed, snow_layer);
-    const glm::vec3 tile{std::floor((bus.x - drift) / snow_tile) * snow_tile + drift, -fall,
-                         std::floor(bus.z / snow_tile) * snow_tile};
+    const glm::vec3 tile{std::floor((at.x - drift) / snow_tile) * snow_tile + drift, -fall,
+                         std::floor(at.z / snow_tile) * snow_tile};
     transform().set_position(tile);
 }
 

@@ -126,7 +126,7 @@ TEST_F(CameraRigTest, OnBus1TheThirdGlassLayerTurnsSeeThrough) {
 
 TEST_F(CameraRigTest, TheMinimapAndTheGroundFollowerTakeOverTheShownBus) {
     play("bus3");
-    auto& corner = camera("MinimapCamera");
+    auto& corner = camera("MinimapCamera/MinimapLens");
     EXPECT_FLOAT_EQ(corner.rect.x, 0.75f);
     EXPECT_FLOAT_EQ(corner.rect.y, 0.7f);
     EXPECT_FLOAT_EQ(corner.rect.width, 0.23f);

@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/store_manager.hpp"
@@ -273,6 +275,60 @@ TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
         EXPECT_EQ(TiltSettings::player().sensitivity, c.shown / 100.0);
         click("SettingsBackButton");
     }
+}
+
+// The settings panel's graphics button shows the stored quality (high when none is, a damaged
+// value held in range) and each click steps it down, round to high again, storing each step.
+TEST_F(MenuScene, TheGraphicsButtonShowsTheStoredQualityAndEachClickStepsAndStoresIt) {
+    open();
+    auto caption = [&] { return find("GraphicsQuality").get_component<engine::Text>()->text; };
+    click("SettingsButton");
+    EXPECT_EQ(caption(), "Graphics: High");
+    EXPECT_FALSE(engine.store().has(graphics_quality_key)) << "showing the panel stores nothing";
+    struct Step {
+        const char* shown;
+        const char* stored;
+    };
+    for (const Step& step : {Step{"Medium", "1"}, Step{"Low", "0"}, Step{"High", "2"}}) {
+        click("GraphicsQuality");
+        EXPECT_EQ(caption(), std::string("Graphics: ") + step.shown);
+        EXPECT_EQ(key(graphics_quality_key), step.stored);
+    }
+    click("SettingsBackButton");
+    engine.store().set(graphics_quality_key, 7);
+    click("SettingsButton");
+    EXPECT_EQ(caption(), "Graphics: High");
+}
+
+TEST_F(MenuScene, TheMainMenuShowsTheCoinBalanceAgainEachTimeItOpens) {
+    engine.store().set("TotalCash", 12345);
+    open();
+    EXPECT_EQ(find("MenuCashText").get_component<engine::Text>()->text, "12345");
+    click("StoreButton");
+    click("GarageWatchVideoButton");
+    click("GarageBackButton");
+    EXPECT_TRUE(shown("MenuCashText"));
+    EXPECT_EQ(find("MenuCashText").get_component<engine::Text>()->text, "12445") << "the watched video's 100 coins";
+}
+
+TEST_F(MenuScene, BehindTheButtonsAStreetWithThePlayersBusAndPeopleTheCameraGlidingAlongIt) {
+    engine.store().set("SelectedPlayer", 3);
+    open();
+    EXPECT_TRUE(shown("MenuBus"));
+    EXPECT_GT(find("MenuTown").find_child("Pedestrians")->child_count(), 20u);
+    // The chosen bus is the double-decker: over 4 m tall.
+    const auto* bus = find("MenuBus").get_component<engine::MeshFilter>();
+    EXPECT_GT(engine::mesh_bounds(*bus->mesh).max.y, 4.0f);
+    const glm::vec3 before = find("MainCam").transform().position();
+    for (int frame = 0; frame < 60; ++frame) engine.frame(0.1);
+    const glm::vec3 after = find("MainCam").transform().position();
+    EXPECT_GT(glm::distance(before, after), 0.05f);
+    EXPECT_LT(glm::distance(before, after), 10.0f) << "a slow glide, not a jump";
+    // Gone while the garage shows, back with the menu.
+    click("StoreButton");
+    EXPECT_FALSE(shown("MenuTown"));
+    click("GarageBackButton");
+    EXPECT_TRUE(shown("MenuTown"));
 }
 
 }  // namespace

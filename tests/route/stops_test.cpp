@@ -10,6 +10,9 @@
 #include "engine/physics/collider.hpp"
 #include "src/platform/animation_player.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/ride_count.hpp"
+#include "src/route/stop_shade.hpp"
+#include "src/scenes/zone_props.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -112,6 +115,85 @@ TEST_F(Stops, TheStandFreezesShowsPassengersReleasesAndCompletes) {
     EXPECT_TRUE(shown("FadeView"));
     EXPECT_EQ(engine.store().get("levels"), 3);
     EXPECT_EQ(engine.store().get("TotalCash"), 5100);
+}
+
+TEST_F(Stops, TheWaitingPassengersAreAtTheDoorAndTheShadeDeepWhenTheirGroupGoes) {
+    for (int level : {3, 19, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play_on_sample_road(level);
+        auto& group = find("StationPassengers").child(level - 1);
+        const glm::vec3 door = find("BusDoor").transform().position();
+        auto& shade = *find("FadeView").get_component<StopShade>();
+        arrive("Station", bus());
+        float depth = 0.0f, furthest = 0.0f;
+        for (int frame = 0; frame < 14 * 35 && group.active_in_scene(); ++frame) {
+            depth = shown("FadeView") ? shade.depth_now() : 0.0f;
+            furthest = 0.0f;
+            for (std::size_t i = 0; i < group.child_count(); ++i)
+                furthest = std::max(furthest, glm::distance(group.child(i).transform().position(), door));
+            engine.frame();
+        }
+        EXPECT_FALSE(group.active_in_scene());
+        EXPECT_GT(depth, 0.7f);
+        EXPECT_LT(furthest, 0.01f);
+        scenes::reset_program_state();
+    }
+}
+
+TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
+    play_on_sample_road(3);
+    auto& group = find("DropPassengers").child(2);
+    auto& stand = find("DropOffStand");
+    arrive("DropOffStand", bus());
+    while (!group.active_self()) engine.frame();
+    EXPECT_GT(find("FadeView").get_component<StopShade>()->depth_now(), 0.7f);
+    const glm::vec3 door = stand.transform().position() + stand.transform().rotation() * scenes::held_bus_door(6.0f);
+    for (std::size_t i = 0; i < group.child_count(); ++i)
+        EXPECT_LT(glm::distance(group.child(i).transform().position(), door), 2.5f) << i;
+}
+
+TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand) {
+    engine.store().set("TotalCash", 1000);
+    play_on_sample_road(3);
+    auto& count = *find("PassengerCount").get_component<RideCount>();
+    engine.frame();
+    EXPECT_EQ(count.aboard(), 0);
+    arrive("Station", bus());
+    int most_waiting = 0, last_aboard = 0;
+    for (int frame = 0; frame < 14 * 35; ++frame) {
+        engine.frame();
+        most_waiting = std::max(most_waiting, count.waiting());
+        EXPECT_GE(count.aboard(), last_aboard);
+        last_aboard = count.aboard();
+    }
+    EXPECT_EQ(most_waiting, 3);
+    EXPECT_EQ(count.aboard(), 3);
+    EXPECT_EQ(count.waiting(), 0);
+    EXPECT_NE(find("PassengerCount").get_component<engine::Text>()->text.find("3 aboard"), std::string::npos);
+    // A fine on the way counts among the fines paid.
+    engine.store().set("TotalCash", 500);
+    arrive("DropOffStand", bus());
+    run_for(5.0);
+    EXPECT_EQ(count.aboard(), 0);
+    EXPECT_EQ(count.carried(), 3);
+    EXPECT_EQ(count.fines(), 500);
+    // Frames, not game time: completion freezes the clock.
+    engine.run_frames(4 * 35);
+    const std::string summary = find("CompleteSummary").get_component<engine::Text>()->text;
+    EXPECT_NE(summary.find("3 passengers carried"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Fines paid: 500 coins"), std::string::npos) << summary;
+}
+
+TEST(StopShade, ClearBetweenTheMomentsItHidesAndDeepAtThem) {
+    struct Case {
+        float seconds, low, high;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, 0.0f}, Case{0.5f, 0.1f, 0.5f}, Case{1.0f, 0.8f, 0.9f}, Case{2.0f, 0.1f, 0.3f},
+                          Case{3.0f, 0.8f, 0.9f}, Case{3.5f, 0.8f, 0.9f}, Case{5.0f, 0.1f, 0.3f}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_GE(StopShade::depth(c.seconds), c.low);
+        EXPECT_LE(StopShade::depth(c.seconds), c.high);
+    }
 }
 
 TEST_F(Stops, OnlyThePlayersBusStartsAStop) {

@@ -14,6 +14,7 @@
 #include "src/route/end_stand.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/scenes/level_file.hpp"
+#include "src/route/route_guide.hpp"
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/world_builder.hpp"
 #include "src/world/road_geometry.hpp"
@@ -91,7 +92,7 @@ TEST_F(WorldBuilderTest, TheTreesStandInTheSceneryGroupOfTheLevelsEnvironment) {
     }
 }
 
-TEST_F(WorldBuilderTest, ArrowsOverEveryTurnPointTheWayAndShowWithTheirRouteMarker) {
+TEST_F(WorldBuilderTest, ASignBeforeEveryTurnFacesTheDriverOverTheLaneAndShowsWithItsRouteMarker) {
     play(4);
     const auto& file = *scenes::default_level_file().file;
     const scenes::Level& level = *file.level(4);
@@ -101,11 +102,11 @@ TEST_F(WorldBuilderTest, ArrowsOverEveryTurnPointTheWayAndShowWithTheirRouteMark
         engine::GameObject& marker = route.child(m);
         for (std::size_t a = 0; a < marker.child_count(); ++a) {
             engine::GameObject& arrow = marker.child(a);
-            if (arrow.name().find("Arrow") == std::string::npos) continue;
+            if (arrow.name().find("Turn") == std::string::npos) continue;
             ++arrows;
             shown_arrows += arrow.active_in_scene();
             EXPECT_EQ(arrow.active_in_scene(), marker.active_in_scene());
-            // It points along the route where it stands, over the road.
+            // It faces along the route where it stands, over the lane and high enough for the bus.
             const glm::vec3 p = arrow.transform().position();
             const glm::vec3 f = arrow.transform().forward();
             float best = INFINITY;
@@ -119,22 +120,27 @@ TEST_F(WorldBuilderTest, ArrowsOverEveryTurnPointTheWayAndShowWithTheirRouteMark
             }
             EXPECT_LT(best, 0.5f) << arrow.name();
             EXPECT_GT(glm::dot(glm::vec2(f.x, f.z), direction), 0.99f) << arrow.name();
-            EXPECT_GT(p.y, 2.5f);
+            EXPECT_GT(p.y, 4.0f);
         }
     }
-    // Level 4 turns four times; the later markers' arrows are hidden with them at the start.
+    // Level 4 turns four times; the later markers' signs are hidden with them at the start.
     EXPECT_GE(arrows, 4);
     EXPECT_LT(shown_arrows, arrows);
 }
 
-TEST_F(WorldBuilderTest, TheFirstLevelsTurnHasItsArrowShownFromTheStart) {
+TEST_F(WorldBuilderTest, TheFirstLevelsLeftTurnHasItsSignShownFromTheStart) {
     play(1);
-    engine::GameObject* arrow = engine.find("FirstMarkerToStationArrow1");
-    ASSERT_TRUE(arrow);
-    EXPECT_TRUE(arrow->active_in_scene());
-    // At the corner of South Street and Church Avenue, pointing north up the avenue.
-    EXPECT_NEAR(arrow->transform().position().x, 152.0f, 3.0f);
-    EXPECT_GT(arrow->transform().forward().z, 0.99f);
+    engine::GameObject* sign = engine.find("FirstMarkerToStationTurn1");
+    ASSERT_TRUE(sign);
+    EXPECT_TRUE(sign->active_in_scene());
+    // On South Street before the corner with Church Avenue, facing the bus coming east.
+    const glm::vec3 p = sign->transform().position();
+    EXPECT_LT(p.x, 152.0f);
+    EXPECT_GT(p.x, 120.0f);
+    EXPECT_GT(sign->transform().forward().x, 0.99f);
+    const auto turns = route_turns(scenes::default_level_file().file->level(1)->route);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_TRUE(turns[0].left);
 }
 
 TEST_F(WorldBuilderTest, TheMinimapAloneShowsTheRouteTheStopsAndTheBus) {
@@ -144,7 +150,7 @@ TEST_F(WorldBuilderTest, TheMinimapAloneShowsTheRouteTheStopsAndTheBus) {
     EXPECT_EQ(layers("StationMapPin"), scenes::map_layer);
     EXPECT_EQ(layers("DropOffStandMapPin"), scenes::map_layer);
     EXPECT_EQ(gm.playerNew->find_child("MapMarker")->get_component<engine::Renderer>()->layers, scenes::map_layer);
-    EXPECT_TRUE(find("MinimapCamera").get_component<engine::Camera>()->culling_mask & scenes::map_layer);
+    EXPECT_TRUE(find("MinimapCamera/MinimapLens").get_component<engine::Camera>()->culling_mask & scenes::map_layer);
     for (const char* camera : {"ChaseCamera", "InteriorCamera", "TopCamera"})
         EXPECT_FALSE(gm.playerNew->find_child(camera)->get_component<engine::Camera>()->culling_mask & scenes::map_layer)
             << camera;
@@ -154,7 +160,7 @@ TEST_F(WorldBuilderTest, TheMinimapAloneShowsTheRouteTheStopsAndTheBus) {
 
 TEST_F(WorldBuilderTest, TheMinimapDrawsTheGroundRoadsBuildingsAndBusButNoTreesOrLitWindows) {
     GameManagerU& gm = play(1);
-    const unsigned map_mask = find("MinimapCamera").get_component<engine::Camera>()->culling_mask;
+    const unsigned map_mask = find("MinimapCamera/MinimapLens").get_component<engine::Camera>()->culling_mask;
     // Only what is put on the map: not the whole scene a second time.
     EXPECT_FALSE(map_mask & 1u);
     const auto on_map = [&](engine::GameObject& object) {

@@ -15,8 +15,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/gl_checks.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
+#include "engine/render/procedural_textures.hpp"
 
 namespace {
 
@@ -55,6 +57,16 @@ protected:
         // Shining forward and down, so faces towards the camera are lit.
         object.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
         object.add_component<engine::Light>();
+    }
+    /// A point light at `position`.
+    engine::Light& add_bulb(glm::vec3 position, float range, float intensity) {
+        auto& bulb = scene.create_object("Bulb");
+        bulb.transform().local_position = position;
+        auto& light = bulb.add_component<engine::Light>();
+        light.kind = engine::LightKind::point;
+        light.range = range;
+        light.intensity = intensity;
+        return light;
     }
     engine::GameObject& add_box(glm::vec3 position, glm::vec3 size, engine::Color color,
                                 const engine::Shader* shader = engine::find_shader("Diffuse")) {
@@ -198,10 +210,8 @@ TEST_F(GlRendererTest, TheMinimapCameraDrawsOnlyInItsCornerOverTheMainView) {
         const Rgb c = at(pixels, x, y);
         EXPECT_TRUE(c.g > 200 && c.r < 20) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    // Its aspect follows its rect on the screen, which the drawing left as it was.
-    scene.set_screen_aspect(static_cast<float>(width) / static_cast<float>(height));
-    EXPECT_NEAR(minimap.aspect_ratio(), (0.23f * width) / (0.28f * height), 0.02f);
-    EXPECT_EQ(minimap.aspect, 0.0f);
+    // Drawn with its corner's shape, the camera itself left as the game has it.
+    EXPECT_EQ(minimap.aspect, 16.0f / 9.0f);
 }
 
 TEST_F(GlRendererTest, WhatNoCameraCanSeeIsNotDrawn) {
@@ -231,10 +241,13 @@ TEST_F(GlRendererTest, TexturesComeByNameAndAMissingOneIsWhite) {
     material.main_texture = engine::texture("no such texture");
     const Rgb plain = at(draw(), width / 2, height / 2);
     EXPECT_TRUE(plain.r > 250 && plain.g > 250 && plain.b > 250);
-    material.main_texture = engine::texture("grass");
-    const Rgb grass = at(draw(), width / 2, height / 2);
-    EXPECT_GT(grass.g, grass.r);
-    EXPECT_GT(grass.g, grass.b);
+    engine::register_texture("test_green", [](int w, int h) {
+        return engine::paint(w, h, [](float, float) { return glm::vec3(0.2f, 0.8f, 0.1f); });
+    });
+    material.main_texture = engine::texture("test_green");
+    const Rgb green = at(draw(), width / 2, height / 2);
+    EXPECT_GT(green.g, green.r);
+    EXPECT_GT(green.g, green.b);
 }
 
 TEST_F(GlRendererTest, FarThingsFadeIntoTheHorizon) {
@@ -258,7 +271,8 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     shared.reset();
     draw();
     EXPECT_EQ(renderer->cached_meshes(), 1u);
-    EXPECT_EQ(renderer->draw_calls(), 4);
+    // The sky, and the three alike boxes in one instanced draw.
+    EXPECT_EQ(renderer->draw_calls(), 2);
     for (std::size_t i = 0; i < scene.root_count(); ++i)
         if (auto* filter = scene.root(i).get_component<engine::MeshFilter>()) filter->mesh.reset();
     draw();
@@ -363,12 +377,8 @@ TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSay
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {1, 1, 1, 1});
     const int dark = at(draw(), width / 2, height / 2).r;
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 6.0f;
-    light.intensity = 2.0f;
+    auto& light = add_bulb({0, 0, 5}, 6.0f, 2.0f);
+    auto& bulb = light.game_object();
     EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
     // A spot turned away lights nothing there.
     light.kind = engine::LightKind::spot;
@@ -388,12 +398,7 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {0.3f, 0.5f, 0.9f, 1});
     const Rgb dark = at(draw(), width / 2, height / 2);
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 20.0f;
-    light.intensity = 40.0f;
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
     const Rgb lit = at(draw(), width / 2, height / 2);
     EXPECT_GT(lit.b, 250);
     EXPECT_NEAR(lit.r, 255 * 0.3 / 0.9, 6);
@@ -404,6 +409,66 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     EXPECT_NEAR(unlit.r, dark.r, 2);
 }
 
+// Things drawn alike (one mesh, texture, colour and the same lamps) are drawn together, each at
+// its own place and turn; a different colour, or a lamp reaching one of them, draws it apart.
+TEST_F(GlRendererTest, ThingsDrawnAlikeAreOneInstancedDrawEachInItsPlace) {
+    add_camera({0, 0, 0});
+    add_light();
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    const auto box = std::make_shared<engine::MeshData>(engine::make_box({1, 1, 1}));
+    const auto red = engine::make_material("Red");
+    red->color = {1, 0, 0, 1};
+    std::vector<engine::GameObject*> boxes;
+    for (float x : {-2.5f, 0.0f, 2.5f}) {
+        auto& object = scene.create_object("Alike");
+        object.transform().local_position = {x, 0, 6};
+        object.transform().local_rotation = glm::angleAxis(glm::radians(20.0f * x), glm::vec3(0, 1, 0));
+        object.add_component<engine::MeshFilter>().mesh = box;
+        object.add_component<engine::Renderer>().materials = {red};
+        boxes.push_back(&object);
+    }
+    // Pixels in the middle of the left, middle and right box.
+    const int xs[] = {width / 2 - 67, width / 2, width / 2 + 67};
+    auto all_red = [&](const std::vector<std::uint8_t>& pixels) {
+        for (int x : xs)
+            if (!reddish(at(pixels, x, height / 2))) return false;
+        return true;
+    };
+    const auto pixels = draw();
+    EXPECT_TRUE(all_red(pixels));
+    EXPECT_FALSE(reddish(at(pixels, width / 2 - 33, height / 2))) << "between the boxes";
+    EXPECT_EQ(renderer->draw_calls(), 1 + 1);
+
+    auto blue = engine::make_material("Blue");
+    blue->color = {0, 0, 1, 1};
+    boxes[1]->get_component<engine::Renderer>()->materials = {blue};
+    const auto apart = draw();
+    EXPECT_TRUE(reddish(at(apart, xs[0], height / 2)) && reddish(at(apart, xs[2], height / 2)));
+    EXPECT_GT(at(apart, xs[1], height / 2).b, 100);
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+
+    boxes[1]->get_component<engine::Renderer>()->materials = {red};
+    add_bulb({2.5f, 0, 4.5f}, 1.5f, 3.0f);
+    const auto lamp = draw();
+    EXPECT_TRUE(all_red(lamp));
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+}
+
+// A dark leaf in strong lamplight is lit, its colour kept, but stays a leaf's colour: not pushed
+// to its hue at full strength, as a neon green would be.
+TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFullStrength) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, 0, 8}, {3, 3, 1}, {0.15f, 0.35f, 0.1f, 1});
+    const Rgb dark = at(draw(), width / 2, height / 2);
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
+    const Rgb lit = at(draw(), width / 2, height / 2);
+    EXPECT_GT(lit.g, dark.g + 60);
+    EXPECT_LT(lit.g, 200);
+    EXPECT_NEAR(lit.r, lit.g * 0.15 / 0.35, 6);
+    EXPECT_NEAR(lit.b, lit.g * 0.1 / 0.35, 6);
+}
+
 // Each drawn thing is given only the lamps that reach it: whatever was drawn before, a lamp lights
 // what it reaches (even near the edge of a big floor) and nothing beyond its reach.
 TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore) {
@@ -412,11 +477,7 @@ TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore
     add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
     add_box({-10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
     add_box({10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
-    auto& bulb = scene.create_object("Bulb");
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 5.0f;
-    light.intensity = 3.0f;
+    auto& bulb = add_bulb({0, 0, 0}, 5.0f, 3.0f).game_object();
     // Pixels of the left box, the right box and the floor's far corner (x = 25, z = 8).
     const int left_x = width / 2 - 52, right_x = width / 2 + 52, corner_x = width / 2 + 130, corner_y = height / 2 - 42;
     struct Case {
@@ -518,3 +579,157 @@ TEST_F(GlRendererTest, SoftwareGlTakesBlobShadowsAndAShadowMapDarkensWhatLiesUnd
 }
 
 }  // namespace
+
+// Drawn at half size, the view still fills the whole frame, of the screen's shape, while the
+// interface over it keeps its own pixels' edges.
+TEST_F(GlRendererTest, AtAHalfResolutionScaleTheViewFillsTheFrameUnderAFullSizeInterface) {
+    auto& camera = add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    // Where the box's left edge lies along the middle row.
+    auto left_edge = [&](const std::vector<std::uint8_t>& pixels) {
+        int x = 0;
+        while (x < width && !reddish(at(pixels, x, height / 2))) ++x;
+        return x;
+    };
+    const int full_edge = left_edge(draw());
+    renderer->set_quality({0.5f, 8});
+    const auto pixels = draw();
+    EXPECT_NEAR(left_edge(pixels), full_edge, 2);
+    EXPECT_TRUE(reddish(at(pixels, width / 2, height / 2)));
+    EXPECT_TRUE(near(at(pixels, 0, 0), sky_blue, 6));
+    EXPECT_TRUE(near(at(pixels, width - 1, 0), sky_blue, 6));
+    // The smaller drawing leaves the camera as the game has it.
+    EXPECT_EQ(camera.aspect, 16.0f / 9.0f);
+
+    engine::UiDrawList list;
+    list.quads.push_back({{11, 21}, {51, 41}, {1, 1, 0, 1}});
+    renderer->draw_ui(list, engine::FontAtlas{});
+    const auto with_ui = target->read_pixels();
+    EXPECT_TRUE(near(at(with_ui, 11, 21), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(with_ui, 10, 30), {1, 1, 0, 1}, 60));
+}
+
+TEST_F(GlRendererTest, AQualityOutOfRangeIsHeldWithinIt) {
+    struct Case {
+        engine::DrawQuality asked, kept;
+    };
+    for (const Case& c : {Case{{7.0f, 40, -1.0f}, {1.0f, 8, 0.0f}}, Case{{0.01f, 0, 2.0f}, {0.25f, 1, 2.0f}},
+                          Case{{0.5f, 2, 3.0f}, {0.5f, 2, 3.0f}}}) {
+        renderer->set_quality(c.asked);
+        EXPECT_EQ(renderer->quality().resolution_scale, c.kept.resolution_scale);
+        EXPECT_EQ(renderer->quality().lamps_per_item, c.kept.lamps_per_item);
+        EXPECT_EQ(renderer->quality().min_item_pixels, c.kept.min_item_pixels);
+    }
+}
+
+// At a low setting a thing too small on screen to be more than a speck is not drawn at all.
+TEST_F(GlRendererTest, AThingSmallerOnScreenThanTheQualityAllowsIsNotDrawn) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    // 0.2 m across at 60 m: about a pixel of this 180-pixel-high frame.
+    add_box({3, 0, 60}, {0.2f, 0.2f, 0.2f}, {0, 1, 0, 1});
+    struct Case {
+        float min_pixels;
+        int draws;
+    };
+    for (const Case c : {Case{0.0f, 1 + 2}, Case{0.3f, 1 + 2}, Case{3.0f, 1 + 1}}) {
+        renderer->set_quality({1.0f, 8, c.min_pixels});
+        EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2))) << c.min_pixels;
+        EXPECT_EQ(renderer->draw_calls(), c.draws) << c.min_pixels;
+    }
+}
+
+// At a low setting a thing is shaded by no more than its nearest lamps, measured to the edge of
+// their reach; the others' light is left out on it.
+TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearestFirst) {
+    add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
+    for (float x : {-4.0f, 12.0f}) add_bulb({x, 2, 0}, 5.0f, 3.0f);
+    // 5.2 pixels a metre on the floor, +x to the right.
+    const int near_x = width / 2 - 21, far_x = width / 2 + 62;
+    struct Case {
+        int lamps;
+        bool far_lit;
+    };
+    for (const Case c : {Case{8, true}, Case{2, true}, Case{1, false}}) {
+        renderer->set_quality({1.0f, c.lamps});
+        const auto pixels = draw();
+        EXPECT_GT(at(pixels, near_x, height / 2).r, 60) << c.lamps;
+        EXPECT_EQ(at(pixels, far_x, height / 2).r > 60, c.far_lit) << c.lamps;
+    }
+}
+
+// The interface's quads are uploaded only when they change, and what changed is what shows.
+TEST_F(GlRendererTest, AMovedUiQuadIsDrawnWhereItNowIsAndAnUnchangedOneStays) {
+    add_camera({0, 0, 0});
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    const engine::FontAtlas font;
+    auto frame = [&] {
+        draw();
+        renderer->draw_ui(list, font);
+        return target->read_pixels();
+    };
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    list.quads.front().min = {100, 20};
+    list.quads.front().max = {140, 40};
+    const auto moved = frame();
+    EXPECT_TRUE(near(at(moved, 120, 30), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(moved, 30, 30), {1, 1, 0, 1}, 60));
+    list.quads.push_back({{200, 100}, {220, 110}, {0, 1, 1, 1}});
+    const auto added = frame();
+    EXPECT_TRUE(near(at(added, 120, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(added, 210, 105), {0, 1, 1, 1}));
+}
+
+// A GL error is looked for before the frame and after each pass: one left by someone else is
+// named as such, once, and the frames after draw as before.
+TEST_F(GlRendererTest, AGlErrorLeftBeforeTheFrameIsReportedOnceAsNotTheRenderersOwn) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    glEnable(0x1234);
+    try {
+        renderer->render(scene, width, height);
+        ADD_FAILURE() << "no error reported";
+    } catch (const engine::GlError& e) {
+        EXPECT_NE(std::string(e.what()).find("before the frame"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("invalid enum"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2)));
+}
+
+// Behind the renderer's passes GL's state is as the renderer's header says: no program or
+// vertex array bound, the default front face and unpack alignment, the framebuffer bound before.
+TEST_F(GlRendererTest, NoPassLeavesItsProgramFrontFaceOrUnpackAlignmentBehind) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1});
+    // A texture made with mipmaps, uploaded with its own unpack alignment.
+    box.get_component<engine::Renderer>()->material()->main_texture = engine::texture("soft_spot");
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    GLint framebuffer_before = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_before);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer->set_quality({scale, 8});
+        renderer->render(scene, width, height);
+        renderer->draw_ui(list, engine::FontAtlas{2, 2, {255, 255, 255, 255}, static_cast<int>(scale * 10)});
+        GLint program = -1, vertex_array = -1, front = 0, alignment = 0, framebuffer = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(program, 0);
+        EXPECT_EQ(vertex_array, 0);
+        EXPECT_EQ(front, GL_CCW);
+        EXPECT_EQ(alignment, 4);
+        EXPECT_EQ(framebuffer, framebuffer_before);
+    }
+}

@@ -391,6 +391,17 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
         fs::permissions(at, p, ec);
         return !ec;
     };
+    // A write left in the log, whose bytes `edit` then changes.
+    auto damaged_log = [](void (*edit)(std::string& bytes)) {
+        return [edit](const fs::path& f, OwnFileSystem&) {
+            if (!leave_a_write_in_the_log(f)) return false;
+            const fs::path wal = f.string() + "-wal";
+            std::string bytes = read_bytes(wal);
+            edit(bytes);
+            write_bytes(wal, bytes);
+            return true;
+        };
+    };
     const std::vector<const char*> all = {"TotalCash", "levels", "PrivacyAccepted"};
     const Case cases[] = {
         {.what = "truncated after its table",
@@ -453,26 +464,10 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
          .damage = [](const fs::path& f, OwnFileSystem&) { return leave_a_write_in_the_log(f); },
          .kept_aside = false, .surviving = all, .told = ""},
         {.what = "a bit flipped in the write-ahead log",
-         .damage =
-             [](const fs::path& f, OwnFileSystem&) {
-                 if (!leave_a_write_in_the_log(f)) return false;
-                 const fs::path wal = f.string() + "-wal";
-                 std::string bytes = read_bytes(wal);
-                 bytes[32 + 24 + 100] ^= 1;  // inside the first frame's page
-                 write_bytes(wal, bytes);
-                 return true;
-             },
+         .damage = damaged_log([](std::string& bytes) { bytes[32 + 24 + 100] ^= 1; }),  // in the first frame's page
          .kept_aside = true, .surviving = all, .told = "lost its last 1 write (its write-ahead log was damaged); kept the log as"},
         {.what = "the write-ahead log's header zeroed",
-         .damage =
-             [](const fs::path& f, OwnFileSystem&) {
-                 if (!leave_a_write_in_the_log(f)) return false;
-                 const fs::path wal = f.string() + "-wal";
-                 std::string bytes = read_bytes(wal);
-                 std::fill(bytes.begin(), bytes.begin() + 32, '\0');
-                 write_bytes(wal, bytes);
-                 return true;
-             },
+         .damage = damaged_log([](std::string& bytes) { std::fill(bytes.begin(), bytes.begin() + 32, '\0'); }),
          .kept_aside = true, .surviving = all, .told = "lost its last 1 write (its write-ahead log was damaged)"},
         {.what = "the write-ahead log cut short",
          .damage =

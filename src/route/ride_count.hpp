@@ -1,0 +1,56 @@
+#pragma once
+/// The passengers of a run, counted as the player sees them: each waiting passenger who reaches
+/// the bus's door is aboard, those still walking are waiting, and at the stand they have been
+/// carried. The count shows on the driving screen; with the time driven and the fines paid it
+/// makes the level-complete panel's summary.
+
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace busline {
+
+class RideCount : public engine::Component {
+public:
+    /// Where the count is shown; may be unset.
+    engine::Ref<engine::Text> readout;
+
+    void update() override;
+
+    int aboard() const { return aboard_; }
+    int waiting() const { return waiting_; }
+    /// Passengers brought to their stop, or aboard when the level ends at a station.
+    int carried() const { return carried_ > 0 ? carried_ : aboard_; }
+    /// Game seconds driven: while the driving screen shows.
+    float driven_seconds() const { return driven_; }
+    /// Coins the balance lost since the scene started: the fines.
+    int fines() const { return fines_; }
+
+    /// "3 passengers carried", the time and the fines, for the end of the level.
+    std::string summary() const;
+
+private:
+    /// A stop's passengers count as waiting from when the bus is this near it.
+    static constexpr float near_stop = 25.0f;
+
+    void count();
+    bool bus_at(const engine::GameObject& stop);
+
+    engine::Ref<engine::GameObject> bus_;
+    int aboard_ = 0, waiting_ = 0, carried_ = 0, fines_ = 0;
+    float driven_ = 0.0f;
+    int last_cash_ = 0;
+    bool cash_seen_ = false;
+};
+
+/// Writes the summary of the RideCount it is given into its own object's text whenever it is
+/// shown: the level-complete panel's line.
+class RideSummary : public engine::Component {
+public:
+    engine::Ref<RideCount> ride;
+    void on_enable() override;
+};
+
+}  // namespace busline

@@ -1,0 +1,141 @@
+#include "src/route/route_guide.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/icons.hpp"
+#include "src/world/road_geometry.hpp"
+
+namespace busline {
+
+namespace {
+
+constexpr float min_turn_degrees = 20.0f;
+/// Closer than this to the stop, the bus is there: the stops hold it a few metres short.
+constexpr float arrived = 10.0f;
+/// Two corners closer than this along the route are one turn.
+constexpr float turn_spacing = 30.0f;
+
+/// Distances as a driver reads them: to the metre up close, in tens further off.
+std::string metres(float m) {
+    const int whole = static_cast<int>(std::lround(m));
+    return std::to_string(whole < 100 ? whole : (whole + 5) / 10 * 10) + " m";
+}
+
+/// Which way `to` lies from a driver at `bus`, in words.
+std::string side_of(const engine::Transform& bus, glm::vec2 to) {
+    const glm::vec3 f3 = bus.forward();
+    const glm::vec2 forward = glm::normalize(glm::vec2(f3.x, f3.z) + glm::vec2(0.0f, 1e-6f));
+    const glm::vec3 p = bus.position();
+    const glm::vec2 way = to - glm::vec2(p.x, p.z);
+    const float angle = glm::degrees(std::atan2(glm::dot(way, world::right_of(forward)), glm::dot(way, forward)));
+    if (std::abs(angle) < 30.0f) return "ahead";
+    if (std::abs(angle) > 150.0f) return "behind you";
+    return angle < 0.0f ? "on your left" : "on your right";
+}
+
+}  // namespace
+
+std::vector<RouteTurn> route_turns(const std::vector<glm::vec2>& route) {
+    std::vector<RouteTurn> turns;
+    auto way = [&](float a, float b) {
+        return glm::normalize(world::spot_along(route, b).point - world::spot_along(route, a).point);
+    };
+    float along = 0.0f, last_turn = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 1; i + 1 < route.size(); ++i) {
+        along += glm::distance(route[i - 1], route[i]);
+        if (along - last_turn < turn_spacing) continue;
+        const glm::vec2 in = way(along - 15.0f, along), out = way(along, along + 15.0f);
+        if (glm::dot(in, out) > std::cos(glm::radians(min_turn_degrees))) continue;
+        last_turn = along;
+        turns.push_back({along, glm::dot(out, world::right_of(in)) < 0.0f});
+    }
+    return turns;
+}
+
+RouteSpot spot_on_route(const std::vector<glm::vec2>& route, glm::vec2 point, float expected) {
+    RouteSpot best;
+    float best_score = std::numeric_limits<float>::infinity();
+    float from = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const float length = glm::distance(route[i - 1], route[i]);
+        const glm::vec2 nearest = world::closest_on_segment(point, route[i - 1], route[i]);
+        const float along = from + glm::distance(route[i - 1], nearest);
+        const float off = glm::distance(point, nearest);
+        // A stretch far along the route from where the bus was counts as further off than it is.
+        const float score = expected < 0.0f ? off : off + 0.25f * std::max(std::abs(along - expected) - 60.0f, 0.0f);
+        if (score < best_score) {
+            best_score = score;
+            best = {along, nearest, off};
+        }
+        from += length;
+    }
+    return best;
+}
+
+const RouteGuide::Leg* RouteGuide::current_leg() const {
+    for (const Leg& leg : legs)
+        if (leg.marker && leg.marker->active_self()) return &leg;
+    return nullptr;
+}
+
+float RouteGuide::to_go() const {
+    const Leg* leg = current_leg();
+    return leg ? std::max(leg->to - spot_.along, 0.0f) : 0.0f;
+}
+
+RouteGuide::NextTurn RouteGuide::next_turn() const {
+    const Leg* leg = current_leg();
+    if (!leg) return {};
+    for (std::size_t i = 0; i < leg->turns.size(); ++i) {
+        const float ahead = leg->turns[i].at - spot_.along;
+        if (ahead > -2.0f) return {i < leg->signs.size() ? leg->signs[i].get() : nullptr, ahead, i};
+    }
+    return {};
+}
+
+void RouteGuide::late_update() {
+    if (!bus_ || !bus_->active_in_scene()) {
+        bus_ = engine().find_with_tag("Player");
+        placed_ = false;
+    }
+    if (!bus_ || route.size() < 2) return;
+    const engine::Transform& bus = bus_->transform();
+    const glm::vec3 p = bus.position();
+    spot_ = spot_on_route(route, {p.x, p.z}, placed_ ? spot_.along : -1.0f);
+    placed_ = true;
+    show_readout(bus);
+    point_back(bus);
+}
+
+void RouteGuide::show_readout(const engine::Transform& bus) {
+    if (!readout) return;
+    const Leg* leg = current_leg();
+    if (!leg) {
+        readout->text.clear();
+        return;
+    }
+    if (spot_.off > off_route) {
+        readout->text = engine::icons::icon_text(engine::icons::warning) + " Route " + metres(spot_.off) + " " +
+                        side_of(bus, spot_.nearest);
+        return;
+    }
+    const float left = to_go();
+    readout->text = engine::icons::icon_text(engine::icons::flag) +
+                    (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
+}
+
+void RouteGuide::point_back(const engine::Transform& bus) {
+    if (!pointer) return;
+    const bool lost = current_leg() && spot_.off > off_route;
+    if (pointer->active_self() != lost) pointer->set_active(lost);
+    if (!lost) return;
+    const glm::vec3 p = bus.position();
+    // Over the bus's roof, where the chase view looks past it, pointing at the route.
+    pointer->transform().set_position(p + glm::vec3(0.0f, 5.0f, 0.0f));
+    const float yaw = world::yaw_of(spot_.nearest - glm::vec2(p.x, p.z));
+    pointer->transform().set_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+}
+
+}  // namespace busline
