@@ -2,8 +2,8 @@
 // It is registered once the page has drawn the game, and fills a cache named after the build's
 // version from what the page has just fetched (the browser's own cache holds the hashed files
 // for a year, so nothing is downloaded twice). A response is kept only when it is this site's
-// own answer, not redirected, status 200, of the file's type and of the size the build wrote
-// down: a captive portal's page never passes for the game. The page itself is asked of the
+// own answer, not redirected, status 200, of the file's type and of the size and hash the build
+// wrote down: a captive portal's page never passes for the game. The page itself is asked of the
 // network first, so a reload takes a new version at once; a new worker takes over as soon as
 // no level is being driven (the page says when), and deletes the older caches.
 // The server's answers vary with the encodings a request accepts; a kept file is the same file
