@@ -156,11 +156,12 @@ void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLi
         }
 }
 
-void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+void people_the_streets(GameObject& parent, const world::GeneratedWorld& world, float reach_share) {
     if (world.walkers.empty() && world.waiting.empty()) return;
     auto& group = parent.add_child("Pedestrians");
     auto& crowd = group.add_component<world::Pedestrians>();
     crowd.height = world::sidewalk_y;
+    crowd.reach *= reach_share;
     // Vertex colours dress them; one white material for all, so they batch.
     static const engine::MaterialRef clothes = paint("Pedestrians", {1.0f, 1.0f, 1.0f, 1.0f});
     for (const world::Walk& walk : world.walks) crowd.add_line(walk.points, walk.loop);
@@ -182,15 +183,26 @@ void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) 
     }
 }
 
-void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world, float reach_share) {
     if (world.cars.empty()) return;
     auto& group = parent.add_child("SceneryTraffic");
     auto& traffic = group.add_component<world::SceneryTraffic>();
+    traffic.reach *= reach_share;
     static const engine::MaterialRef bodywork = paint("SceneryCars", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Their lamps light up at night, as the traffic's do.
+    static const auto lamp = [](const char* name, engine::Color glow) {
+        auto material = paint(name, {1.0f, 1.0f, 1.0f, 1.0f});
+        material->emission = glow;
+        material->glows_at_night = true;
+        return material;
+    };
+    static const engine::MaterialRef headlamps = lamp("SceneryCarHeadlamps", {0.9f, 0.85f, 0.7f, 1.0f});
+    static const engine::MaterialRef tail_lamps = lamp("SceneryCarTailLamps", {0.7f, 0.05f, 0.04f, 1.0f});
     for (const world::Drive& drive : world.drives) traffic.add_loop(drive);
     for (std::size_t i = 0; i < world.cars.size(); ++i) {
         auto& car = group.add_child("SceneryCar" + std::to_string(i + 1));
         add_mesh(car, world::scenery_car_mesh(world.cars[i].look), bodywork);
+        car.get_component<engine::Renderer>()->materials = {bodywork, headlamps, tail_lamps};
         traffic.cars.push_back({car, world.cars[i].drive, world.cars[i].along, 0.0f, 0.0f, false});
     }
     // Placed once where they start, standing.
