@@ -38,6 +38,7 @@
 namespace {
 
 using busline::app::frame_time;
+using busline::app::frames_in;
 using busline::app::Game;
 
 constexpr const char* usage =
@@ -108,19 +109,23 @@ int screenshot(const Options& options) {
         std::cerr << "busline: " << error << "\n";
         return 1;
     }
-    engine::GlRenderer renderer;
+    const auto renderer = engine::GlRenderer::create(error);
+    if (!renderer) {
+        std::cerr << "busline: " << error << "\n";
+        return 1;
+    }
     Game game(open_store, options.scenes);
     game.show_ui = !options.hide_ui;
     game.safe_area = options.safe_area;
     if (!game.start(options.scene)) return bad_argument("no scene '" + options.scene + "' in the build list");
     auto frame = [&] {
-        game.frame(renderer, frame_time, options.width, options.height);
+        game.frame(*renderer, frame_time, options.width, options.height);
         target->end_frame();
     };
     frame();
     for (const auto& tap : options.taps) {
         const std::string& name = tap.name;
-        for (double t = 0.0; t < tap.wait; t += frame_time) frame();
+        for (int n = frames_in(tap.wait); n > 0; --n) frame();
         if (!tap.other.empty()) {
             auto* a = game.engine.find(name);
             auto* b = game.engine.find(tap.other);
@@ -136,9 +141,7 @@ int screenshot(const Options& options) {
         }
         auto* control = game.engine.find(name);
         // A person waits for a cover (a loading screen) to go before tapping what lies beneath it.
-        for (double waited = 0.0; control && !game.pointer.reachable(*control) && waited < max_tap_wait;
-             waited += frame_time)
-            frame();
+        for (int n = frames_in(max_tap_wait); control && !game.pointer.reachable(*control) && n > 0; --n) frame();
         if (!control || !game.pointer.tap(*control)) {
             std::cerr << "busline: '" << name << "' could not be tapped (no such control on screen, or covered for "
                       << max_tap_wait << " s)\n";
@@ -155,7 +158,7 @@ int screenshot(const Options& options) {
         }
         driven->hold_speed_kmh(*options.drive);
     }
-    for (double t = 0.0; t < options.after; t += frame_time) frame();
+    for (int n = frames_in(options.after); n > 0; --n) frame();
     if (!engine::write_png(options.screenshot, options.width, options.height, target->read_pixels(), error)) {
         std::cerr << "busline: " << error << "\n";
         return 1;
@@ -200,9 +203,10 @@ int play(const Options& options) {
     }
     glfwMakeContextCurrent(window);
     placement.restore(window);
-    {
-        engine::GlRenderer renderer;
+    std::string problem;
+    if (auto renderer = engine::GlRenderer::create(problem)) {
         Game game(open_store, options.scenes);
+        game.probe_quality = true;
         game.engine.audio().open_output();
         game.start("0");
         WindowUser user{game, placement};
@@ -261,7 +265,7 @@ int play(const Options& options) {
                 const float off = static_cast<float>(2.0 * x / ww - 1.0);
                 busline::TiltInput::value = busline::tilt_from_axis(off, 0.1);
             }
-            if (width > 0 && height > 0) game.frame(renderer, seconds, width, height);
+            if (width > 0 && height > 0) game.frame(*renderer, seconds, width, height);
             glfwSwapBuffers(window);
         }
     }
@@ -269,7 +273,9 @@ int play(const Options& options) {
     busline::app::write_window_state(window_file, placement.state());
     glfwDestroyWindow(window);
     glfwTerminate();
-    return 0;
+    if (problem.empty()) return 0;
+    std::cerr << "busline: " << problem << "\n";
+    return 1;
 }
 
 }  // namespace

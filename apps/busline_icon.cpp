@@ -66,8 +66,12 @@ int main(int argc, char** argv) {
     engine.scenes().set_build_list({{"Icon", [maskable](engine::Engine& e) { busline::scenes::build_icon_scene(e, maskable); }}});
     engine.scenes().load_now("Icon");
     engine.frame();
-    engine::GlRenderer renderer;
-    renderer.render(engine, pixels, pixels);
+    const auto renderer = engine::GlRenderer::create(error);
+    if (!renderer) {
+        std::cerr << "busline-icon: " << error << "\n";
+        return 1;
+    }
+    renderer->render(engine, pixels, pixels);
     if (!engine::write_png(file, pixels, pixels, target->read_pixels(), error)) {
         std::cerr << "busline-icon: " << error << "\n";
         return 1;

@@ -150,8 +150,13 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     for (auto& scenario : scenarios) {
-        busline::sim::Runner runner(options, std::cout);
-        failures += runner.run(scenario);
+        try {
+            busline::sim::Runner runner(options, std::cout);
+            failures += runner.run(scenario);
+        } catch (const busline::sim::SetupError& e) {
+            std::cerr << "busline-sim: " << e.what() << '\n';
+            return 2;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "apps/game.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/platform/dashboard.hpp"
@@ -80,11 +82,19 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
         focus.clear();
     else
         focus.update(engine.input(), pointer);
+    const bool probing = probe_quality && !engine.store().has(busline::graphics_quality_key);
+    const auto began = std::chrono::steady_clock::now();
+    renderer.set_quality(busline::draw_quality(busline::stored_graphics_quality(engine.store())));
     renderer.render(engine, width, height);
-    if (!show_ui) return;
-    engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
-    focus.paint(pointer, ui);
-    renderer.draw_ui(ui, font.atlas());
+    if (show_ui) {
+        engine::UiDrawList ui = engine::paint_ui(engine, pointer.layout(), font);
+        focus.paint(pointer, ui);
+        renderer.draw_ui(ui, font.atlas());
+    }
+    if (!probing) return;
+    glFinish();
+    probe_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    if (const auto quality = probe_.result()) engine.store().set(busline::graphics_quality_key, static_cast<int>(*quality));
 }
 
 void Game::key(int glfw_key, int action) {

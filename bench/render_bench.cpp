@@ -10,10 +10,12 @@
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/gl.hpp"
+#include "src/world/textures.hpp"
 
 namespace {
 
 void build_scene(engine::Engine& scene) {
+    busline::world::register_textures();
     auto sky = engine::make_material("Sky", engine::find_shader("Skybox"));
     sky->color = {0.3f, 0.5f, 0.85f, 1.0f};
     scene.render_settings().skybox = sky;

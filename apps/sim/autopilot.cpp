@@ -111,12 +111,16 @@ float Autopilot::target_speed(float speed) const {
 
 bool Autopilot::traffic_ahead(glm::vec3 position, glm::vec3 heading) const {
     const glm::vec2 forward = glm::normalize(flat(heading));
-    const glm::vec2 right{forward.y, -forward.x};
     const float reach = 14.0f + 1.5f * bus_->speed_kmh() / 3.6f;
+    // Along the route rather than the bus's nose: in a turn the nose points across the other
+    // lane, whose cars are no reason to stop.
+    constexpr float step = 2.0f, in_the_way = 2.2f;
     for (auto* car : engine().find_all_with_tag("car1")) {
-        const glm::vec2 d = flat(car->transform().position() - position);
-        const float along = glm::dot(d, forward);
-        if (along > 0.0f && along < reach && std::abs(glm::dot(d, right)) < 2.6f) return true;
+        const glm::vec2 at = flat(car->transform().position());
+        const glm::vec2 d = at - flat(position);
+        if (glm::dot(d, forward) <= 0.0f || glm::length(d) > reach + 5.0f) continue;
+        for (float ahead_by = 0.0f; ahead_by <= reach; ahead_by += step)
+            if (glm::distance(flat(ahead(ahead_by)), at) < in_the_way) return true;
     }
     return false;
 }
@@ -146,14 +150,35 @@ void Autopilot::fixed_update() {
     follow(position);
 
     const float speed = bus_->speed_kmh() / 3.6f;
-    // Pure pursuit: the arc through a point on the route ahead gives the steering angle.
-    const float reach = lookahead(speed);
+    // Pure pursuit: the arc through a point on the route ahead gives the steering angle. The
+    // steering buttons take a moment to turn the wheels, so in button mode the point lies as
+    // much further ahead as the bus goes in half that moment.
+    const bool buttons = !VehicleSettings::useSteeringWheel && !VehicleSettings::useAccelerometerForSteering;
+    const float reach = lookahead(speed) + (buttons ? speed * 0.5f / bus_->button_steer_rate() : 0.0f);
     const glm::vec2 to_target = flat(ahead(reach) - position);
     const glm::vec2 forward = glm::normalize(flat(transform().forward()));
     const glm::vec2 right{forward.y, -forward.x};
     const float alpha = std::atan2(glm::dot(to_target, right), glm::dot(to_target, forward));
     const float angle = std::atan(2.0f * wheelbase * std::sin(alpha) / reach);
     steer(angle / bus_->steering_lock());
+
+    // Held against a car (one the bus's own trigger stops) or a wall, as a player would: back
+    // off a few metres, and the way clears.
+    const float dt = static_cast<float>(engine().clock().delta_time());
+    const auto* body = game_object().get_component<engine::Rigidbody>();
+    const bool held = body && body->is_kinematic;
+    standing_ = speed < 0.3f && !held && !waiting_to_refuel() ? standing_ + dt : 0.0f;
+    if (standing_ > stuck_seconds) {
+        standing_ = 0.0f;
+        backing_ = backing_seconds;
+    }
+    if (backing_ > 0.0f) {
+        backing_ -= dt;
+        input = DriverInput{};
+        input.reverse = true;
+        input.throttle = 0.5f;
+        return;
+    }
 
     const float target = target_speed(speed);
     const float error = target - speed;

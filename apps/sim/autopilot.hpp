@@ -3,7 +3,8 @@
 /// steering only, as a player would: it keeps the speed each stretch of the route asks for,
 /// brakes ahead of slower stretches and of traffic in its lane, waits at a refuel point when
 /// the tank runs low, and lets the stations and the stand hold the bus. It also notes the
-/// hazards the bus touches, so a failed level can say why.
+/// hazards the bus touches, so a failed level can say why. Stuck against a car or a wall, it backs
+/// off and tries again.
 
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     float wheelbase = 6.0f;
     /// Braking the autopilot plans with, m/s².
     float planned_deceleration = 1.5f;
+    /// Standing this long where nothing holds the bus, it backs off for a while.
+    float stuck_seconds = 3.0f;
+    float backing_seconds = 2.0f;
 
     void start() override;
     void fixed_update() override;
@@ -54,6 +58,9 @@ private:
     std::size_t segment_ = 0;
     float along_ = 0.0f;  // metres into the segment
     float progress_ = 0.0f;
+    /// Seconds the bus has stood free to move, and seconds of backing off left.
+    float standing_ = 0.0f;
+    float backing_ = 0.0f;
     std::string hazard_;
 };
 

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ struct RunOptions {
     engine::SafeArea safe_area;
 };
 
+/// Why a run could not be set up (no temporary folder for its store): nothing was played.
+struct SetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Runner {
 public:
+    /// Throws SetupError when the run cannot have a store of its own.
     Runner(RunOptions options, std::ostream& out);
     ~Runner();
 

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace busline::sim {
 
@@ -73,6 +75,53 @@ const std::vector<Range>& ranges() {
     return all;
 }
 
+/// Empty when the matcher, which backtracks, can be trusted to match `pattern` against a line in
+/// little time; else why not. Patterns are short, have no back-references, and no repeated group
+/// holds a repetition or a choice of its own: those are what make backtracking take exponential
+/// time ("(.*)*X", "(a|a)*X"). Counts stay small.
+std::string regex_risk(const std::string& pattern) {
+    if (pattern.size() > max_regex_length)
+        return "longer than " + std::to_string(max_regex_length) + " characters";
+    // For each open group: whether it holds a repetition or a choice.
+    std::vector<bool> open;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9')
+                return "a back-reference";
+            ++i;
+        } else if (c == '[') {
+            // A bracket holds no groups or repetitions: skip to its end ("[]a]" and "[^]a]" keep the first ']').
+            std::size_t j = i + 1;
+            if (j < pattern.size() && pattern[j] == '^') ++j;
+            if (j < pattern.size() && pattern[j] == ']') ++j;
+            for (; j < pattern.size() && pattern[j] != ']'; ++j)
+                if (pattern[j] == '\\') ++j;
+            i = j;
+        } else if (c == '(') {
+            open.push_back(false);
+            if (i + 1 < pattern.size() && pattern[i + 1] == '?') i += 2;  // (?: (?= (?!
+        } else if (c == ')') {
+            if (open.empty()) continue;
+            const bool branches = open.back();
+            open.pop_back();
+            // "?" takes a group once or not at all: no repetition.
+            const bool repeated = i + 1 < pattern.size() && std::string_view("*+{").find(pattern[i + 1]) != std::string_view::npos;
+            if (repeated && branches) return "a repeated group that repeats or chooses inside";
+            // What the group holds, the group around it holds too.
+            if (!open.empty()) open.back() = open.back() || branches;
+        } else if (c == '|' || c == '*' || c == '+' || c == '?' || c == '{') {
+            if (!open.empty()) open.back() = true;
+            // A count is read digit by digit: one too large overflows inside the library.
+            for (std::size_t j = i + 1, count = 0; c == '{' && j < pattern.size() && pattern[j] != '}'; ++j) {
+                count = pattern[j] >= '0' && pattern[j] <= '9' ? count * 10 + std::size_t(pattern[j] - '0') : 0;
+                if (count > max_regex_count) return "a count above " + std::to_string(max_regex_count);
+            }
+        }
+    }
+    return "";
+}
+
 /// Empty when `value` suits `placeholder`, else what is wrong with it.
 std::string check_value(const std::string& placeholder, const std::string& value) {
     for (const Range& r : ranges()) {
@@ -84,6 +133,8 @@ std::string check_value(const std::string& placeholder, const std::string& value
         return read && number >= r.low && number <= r.high ? "" : "'" + value + "' is not " + r.what;
     }
     if (placeholder == "<regex>") {
+        if (const std::string risk = regex_risk(value); !risk.empty())
+            return "'" + value + "' is not a regular expression the runner takes (" + risk + ")";
         try {
             std::regex check(value);
         } catch (const std::regex_error& e) {
@@ -226,14 +277,31 @@ std::optional<Scenario> parse_scenario(const std::string& text, const std::strin
 
 std::optional<Scenario> load_scenario(const std::string& path, const Language& language,
                                       ParseError& error) {
+    // A folder, a pipe or a device is no scenario: /dev/zero would be read for ever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && status.type() != std::filesystem::file_type::regular) {
+        error.message = path + ": not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (ec || !in) {
         error.message = path + ": cannot read the scenario file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), path, language, error);
+    // Read one byte past the limit, so a file that grows while it is read is caught too.
+    std::string text(max_scenario_bytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error.message = path + ": cannot read the scenario file";
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > max_scenario_bytes) {
+        error.message = path + ": larger than " + std::to_string(max_scenario_bytes >> 20) + " MB, too large for a scenario";
+        return std::nullopt;
+    }
+    return parse_scenario(text, path, language, error);
 }
 
 }  // namespace busline::sim

@@ -2,6 +2,7 @@
 /// Scenario files: one step a line, read and checked as a whole before anything runs, so a
 /// malformed line is reported with its place and nothing of the scenario is played.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ inline constexpr double max_coordinate = 100000.0;
 inline constexpr double max_reference_width = 3.0 * engine::reference_short_side;
 /// The largest angle, in degrees, either way: ten turns.
 inline constexpr double max_degrees = 3600.0;
+
+/// The largest scenario file read.
+inline constexpr std::size_t max_scenario_bytes = std::size_t(16) << 20;
+/// The longest <regex>: longer ones are refused with the nested repetitions and back-references
+/// that would make matching slow.
+inline constexpr std::size_t max_regex_length = 200;
+/// The largest count of a repetition in a <regex> ("a{1000}").
+inline constexpr std::size_t max_regex_count = 1000;
 
 /// The commands a scenario may use, one pattern each. Literal words must match; a word with `|`
 /// (`on|off`) takes one of its choices; a placeholder in angle brackets checks its value against

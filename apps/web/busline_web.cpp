@@ -4,7 +4,9 @@
 // is the back key. The store lives in the browser's storage, so progress, purchases and consent
 // survive a reload. A game controller (the browser's Gamepad API) drives and works the menus as
 // on the desktop. A hidden page pauses the level being driven, as the pause button does, and
-// holds the sound until it comes back.
+// holds the sound until it comes back; so does a phone turned upright, which the page asks to
+// turn back. The page hands over the screen's safe area (a notch, rounded corners) and the
+// phone's back button, which it turns into the game's back key.
 //
 // The page (web/index.html) reaches the game through the few functions exported below, which also
 // let the browser test find a control by name and see what the game shows.
@@ -48,8 +50,12 @@ struct Page {
     long frames = 0;
     // Canvas pixels per CSS pixel, measured each frame: touches arrive in CSS pixels.
     double pixel_ratio = 1.0;
-    // The scene the page was last told of.
+    // The scene the page was last told of, and whether a level was being driven then.
     std::string scene;
+    bool driving = false;
+    // The screen's safe area in CSS pixels, as the page reads it from the browser.
+    engine::SafeArea safe_css;
+    bool upright = false;
 };
 
 Page page;
@@ -153,13 +159,27 @@ void frame() {
 
     int width = 0, height = 0;
     fit_canvas(width, height);
+    // Upright, the page asks for the phone to be turned and the drive cannot be seen: it pauses.
+    if (const bool upright = height > width; upright != page.upright) {
+        page.upright = upright;
+        if (upright) busline::pause_in_background();
+    }
+    const auto k = static_cast<float>(page.pixel_ratio);
+    page.game->safe_area = {page.safe_css.left * k, page.safe_css.top * k, page.safe_css.right * k,
+                            page.safe_css.bottom * k};
+    if (!engine::leaves_room(page.game->safe_area, width, height)) page.game->safe_area = {};
     page.game->engine.input().set_pad(read_pad());
     page.game->frame(*page.renderer, seconds, width, height);
     if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
-    // The page keeps the screen awake while a level is played, so it hears of each scene.
+    // The page keeps the screen awake while a level is driven (not while it is paused), and
+    // takes a new version only when none is: it hears of each scene and of the driving.
     if (const std::string& scene = page.game->engine.scenes().active_name(); scene != page.scene) {
         page.scene = scene;
         EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, scene.c_str());
+    }
+    if (const bool driving = busline::Dashboard::on_screen(); driving != page.driving) {
+        page.driving = driving;
+        EM_ASM({ if (Module.onDriving) Module.onDriving(!!$0); }, driving);
     }
     if (busline::quit_requested()) {
         emscripten_cancel_main_loop();
@@ -170,6 +190,7 @@ void frame() {
 /// The game on its store, once the store's copies have been read: its first frame and its input.
 void start_game() {
     page.game = std::make_unique<Game>(engine::open_browser_store, busline::scenes::Options{});
+    page.game->probe_quality = true;
     // The browser keeps the audio suspended until the page resumes it on the player's first touch.
     page.game->engine.audio().open_output();
     page.game->start("0");
@@ -237,6 +258,20 @@ EMSCRIPTEN_KEEPALIVE const char* busline_text(const char* name) {
     return text.c_str();
 }
 
+/// The screen's safe area in CSS pixels (the page reads env(safe-area-inset-*)); the layout
+/// keeps its controls and texts inside it from the next frame on.
+EMSCRIPTEN_KEEPALIVE void busline_set_safe_area(float left, float top, float right, float bottom) {
+    auto inset = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    page.safe_css = {inset(left), inset(top), inset(right), inset(bottom)};
+}
+
+/// The phone's back button: the game's back key, pressed and let go.
+EMSCRIPTEN_KEEPALIVE void busline_back() {
+    if (!page.game) return;
+    page.game->key(GLFW_KEY_ESCAPE, GLFW_PRESS);
+    page.game->key(GLFW_KEY_ESCAPE, GLFW_RELEASE);
+}
+
 /// How many frames the game has drawn: the page's frame rate, seen from outside.
 EMSCRIPTEN_KEEPALIVE long busline_frames() { return page.frames; }
 
@@ -277,7 +312,12 @@ int main() {
     glfwMakeContextCurrent(page.window);
     glfwSetKeyCallback(page.window, on_key);
 
-    page.renderer = std::make_unique<engine::GlRenderer>();
+    std::string problem;
+    page.renderer = engine::GlRenderer::create(problem);
+    if (!page.renderer) {
+        fail("Busline cannot draw in this browser: " + problem);
+        return 1;
+    }
     // The store's durable copy is read first (IndexedDB answers later); the game starts then.
     engine::load_durable_copies(start_game);
     return 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::awake() {
-    audio_ = &engine().audio();
+    audio_ = &core().service<Audio>();
     audio_->add(*this);
 }
 

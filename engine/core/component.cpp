@@ -1,14 +1,21 @@
 #include "engine/core/component.hpp"
 
-#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/core.hpp"
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+GameObject& Component::game_object() const {
+    if (!object_) fail_empty_reference("the object of a component");
+    return *object_;
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const { return game_object().transform(); }
+
+Engine& Component::engine() const { return game_object().engine(); }
+
+Core& Component::core() const { return game_object().core(); }
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -38,7 +45,7 @@ void Component::invoke(std::string_view name, double delay) {
                  ": no operation of that name");
         return;
     }
-    Engine& e = engine();
+    Core& e = core();
     e.delayed_calls().schedule(*this, std::string(name), e.clock().time() + delay, call_epoch(name));
 }
 
@@ -63,7 +70,7 @@ SequenceId Component::start_sequence(Sequence sequence, std::string name) {
                  " not started: " + (alive() ? "the object is hidden" : "the component is destroyed"));
         return 0;
     }
-    return engine().sequences().start(*this, std::move(sequence), std::move(name));
+    return core().sequences().start(*this, std::move(sequence), std::move(name));
 }
 
 SequenceId Component::start_sequence(std::string_view name) {
@@ -78,15 +85,15 @@ SequenceId Component::start_sequence(std::string_view name) {
 
 // A destroyed component's sequences were stopped with it.
 void Component::stop_sequence(SequenceId id) {
-    if (alive()) engine().sequences().stop(id);
+    if (alive()) core().sequences().stop(id);
 }
 
 void Component::stop_sequence(std::string_view name) {
-    if (alive()) engine().sequences().stop_named(*this, std::string(name));
+    if (alive()) core().sequences().stop_named(*this, std::string(name));
 }
 
 void Component::stop_all_sequences() {
-    if (alive()) engine().sequences().stop_all(*this);
+    if (alive()) core().sequences().stop_all(*this);
 }
 
 void Component::run_call(std::string_view name, std::uint32_t epoch) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,24 @@ class Collider;
 class Engine;
 class GameObject;
 class Transform;
+class Core;
+
+/// The hooks a frame walks over; a component is walked only for those it overrides.
+enum class Hook : std::uint8_t { fixed_update, update, late_update, on_gui };
+inline constexpr std::size_t hook_count = 4;
 
 class Component : public Object {
 public:
     ~Component() override = default;
 
-    GameObject& game_object() const { return *object_; }
+    /// These fail as an empty `Ref` does once the object is gone.
+    GameObject& game_object() const;
     Transform& transform() const;
     Engine& engine() const;
+    Core& core() const;
+    /// Its place among its object's components.
+    std::size_t index_in_object() const { return index_; }
+    bool has_hook(Hook hook) const { return (hooks_ & bit(hook)) != 0; }
 
     /// The component's own switch; it runs only while enabled and its object is active in the scene.
     bool enabled() const { return enabled_; }
@@ -74,6 +85,9 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class DelayedCalls;
+    friend class Core;
+
+    static constexpr std::uint8_t bit(Hook hook) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook)); }
 
     /// The object's name for log lines, also once the object is gone.
     std::string owner_name() const;
@@ -90,6 +104,13 @@ private:
     }
 
     GameObject* object_ = nullptr;
+    std::size_t index_ = 0;
+    /// The hooks its class overrides, and the hook lists it is in now.
+    std::uint8_t hooks_ = 0;
+    std::uint8_t listed_in_ = 0;
+    /// The class whose list of enabled components it joins, if any.
+    const std::type_info* listed_as_ = nullptr;
+    bool in_enabled_list_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enable_called_ = false;

@@ -2,20 +2,48 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scoped_flag.hpp"
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name, GameObject* parent)
-    : engine_(engine),
+GameObject::GameObject(Core& core, std::string name, GameObject* parent)
+    : core_(core),
       name_(std::move(name)),
-      awaiting_load_walk_(engine.building()),
+      awaiting_load_walk_(core.building()),
       parent_(parent),
       transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+Engine& GameObject::engine() const { return core_.engine(); }
+
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::exchange(tag_, std::move(tag));
+    if (alive()) core_.retag(*this, old, tag_);
+}
+
+bool hierarchy_before(const GameObject& a, const GameObject& b) {
+    auto depth = [](const GameObject* o) {
+        int d = 0;
+        for (; o->parent_; o = o->parent_) ++d;
+        return d;
+    };
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent_;
+    for (; dy > dx; --dy) y = y->parent_;
+    // One is the other's parent (or further up): the parent comes first.
+    if (x == y) return depth(&a) < depth(&b);
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    return x->index_ < y->index_;
+}
 
 bool GameObject::active_in_scene() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -33,7 +61,7 @@ void GameObject::set_active(bool active) {
     }
     const bool was = active_in_scene();
     active_ = active;
-    engine_.notify_activation(*this, active);
+    core_.notify_activation(*this, active);
     const bool now = active_in_scene();
     if (was == now || awaiting_load_walk_ || (now && in_teardown())) return;
     ScopedFlag changing(changing_);
@@ -55,7 +83,8 @@ bool GameObject::in_teardown() const {
 bool GameObject::takes_enables() const { return !awaiting_load_walk_ && !in_teardown() && active_in_scene(); }
 
 GameObject& GameObject::add_child(std::string name) {
-    children_.push_back(std::make_unique<GameObject>(engine_, std::move(name), this));
+    children_.push_back(std::make_unique<GameObject>(core_, std::move(name), this));
+    children_.back()->index_ = children_.size() - 1;
     return *children_.back();
 }
 
@@ -73,6 +102,7 @@ std::shared_ptr<Component> GameObject::share(const Component& component) const {
 
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
+    component->index_ = components_.size();
     components_.push_back(component);
     if (takes_enables()) enable_component(*component);
 }
@@ -86,7 +116,7 @@ void GameObject::propagate(bool now_active, bool follow_state) {
         if (now_active) {
             enable_component(*c);
         } else {
-            engine_.sequences().stop_all(*c);
+            core_.sequences().stop_all(*c);
             disable_component(*c);
         }
     }
@@ -116,13 +146,15 @@ void GameObject::enable_component(Component& c) {
     }
     if (!c.enabled_ || !active_in_scene()) return;
     c.enable_called_ = true;
+    core_.relist(c);
     c.on_enable();
-    if (!c.started_) engine_.queue_start(c);
+    if (!c.started_) core_.queue_start(c);
 }
 
 void GameObject::disable_component(Component& c) {
     if (!c.enable_called_) return;
     c.enable_called_ = false;
+    core_.relist(c);
     c.on_disable();
 }
 
@@ -134,10 +166,11 @@ void GameObject::destroy_tree() {
         std::shared_ptr<Component> c = components_[i];
         if (c->awoken_) c->on_destroy();
         // After on_destroy: a sequence it starts must not outlive the component.
-        engine_.sequences().stop_all(*c);
+        core_.sequences().stop_all(*c);
         c->end_life();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->destroy_tree();
+    core_.untag(*this);
     end_life();
     // Components that a holder still shares must not reach this object any more.
     for (auto& c : components_) c->object_ = nullptr;
@@ -148,7 +181,8 @@ std::unique_ptr<GameObject> GameObject::detach_child(GameObject& child) {
                            [&](const std::unique_ptr<GameObject>& c) { return c.get() == &child; });
     if (it == children_.end()) return nullptr;
     auto owned = std::move(*it);
-    children_.erase(it);
+    it = children_.erase(it);
+    for (; it != children_.end(); ++it) --(*it)->index_;
     return owned;
 }
 

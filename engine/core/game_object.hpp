@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -14,16 +15,30 @@
 namespace engine {
 
 class Engine;
+class Core;
+
+/// The hooks that T (a component class) overrides, one bit per `Hook`.
+template <class T>
+constexpr std::uint8_t hooks_of() {
+    auto own = [](bool overridden, Hook hook) {
+        return overridden ? static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook)) : std::uint8_t{0};
+    };
+    using Plain = void (Component::*)();
+    return own(!std::is_same_v<decltype(&T::fixed_update), Plain>, Hook::fixed_update) |
+           own(!std::is_same_v<decltype(&T::update), Plain>, Hook::update) |
+           own(!std::is_same_v<decltype(&T::late_update), Plain>, Hook::late_update) |
+           own(!std::is_same_v<decltype(&T::on_gui), Plain>, Hook::on_gui);
+}
 
 class GameObject : public Object {
 public:
-    GameObject(Engine& engine, std::string name, GameObject* parent);
+    GameObject(Core& core, std::string name, GameObject* parent);
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
 
     bool active_self() const { return active_; }
@@ -49,12 +64,17 @@ public:
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    Engine& engine() const { return engine_; }
+    Engine& engine() const;
+    Core& core() const { return core_; }
+    /// Its place among its parent's children (or among the scene's roots).
+    std::size_t sibling_index() const { return index_; }
 
     template <class T, class... Args>
     T& add_component(Args&&... args) {
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        component->hooks_ = hooks_of<T>();
+        if constexpr (requires { typename T::listed_as; }) component->listed_as_ = &typeid(typename T::listed_as);
         attach(std::move(component));
         return ref;
     }
@@ -79,8 +99,9 @@ public:
     Component& component(std::size_t index) const { return *components_.at(index); }
 
 private:
-    friend class Engine;
+    friend class Core;
     friend class Component;
+    friend bool hierarchy_before(const GameObject& a, const GameObject& b);
 
     void attach(std::shared_ptr<Component> component);
     /// Runs the created/enabled or disabled hooks below this object after its state changed.
@@ -100,7 +121,7 @@ private:
     void destroy_tree();
     std::unique_ptr<GameObject> detach_child(GameObject& child);
 
-    Engine& engine_;
+    Core& core_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
@@ -112,9 +133,14 @@ private:
     /// Its destruction's hooks are running: what they switch on is not switched on again.
     bool tearing_down_ = false;
     GameObject* parent_;
+    std::size_t index_ = 0;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Transform transform_;
 };
+
+/// Whether `a` comes before `b` in hierarchy order: a parent before its children, siblings in
+/// their order.
+bool hierarchy_before(const GameObject& a, const GameObject& b);
 
 }  // namespace engine

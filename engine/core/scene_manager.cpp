@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -37,7 +37,7 @@ int SceneManager::index_of(std::string_view name) const {
 }
 
 bool SceneManager::refused_in_teardown(std::string_view what, int index) {
-    if (!engine_.tearing_down()) return false;
+    if (!core_.tearing_down()) return false;
     // The outgoing scene has no say in what comes after it: the load being made decides.
     log_line("Scene '" + scenes_[index].name + "' not loaded: " + std::string(what) +
              " was requested by the outgoing scene as it was torn down");
@@ -75,10 +75,10 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
 void SceneManager::load_now(int index) {
     if (!valid(index)) return log_unknown_index(index);
     if (refused_in_teardown("a load now", index)) return;
-    if (engine_.in_frame() || engine_.loading()) {
+    if (core_.in_frame() || core_.loading()) {
         // Replacing the scene here would free objects the frame or the load is still walking.
         log_line("Scene '" + scenes_[index].name + "' loads at the end of the frame: load_now was called " +
-                 (engine_.loading() ? "while a scene loads" : "inside a frame"));
+                 (core_.loading() ? "while a scene loads" : "inside a frame"));
         load(index);
         return;
     }
@@ -96,7 +96,7 @@ void SceneManager::replace(int index) {
     active_name_ = scenes_[index].name;
     // Copy the builder: the list may change while a scene builds itself.
     auto build = scenes_[index].build;
-    engine_.replace_scene(build);
+    core_.replace_scene(build);
     if (loaded_observer_) loaded_observer_(active_name_);
 }
 

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Engine;
+class Core;
 
 /// One scene of the build list: its name and the code that fills it with objects.
 struct SceneEntry {
@@ -42,7 +43,7 @@ private:
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine) : engine_(engine) {}
+    explicit SceneManager(Core& core) : core_(core) {}
 
     void set_build_list(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
     std::size_t scene_count() const { return scenes_.size(); }
@@ -76,6 +77,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Core;
     void apply_finished_async();
     void apply_pending();
     void replace(int index);
@@ -83,7 +85,7 @@ private:
     bool refused_in_teardown(std::string_view what, int index);
     bool valid(int index) const { return index >= 0 && index < static_cast<int>(scenes_.size()); }
 
-    Engine& engine_;
+    Core& core_;
     std::vector<SceneEntry> scenes_;
     std::vector<std::shared_ptr<AsyncLoad>> async_;
     std::function<void(const std::string&)> loaded_observer_;

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
 
-void Collider::on_enable() { engine().physics().add(*this); }
+void Collider::on_enable() { core().service<PhysicsWorld>().add(*this); }
 
-void Collider::on_disable() { engine().physics().remove(*this); }
+void Collider::on_disable() { core().service<PhysicsWorld>().remove(*this); }
 
-void Rigidbody::on_enable() { engine().physics().add(*this); }
+void Rigidbody::on_enable() { core().service<PhysicsWorld>().add(*this); }
 
-void Rigidbody::on_disable() { engine().physics().remove(*this); }
+void Rigidbody::on_disable() { core().service<PhysicsWorld>().remove(*this); }
 
 void Collider::world_bounds(glm::vec3& low, glm::vec3& high) const {
     // The shape's box in its object's space first, then that box's corners in the world.

@@ -2,7 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine {
@@ -19,7 +20,7 @@ struct WheeledVehicle::Rig : btActionInterface, btVehicleRaycaster {
     /// A wheel stands on any solid collider but its own body's; triggers are no ground.
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         const glm::vec3 start{from.x(), from.y(), from.z()}, end{to.x(), to.y(), to.z()};
-        const auto hit = owner.engine().physics().raycast(start, end, false, body);
+        const auto hit = owner.core().service<PhysicsWorld>().raycast(start, end, false, body);
         if (!hit) return nullptr;
         result.m_hitPointInWorld = btVector3(hit->point.x, hit->point.y, hit->point.z);
         result.m_hitNormalInWorld = btVector3(hit->normal.x, hit->normal.y, hit->normal.z);
@@ -42,13 +43,13 @@ WheeledVehicle::WheeledVehicle() : rig_(std::make_unique<Rig>(*this)) {}
 
 WheeledVehicle::~WheeledVehicle() = default;
 
-void WheeledVehicle::on_enable() { engine().physics().bullet().addAction(rig_.get()); }
+void WheeledVehicle::on_enable() { core().service<PhysicsWorld>().bullet().addAction(rig_.get()); }
 
-void WheeledVehicle::on_disable() { engine().physics().bullet().removeAction(rig_.get()); }
+void WheeledVehicle::on_disable() { core().service<PhysicsWorld>().bullet().removeAction(rig_.get()); }
 
 void WheeledVehicle::drive(float seconds) {
     auto* body = game_object().get_component<Rigidbody>();
-    btRigidBody* chassis = body ? engine().physics().body_of(*body) : nullptr;
+    btRigidBody* chassis = body ? core().service<PhysicsWorld>().body_of(*body) : nullptr;
     // A kinematic body is held by its transform: the wheels wait as they are.
     if (!chassis || chassis->isStaticOrKinematicObject()) return;
     rig_->body = body;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 namespace engine {
 namespace {
 
@@ -41,14 +39,6 @@ void add_disc(MeshData& mesh, float radius, float y, int segments, float up) {
         const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % segments);
         add_triangle(mesh, centre, a, b, normal);
     }
-}
-
-glm::mat4 translate(glm::vec3 offset) { return glm::translate(glm::mat4(1.0f), offset); }
-
-/// A wheel: a cylinder lying along X, centred on `hub`.
-void add_wheel(MeshData& into, glm::vec3 hub, float radius, float width) {
-    const glm::mat4 lie_along_x = glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 0, 1));
-    append_mesh(into, make_cylinder(radius, width, 12), translate(hub) * lie_along_x * translate({0, -width / 2, 0}));
 }
 
 }  // namespace
@@ -204,69 +194,6 @@ MeshData make_strip(const std::vector<glm::vec3>& centre_line, float width) {
         add_triangle(mesh, l0, r1, l1, up);
     }
     return mesh;
-}
-
-MeshData make_bus() {
-    MeshData bus;
-    const float wheel = 0.5f;
-    append_mesh(bus, make_box({2.44f, 2.5f, 10.0f}, {0, 0.5f + 1.25f, 0}), glm::mat4(1.0f));
-    // The windows stand out a little from the body, so they catch the light differently and never
-    // share a plane with it (which would flicker).
-    append_mesh(bus, make_box({2.5f, 0.8f, 9.2f}, {0, 2.2f, -0.2f}), glm::mat4(1.0f));
-    append_mesh(bus, make_box({2.3f, 1.0f, 0.04f}, {0, 2.1f, 4.98f}), glm::mat4(1.0f));
-    for (float x : {-0.95f, 0.95f})
-        for (float z : {-3.3f, 3.3f}) add_wheel(bus, {x, wheel, z}, wheel, 0.6f);
-    return bus;
-}
-
-MeshData make_car() {
-    MeshData car;
-    append_mesh(car, make_box({1.8f, 0.7f, 4.0f}, {0, 0.35f + 0.35f, 0}), glm::mat4(1.0f));
-    append_mesh(car, make_box({1.6f, 0.6f, 2.0f}, {0, 1.05f + 0.3f, -0.3f}), glm::mat4(1.0f));
-    for (float x : {-0.75f, 0.75f})
-        for (float z : {-1.3f, 1.3f}) add_wheel(car, {x, 0.35f, z}, 0.35f, 0.3f);
-    return car;
-}
-
-MeshData make_tree() {
-    MeshData tree;
-    append_mesh(tree, make_cylinder(0.2f, 2.0f, 8), glm::mat4(1.0f));
-    append_mesh(tree, make_cone(1.5f, 4.0f, 10), translate({0, 1.5f, 0}));
-    return tree;
-}
-
-MeshData make_person() {
-    MeshData person;
-    for (float x : {-0.1f, 0.1f}) append_mesh(person, make_box({0.15f, 0.85f, 0.2f}, {x, 0.425f, 0}), glm::mat4(1.0f));
-    append_mesh(person, make_box({0.45f, 0.65f, 0.25f}, {0, 0.85f + 0.325f, 0}), glm::mat4(1.0f));
-    for (float x : {-0.28f, 0.28f}) append_mesh(person, make_box({0.1f, 0.6f, 0.12f}, {x, 1.2f, 0}), glm::mat4(1.0f));
-    append_mesh(person, make_box({0.22f, 0.25f, 0.24f}, {0, 1.5f + 0.175f, 0}), glm::mat4(1.0f));
-    return person;
-}
-
-MeshData make_shelter() {
-    MeshData shelter;
-    const float height = 2.6f;
-    for (float x : {-1.9f, 1.9f})
-        for (float z : {-0.9f, 0.9f}) append_mesh(shelter, make_cylinder(0.05f, height, 8), translate({x, 0, z}));
-    append_mesh(shelter, make_box({4.0f, 0.1f, 2.0f}, {0, height + 0.05f, 0}), glm::mat4(1.0f));
-    append_mesh(shelter, make_box({3.8f, 1.8f, 0.04f}, {0, 1.3f, 0.9f}), glm::mat4(1.0f));
-    append_mesh(shelter, make_box({3.0f, 0.08f, 0.4f}, {0, 0.45f, 0.6f}), glm::mat4(1.0f));
-    return shelter;
-}
-
-MeshData make_barrier() {
-    MeshData barrier;
-    append_mesh(barrier, make_box({0.4f, 1.2f, 0.4f}, {0, 0.6f, 0}), glm::mat4(1.0f));
-    append_mesh(barrier, make_box({4.0f, 0.12f, 0.12f}, {2.0f, 1.0f, 0}), glm::mat4(1.0f));
-    return barrier;
-}
-
-MeshData make_sign() {
-    MeshData sign;
-    append_mesh(sign, make_cylinder(0.04f, 2.0f, 8), glm::mat4(1.0f));
-    append_mesh(sign, make_box({0.8f, 0.6f, 0.04f}, {0, 2.1f, -0.06f}), glm::mat4(1.0f));
-    return sign;
 }
 
 }  // namespace engine

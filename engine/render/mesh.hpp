@@ -1,7 +1,7 @@
 #pragma once
-/// Triangle meshes as plain data, the component that puts one on an object, and factories for the
-/// simple shapes and low-poly props the game's scenes are built from. Axes: +X right, +Y up,
-/// +Z forward. Every triangle winds so that (b - a) × (c - a) points along its face's normal.
+/// Triangle meshes as plain data, the component that puts one on an object, and builders for the
+/// simple shapes bigger models are put together from. Axes: +X right, +Y up, +Z forward. Every
+/// triangle winds so that (b - a) × (c - a) points along its face's normal.
 
 #include <cstdint>
 #include <memory>
@@ -65,20 +65,5 @@ MeshData make_plane(float width, float depth);
 /// A flat road ribbon along a polyline, facing +Y. uv.u runs 0..1 from the left edge to the right
 /// one; uv.v is the distance along the line in metres / 8, so lane markings repeat every 8 m.
 MeshData make_strip(const std::vector<glm::vec3>& centre_line, float width);
-
-/// 10 m long, 2.5 m wide, 3 m high; a band of windows and four wheels. Origin on the ground.
-MeshData make_bus();
-/// 4 m long: body, cabin, four wheels.
-MeshData make_car();
-/// A trunk under a cone of leaves, about 5.5 m high.
-MeshData make_tree();
-/// A standing person, about 1.8 m high.
-MeshData make_person();
-/// A bus-station shelter: a roof on four posts, a back wall and a bench; 4 m wide (X).
-MeshData make_shelter();
-/// A toll barrier: a post and a 4 m arm along +X at 1 m height.
-MeshData make_barrier();
-/// A road sign: a post and a plate facing -Z, the plate's top at 2.4 m.
-MeshData make_sign();
 
 }  // namespace engine

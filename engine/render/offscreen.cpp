@@ -1,7 +1,12 @@
 #include "engine/render/offscreen.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <GLFW/glfw3.h>
 
@@ -124,11 +129,32 @@ bool write_png(const std::string& path, int width, int height, const std::vector
                 "×" + std::to_string(height) + " RGBA image";
         return false;
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
-        error = "write_png: cannot write '" + path + "'";
+    // Encoded in memory first, then written with every step checked: stb's own file writer
+    // reports nothing when the disk fills up, and leaves a cut-off image that looks written.
+    std::vector<unsigned char> png;
+    const auto append = [](void* to, void* data, int size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(),
+                                                             bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) {
+        error = "write_png: cannot encode a " + std::to_string(width) + "×" + std::to_string(height) + " image";
         return false;
     }
-    return true;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "write_png: cannot write '" + path + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int write_errno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    error = "write_png: cannot write '" + path + "' (" + std::strerror(written ? errno : write_errno) + ")";
+    // A cut-off image is no image: one left behind would pass for the shot.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    return false;
 }
 
 }  // namespace engine

@@ -19,6 +19,9 @@ struct ViewRect {
 /// A camera draws the scene from its object's placement while it is enabled.
 class Camera : public Component {
 public:
+    /// The world keeps the enabled cameras, for the listener and the drawing.
+    using listed_as = Camera;
+
     /// Vertical field of view, in degrees.
     float field_of_view = 60.0f;
     float near_plane = 0.3f;

@@ -1,6 +1,6 @@
 #include "engine/render/ui_viewport.hpp"
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
@@ -17,7 +17,7 @@ void close_unlaid(GameObject& object, const Layout& layout) {
 
 }  // namespace
 
-void fit_viewports(Engine& engine, const Layout& layout) {
+void fit_viewports(Core& engine, const Layout& layout) {
     if (layout.width <= 0 || layout.height <= 0) return;
     for (std::size_t i = 0; i < engine.root_count(); ++i) close_unlaid(engine.root(i), layout);
     const float w = static_cast<float>(layout.width), h = static_cast<float>(layout.height);

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Engine;
+class Core;
 
 class UiViewport : public Component {
 public:
@@ -19,6 +19,6 @@ public:
 
 /// Sets the view rect of each laid-out UiViewport's camera to the viewport's rect in `layout`;
 /// the camera of a viewport not on screen (its panel hidden, its fold closed) draws nothing.
-void fit_viewports(Engine& engine, const Layout& layout);
+void fit_viewports(Core& engine, const Layout& layout);
 
 }  // namespace engine

@@ -19,6 +19,13 @@
 // soon after a write may lose it there; IndexedDB writes with strict durability reach the disk
 // before they complete. At start the newer copy is read; when it is damaged it is kept aside and
 // the older one read instead, so the newer sound copy wins.
+//
+// IndexedDB answers later than the page starts. The game waits for it a moment (it answers in
+// a few milliseconds where it works), then starts from localStorage alone; when IndexedDB answers
+// after that with a newer copy, the newer one wins all the same: it goes into localStorage, and a
+// page that has written nothing since starts again on it (otherwise the game's own later writes
+// are the newest). A browser that refuses localStorage keeps the store in IndexedDB alone, and
+// then the game waits for IndexedDB longer.
 
 /// Reads every durable copy into Module.buslineDurable, then calls busline_durable_ready. A
 /// browser without IndexedDB (or one that never answers) starts the game all the same.
@@ -31,9 +38,44 @@ EM_JS(void, busline_durable_load, (), {
     };
     Module.buslineDurable = {};
     Module.buslineGeneration = {};
+    Module.buslineStartedFrom = {};
     Module.buslineDurableWrites = 0;
-    setTimeout(ready, 5000);
+    var localWorks = true;
+    try { localStorage.getItem('busline.store'); } catch (e) { localWorks = false; }
+    // IndexedDB answered after the game started from localStorage: its newer copies still win.
+    var late = function() {
+        var again = false;
+        Object.keys(Module.buslineDurable).forEach(function(name) {
+            var durable = Module.buslineDurable[name];
+            var from = Module.buslineStartedFrom[name];
+            if (from === undefined || !durable || typeof durable.text !== 'string') return;
+            var generation = Number(durable.generation) || 0;
+            if (generation <= from) return;
+            try {
+                localStorage.setItem(name, durable.text);
+                localStorage.setItem(name + '.generation', String(generation));
+            } catch (e) {}
+            if ((Module.buslineGeneration[name] || 0) === from) {
+                again = true;
+            } else {
+                // The game has written since: its writes count on from the newer copy's number.
+                Module.buslineGeneration[name] = Math.max(Module.buslineGeneration[name], generation);
+                console.log('busline: settings store: a newer copy came late; the game goes on with its own later values');
+            }
+        });
+        if (again) {
+            console.log('busline: settings store: a newer copy came late; starting again on it');
+            location.reload();
+        }
+    };
+    var done = function() {
+        if (started) return late();
+        ready();
+    };
     var readDurable = function() { try {
+        // Where localStorage works the game starts from it if IndexedDB is slow; without it,
+        // IndexedDB is the only copy and worth waiting for.
+        setTimeout(ready, localWorks ? 250 : 5000);
         var request = indexedDB.open('busline', 1);
         request.onupgradeneeded = function() { request.result.createObjectStore('slots'); };
         request.onerror = function() {
@@ -46,11 +88,11 @@ EM_JS(void, busline_durable_load, (), {
             var cursor = db.transaction('slots', 'readonly').objectStore('slots').openCursor();
             cursor.onsuccess = function() {
                 var at = cursor.result;
-                if (!at) return ready();
+                if (!at) return done();
                 Module.buslineDurable[at.key] = at.value;
                 at.continue();
             };
-            cursor.onerror = ready;
+            cursor.onerror = done;
         };
     } catch (e) {
         console.log('busline: settings store: no durable copy in this browser (' + e + ')');
@@ -104,7 +146,8 @@ EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char
                 copies.push({place: 'local', text: stored, generation: generation});
             }
         } catch (e) {
-            if (!Module.buslineDurable || !Module.buslineDurable[name]) throw e;
+            // Refused, with IndexedDB there: the store lives in IndexedDB alone.
+            if (!Module.buslineDurableDb) throw e;
         }
         var durable = Module.buslineDurable && Module.buslineDurable[name];
         if (durable && typeof durable.text === 'string')
@@ -115,6 +158,7 @@ EM_JS(int, busline_storage_read, (const char* key, char* out, int out_size, char
         Module.buslineCopies[name] = copies;
         if (!Module.buslineGeneration) Module.buslineGeneration = {};
         Module.buslineGeneration[name] = copies.length ? copies[0].generation : 0;
+        Module.buslineStartedFrom[name] = Module.buslineGeneration[name];
         if (!copies.length) return -1;
         var text = copies[0].text;
         var bytes = lengthBytesUTF8(text);
@@ -150,6 +194,8 @@ EM_JS(int, busline_storage_write, (const char* key, const char* text, int text_s
         localStorage.setItem(name + '.generation', String(generation));
         return 1;
     } catch (e) {
+        // localStorage refused: IndexedDB alone holds the store, where it is open.
+        if (Module.buslineDurableDb) return 1;
         stringToUTF8(String(e), error, error_size);
         return 0;
     }
@@ -165,15 +211,31 @@ EM_JS(int, busline_storage_keep_aside, (const char* key, char* error, int error_
         var copies = (Module.buslineCopies || {})[name] || [];
         if (!copies.length) throw new Error("the item is gone");
         var damaged = copies[0].text;
+        var taken = function(aside) {
+            var local = null;
+            try { local = localStorage.getItem(aside); } catch (e) {}
+            return local !== null || Module.buslineDurable[aside] !== undefined;
+        };
         var n = 1;
-        while (localStorage.getItem(name + ".damaged-" + n) !== null) ++n;
-        localStorage.setItem(name + ".damaged-" + n, damaged);
+        while (taken(name + ".damaged-" + n)) ++n;
+        var aside = name + ".damaged-" + n;
+        try {
+            localStorage.setItem(aside, damaged);
+        } catch (e) {
+            // IndexedDB alone: the damaged text is kept there.
+            var db = Module.buslineDurableDb;
+            if (!db) throw e;
+            Module.buslineDurable[aside] = {text: damaged, generation: 0};
+            db.transaction('slots', 'readwrite', {durability: 'strict'}).objectStore('slots').put(Module.buslineDurable[aside], aside);
+        }
         var left = [];
         copies.forEach(function(copy) {
             if (copy.text !== damaged) return left.push(copy);
             if (copy.place === 'local') {
-                localStorage.removeItem(name);
-                localStorage.removeItem(name + '.generation');
+                try {
+                    localStorage.removeItem(name);
+                    localStorage.removeItem(name + '.generation');
+                } catch (e) {}
                 return;
             }
             delete Module.buslineDurable[name];

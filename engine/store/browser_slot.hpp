@@ -4,9 +4,11 @@
 ///
 /// localStorage is synchronous, so a `set` is in the browser's hands when it returns and a reload
 /// finds it; but it reaches the disk lazily, so every write also goes to IndexedDB with strict
-/// durability, and at start the newer sound copy wins (see browser_slot.cpp). Where the browser
-/// refuses storage (disabled, some private modes, quota full) a call fails with the browser's
-/// message instead of throwing, and the store keeps its values in memory. One tab of the game
+/// durability, and at start the newer sound copy wins (see browser_slot.cpp), also when IndexedDB
+/// answers only after the game has started. Where the browser refuses localStorage but not
+/// IndexedDB the store lives in IndexedDB alone; where it refuses both (disabled, some private
+/// modes, quota full) a call fails with the browser's message instead of throwing, and the store
+/// keeps its values in memory. One tab of the game
 /// writes the store, the one holding its Web Lock; another tab reads it and writes nothing.
 
 #include "engine/store/text_store.hpp"

@@ -532,7 +532,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
             if (!kept_aside.empty()) {
                 // The values that could still be believed go into the fresh store at once.
                 for (auto& [key, value] : store->values_) store->pending_.insert(key);
-                store->retry_pending();
+                store->write_pending();
                 log_line(kept_aside + (store->values_.empty()
                                            ? std::string(" and started a fresh store")
                                            : " and started a fresh store with the " +
@@ -608,57 +608,63 @@ bool SqliteStore::reopen() {
 }
 
 void SqliteStore::set(std::string_view key, int value) {
-    const std::string& kept = remember(key, value);
-    if (!db_ && waiting_for_room_ && reopen()) pending_.insert(kept);
-    if (!db_) return;
+    const Change change{key, value};
+    set_all({&change, 1});
+}
 
-    if (!write(kept, value)) {
+void SqliteStore::set_all(std::span<const Change> changes) {
+    for (const Change& c : changes) {
+        const std::string& kept = remember(c.key, c.value);
         pending_.insert(kept);
-        return;
     }
-    pending_.erase(kept);
-    // The disk takes writes again: bring it up to date with what the game has asked for.
-    retry_pending();
+    if (!db_ && waiting_for_room_) reopen();
+    // Every value that waits goes with these: a change split in two by an earlier failure is
+    // never written half.
+    if (db_) write_pending();
 }
 
 void SqliteStore::save() {
     if (!db_ && waiting_for_room_) reopen();
     if (!db_) return;
-    retry_pending();
+    write_pending();
     // Nothing is lost if this fails: the WAL already holds every commit.
     exec(db_, "PRAGMA wal_checkpoint(PASSIVE)");
 }
 
-bool SqliteStore::write(const std::string& key, int value) {
-    sqlite3_reset(upsert_);
-    int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, row_sum(key, value));
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    // Read before the reset, which may replace the message.
-    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
-    sqlite3_reset(upsert_);
-    // SQLITE_STATIC: the statement must not keep pointing at `key` once this returns.
-    sqlite3_clear_bindings(upsert_);
-    if (rc == SQLITE_DONE) {
-        failing_ = false;
-        return true;
+void SqliteStore::write_pending() {
+    if (pending_.empty()) return;
+    const bool together = pending_.size() > 1;
+    int rc = together ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+    for (auto key = pending_.begin(); rc == SQLITE_OK && key != pending_.end(); ++key) {
+        const int value = get(*key);
+        sqlite3_reset(upsert_);
+        rc = sqlite3_bind_text64(upsert_, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, row_sum(*key, value));
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
+    if (together && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    // Read before the reset and the rollback, which may replace the message.
+    const std::string error = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_reset(upsert_);
+    // SQLITE_STATIC: the statement must not keep pointing at a key once this returns.
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_OK) {
+        pending_.clear();
+        failing_ = false;
+        return;
+    }
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
 
     if (!failing_) {
-        log_line("settings store: could not write \"" + key + "\" to " + quoted(file_) + " (" +
-                 error + "); keeping it in memory and writing it again later");
+        std::string what;
+        for (const auto& key : pending_) what += (what.empty() ? "\"" : ", \"") + key + "\"";
+        const std::string it = together ? "them" : "it";
+        log_line("settings store: could not write " + what + " to " + quoted(file_) + " (" + error + "); keeping " +
+                 it + " in memory and writing " + it + " again later");
     }
     failing_ = true;
-    return false;
-}
-
-void SqliteStore::retry_pending() {
-    while (!pending_.empty()) {
-        auto key = pending_.begin();
-        if (!write(*key, get(*key))) return;
-        pending_.erase(key);
-    }
 }
 
 }  // namespace engine

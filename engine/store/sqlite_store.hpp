@@ -43,6 +43,9 @@ public:
     /// Commits the value before returning; on a write error the value is kept in memory, logged,
     /// and written again by the next successful `set` or by `save`.
     void set(std::string_view key, int value) override;
+    /// Commits every change in one transaction; on a write error as `set`, and the values that
+    /// wait are written again together.
+    void set_all(std::span<const Change> changes) override;
     /// Retries writes that failed earlier and folds the WAL back into the main file.
     void save() override;
 
@@ -63,15 +66,15 @@ private:
     /// Opens the store for writing again once the disk has room; true when it could.
     bool reopen();
 
-    bool write(const std::string& key, int value);
-    void retry_pending();
+    /// Writes every key that waits, with its value in the copy, in one transaction.
+    void write_pending();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     // The lock file held open while this instance is the store's writer.
     int lock_fd_ = -1;
-    // Keys whose last write did not reach the disk.
+    // Keys whose value in the copy has not reached the disk yet.
     std::set<std::string, std::less<>> pending_;
     // Only the first failure of a run of failures is logged, so a full disk does not flood the log.
     bool failing_ = false;

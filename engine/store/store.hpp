@@ -3,6 +3,7 @@
 /// Every `set` has reached storage when it returns; `save` exists because the game calls it.
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,18 @@ public:
     virtual bool has(std::string_view key) const = 0;
     /// The value under `key`; an absent key reads 0.
     virtual int get(std::string_view key) const = 0;
+    /// One value of a change the game makes in one step.
+    struct Change {
+        std::string_view key;
+        int value;
+    };
+
     /// Replaces any previous value; durable before it returns.
     virtual void set(std::string_view key, int value) = 0;
+    /// Sets every value of `changes` in one write, durable before it returns: storage holds all
+    /// of them or, should the program be killed during the write, none. A purchase, a reward
+    /// with its unlock.
+    virtual void set_all(std::span<const Change> changes) = 0;
     /// Writes the store to storage (already done by every `set`).
     virtual void save() = 0;
     /// False when what is set will not outlive the program: no storage could be had.
@@ -53,6 +64,9 @@ protected:
 class MemoryStore : public CachedStore {
 public:
     void set(std::string_view key, int value) override { remember(key, value); }
+    void set_all(std::span<const Change> changes) override {
+        for (const Change& c : changes) remember(c.key, c.value);
+    }
     void save() override { ++saves_; }
     /// How often `save` was called: the game's explicit writes are observable.
     int saves() const { return saves_; }

@@ -238,6 +238,11 @@ void TextStore::set(std::string_view key, int value) {
     if (persistent_) write(key);
 }
 
+void TextStore::set_all(std::span<const Change> changes) {
+    for (const Change& c : changes) remember(c.key, c.value);
+    if (persistent_ && !changes.empty()) write(changes.size() == 1 ? std::optional(changes[0].key) : std::nullopt);
+}
+
 void TextStore::save() {
     if (persistent_) write(std::nullopt);
 }

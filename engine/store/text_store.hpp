@@ -62,6 +62,8 @@ public:
     /// Writes the whole store before returning; on a write error the value is kept in memory,
     /// logged, and written again by the next successful `set` or by `save`.
     void set(std::string_view key, int value) override;
+    /// Every change goes out in the one text of the next write.
+    void set_all(std::span<const Change> changes) override;
     /// Writes the whole store again, which retries a write that failed earlier.
     void save() override;
 

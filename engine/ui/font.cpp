@@ -4,9 +4,19 @@
 #include "engine/ui/icons.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/core/log.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -64,9 +74,13 @@ std::string Font::default_icon_path(const std::string& installed_copy) {
 namespace {
 
 bool read_font(const std::string& path, std::vector<unsigned char>& data, stbtt_fontinfo& info) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), {});
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return false;
     const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     return offset >= 0 && stbtt_InitFont(&info, data.data(), offset);
 }
@@ -93,36 +107,181 @@ struct Shelves {
 };
 
 /// A glyph as baked: its field's bitmap and where it stands from the pen.
-struct Baked {
-    unsigned char* bitmap = nullptr;
+struct BakedGlyph {
     int w = 0, h = 0, xoff = 0, yoff = 0;
     float advance = 0;
+    std::vector<std::uint8_t> pixels;
 };
 
-Baked bake_glyph(const stbtt_fontinfo& info, float em, char32_t cp) {
-    Baked b;
+BakedGlyph bake_glyph(const stbtt_fontinfo& info, float em, char32_t cp) {
+    BakedGlyph b;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &bearing);
     b.advance = advance * em;
     constexpr unsigned char on_edge = 128;
     const float per_pixel = static_cast<float>(on_edge) / static_cast<float>(Font::field_reach);
-    b.bitmap = stbtt_GetCodepointSDF(&info, em, static_cast<int>(cp), Font::field_reach, on_edge, per_pixel, &b.w, &b.h,
-                                     &b.xoff, &b.yoff);
+    unsigned char* bitmap = stbtt_GetCodepointSDF(&info, em, static_cast<int>(cp), Font::field_reach, on_edge,
+                                                  per_pixel, &b.w, &b.h, &b.xoff, &b.yoff);
+    if (bitmap) b.pixels.assign(bitmap, bitmap + static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h));
+    else b.w = b.h = 0;
+    stbtt_FreeSDF(bitmap, nullptr);
     return b;
+}
+
+std::vector<char32_t> letters() {
+    std::vector<char32_t> cps;
+    for (int cp = ascii_first; cp < ascii_first + ascii_count; ++cp) cps.push_back(static_cast<char32_t>(cp));
+    for (int cp = latin1_first; cp < latin1_first + latin1_count; ++cp) cps.push_back(static_cast<char32_t>(cp));
+    return cps;
+}
+
+}  // namespace
+
+/// The glyphs of one font at one size, as baked.
+struct Font::GlyphSet {
+    std::vector<BakedGlyph> glyphs;
+};
+
+namespace {
+
+using GlyphSetRef = std::shared_ptr<const Font::GlyphSet>;
+
+std::uint64_t fnv1a(const void* bytes, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+// Baking is most of a cold start: each font's glyphs are baked once per program, and on the
+// desktop kept in the user's cache folder for the next start.
+constexpr char cache_magic[8] = {'B', 'L', 'G', 'L', 'Y', 'P', 'H', '1'};
+
+std::filesystem::path cache_dir() {
+#ifdef __EMSCRIPTEN__
+    return {};
+#else
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "busline";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".cache" / "busline";
+    return {};
+#endif
+}
+
+template <class T>
+void put(std::string& out, T value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+bool take(const std::string& in, std::size_t& at, T& value) {
+    if (in.size() - at < sizeof value) return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+/// The glyph set kept under `key` at `file`; null when there is none or it is damaged.
+GlyphSetRef read_cached(const std::filesystem::path& file, std::uint64_t key, std::size_t count) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = std::move(whole).str();
+    auto set = std::make_shared<Font::GlyphSet>();
+    std::size_t at = 0;
+    std::uint64_t stored_key = 0;
+    std::uint32_t stored_count = 0;
+    bool ok = bytes.compare(0, sizeof cache_magic, cache_magic, sizeof cache_magic) == 0;
+    at = sizeof cache_magic;
+    ok = ok && take(bytes, at, stored_key) && take(bytes, at, stored_count) && stored_key == key &&
+         stored_count == count;
+    for (std::size_t i = 0; ok && i < count; ++i) {
+        BakedGlyph g;
+        ok = take(bytes, at, g.w) && take(bytes, at, g.h) && take(bytes, at, g.xoff) && take(bytes, at, g.yoff) &&
+             take(bytes, at, g.advance) && g.w >= 0 && g.h >= 0 && g.w <= 1024 && g.h <= 1024;
+        const std::size_t size = ok ? static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h) : 0;
+        ok = ok && bytes.size() - at >= size;
+        if (!ok) break;
+        g.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        set->glyphs.push_back(std::move(g));
+    }
+    if (ok && at == bytes.size()) return set;
+    log_line("font: the glyph cache " + file.string() + " is damaged; the glyphs are baked again");
+    return nullptr;
+}
+
+void write_cached(const std::filesystem::path& file, std::uint64_t key, const Font::GlyphSet& set) {
+    std::string out(cache_magic, sizeof cache_magic);
+    put(out, key);
+    put(out, static_cast<std::uint32_t>(set.glyphs.size()));
+    for (const BakedGlyph& g : set.glyphs) {
+        put(out, g.w), put(out, g.h), put(out, g.xoff), put(out, g.yoff), put(out, g.advance);
+        out.append(reinterpret_cast<const char*>(g.pixels.data()), g.pixels.size());
+    }
+    // Written aside and renamed, so that a start that is cut short, or another program writing
+    // the same glyphs at once, leaves no half file.
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path part = file.string() + "." + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream o(part, std::ios::binary | std::ios::trunc);
+        if (!o || !o.write(out.data(), static_cast<std::streamsize>(out.size()))) return;
+    }
+    std::filesystem::rename(part, file, error);
+    if (error) std::filesystem::remove(part, error);
+}
+
+/// The glyphs of `codepoints` from the font in `data` at `em`, baked at most once.
+GlyphSetRef glyphs_of(const std::vector<unsigned char>& data, const stbtt_fontinfo& info, float em,
+                      const std::vector<char32_t>& codepoints) {
+    std::uint64_t key = fnv1a(data.data(), data.size());
+    key = fnv1a(&em, sizeof em, key);
+    const int reach = Font::field_reach;
+    key = fnv1a(&reach, sizeof reach, key);
+    key = fnv1a(codepoints.data(), codepoints.size() * sizeof(char32_t), key);
+
+    char name[40];
+    std::snprintf(name, sizeof name, "glyphs-%016llx.bin", static_cast<unsigned long long>(key));
+    const std::filesystem::path dir = cache_dir();
+    auto bake_all = [&] {
+        auto fresh = std::make_shared<Font::GlyphSet>();
+        for (char32_t cp : codepoints) fresh->glyphs.push_back(bake_glyph(info, em, cp));
+        return fresh;
+    };
+    if (!dir.empty()) {
+        if (GlyphSetRef set = read_cached(dir / name, key, codepoints.size())) return set;
+        auto fresh = bake_all();
+        write_cached(dir / name, key, *fresh);
+        return fresh;
+    }
+    // No cache folder (the page): still baked only once in the program.
+    static std::mutex mutex;
+    static std::map<std::uint64_t, GlyphSetRef> baked;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = baked.try_emplace(key);
+    if (fresh) it->second = bake_all();
+    return it->second;
 }
 
 }  // namespace
 
 std::string Font::load(const std::string& path) {
     glyphs_.clear();
+    text_set_.reset();
     stbtt_fontinfo info;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) return error_ = "font: cannot read " + path + " (install fonts-dejavu-core or set BUSLINE_FONT)";
-    if (!read_font(path, text_data_, info)) {
-        text_data_.clear();
-        return error_ = "font: " + path + " is not a TrueType font";
-    }
-    return bake();
+    std::vector<unsigned char> data;
+    if (!read_font(path, data, info)) return error_ = "font: " + path + " is not a TrueType font";
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    const float em = stbtt_ScaleForPixelHeight(&info, bake_size);
+    ascent_ = ascent * em;
+    line_height_ = (ascent - descent + gap) * em;
+    text_set_ = glyphs_of(data, info, em, letters());
+    compose();
+    return {};
 }
 
 std::string Font::load_icons(const std::string& path) {
@@ -131,45 +290,31 @@ std::string Font::load_icons(const std::string& path) {
     if (!probe) return "font: cannot read the icons of " + path + " (install fonts-font-awesome or set BUSLINE_ICON_FONT)";
     std::vector<unsigned char> data;
     if (!read_font(path, data, info)) return "font: " + path + " is not a TrueType font";
-    icon_data_ = std::move(data);
-    return bake();
+    // Icons stand on the baseline about as tall as the capitals beside them.
+    const float em = stbtt_ScaleForPixelHeight(&info, bake_size * 0.85f);
+    icon_set_ = glyphs_of(data, info, em, std::vector<char32_t>(std::begin(icons::all), std::end(icons::all)));
+    if (!text_set_) return error_ = "font: no font to bake";
+    compose();
+    return {};
 }
 
-std::string Font::bake() {
+void Font::compose() {
     glyphs_.clear();
     icon_glyphs_.clear();
-    stbtt_fontinfo text, icon;
-    if (text_data_.empty() || !stbtt_InitFont(&text, text_data_.data(), stbtt_GetFontOffsetForIndex(text_data_.data(), 0)))
-        return error_ = "font: no font to bake";
-    const bool with_icons =
-        !icon_data_.empty() && stbtt_InitFont(&icon, icon_data_.data(), stbtt_GetFontOffsetForIndex(icon_data_.data(), 0));
-
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&text, &ascent, &descent, &gap);
-    const float em = stbtt_ScaleForPixelHeight(&text, bake_size);
-    ascent_ = ascent * em;
-    line_height_ = (ascent - descent + gap) * em;
-    // Icons stand on the baseline about as tall as the capitals beside them.
-    const float icon_em = with_icons ? stbtt_ScaleForPixelHeight(&icon, bake_size * 0.85f) : 0.0f;
-
     Shelves shelves{512, 0, 0, 0, {}};
-    std::vector<std::pair<Baked, glm::ivec2>> placed;
-    auto add = [&](const stbtt_fontinfo& info, float scale, char32_t cp, std::vector<Glyph>& into) {
-        Baked b = bake_glyph(info, scale, cp);
-        const glm::ivec2 at = b.bitmap ? shelves.add(b.bitmap, b.w, b.h) : glm::ivec2(0);
-        placed.emplace_back(b, at);
-        into.push_back({{static_cast<float>(b.xoff), static_cast<float>(b.yoff)},
-                        {static_cast<float>(b.xoff + b.w), static_cast<float>(b.yoff + b.h)},
-                        glm::vec2(at),
-                        glm::vec2(at + glm::ivec2(b.w, b.h)),
-                        b.advance});
-        if (!b.bitmap) into.back().offset_max = into.back().offset_min;
-        stbtt_FreeSDF(b.bitmap, nullptr);
+    auto add = [&](const GlyphSet& set, std::vector<Glyph>& into) {
+        for (const BakedGlyph& b : set.glyphs) {
+            const glm::ivec2 at = b.pixels.empty() ? glm::ivec2(0) : shelves.add(b.pixels.data(), b.w, b.h);
+            into.push_back({{static_cast<float>(b.xoff), static_cast<float>(b.yoff)},
+                            {static_cast<float>(b.xoff + b.w), static_cast<float>(b.yoff + b.h)},
+                            glm::vec2(at),
+                            glm::vec2(at + glm::ivec2(b.w, b.h)),
+                            b.advance});
+            if (b.pixels.empty()) into.back().offset_max = into.back().offset_min;
+        }
     };
-    for (int cp = ascii_first; cp < ascii_first + ascii_count; ++cp) add(text, em, static_cast<char32_t>(cp), glyphs_);
-    for (int cp = latin1_first; cp < latin1_first + latin1_count; ++cp) add(text, em, static_cast<char32_t>(cp), glyphs_);
-    if (with_icons)
-        for (char32_t cp : icons::all) add(icon, icon_em, cp, icon_glyphs_);
+    add(*text_set_, glyphs_);
+    if (icon_set_) add(*icon_set_, icon_glyphs_);
 
     // Texture sizes stay powers of two for the oldest WebGL implementations' sake.
     int height = 1;
@@ -186,7 +331,6 @@ std::string Font::bake() {
     atlas_.alpha = std::move(shelves.pixels);
     ++atlas_.revision;
     error_.clear();
-    return {};
 }
 
 const Font::Glyph* Font::glyph(char32_t cp) const {

@@ -5,6 +5,7 @@
 /// as '?'. Without a font file every text measures and draws as nothing; without the icon font
 /// the icons alone draw as nothing.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     void append_line(std::string_view line, glm::vec2 top_left, float size, Color color,
                      std::vector<UiQuad>& quads) const;
 
+    /// The glyphs of one font at one size as baked: each font file is baked once per program, and
+    /// on the desktop kept in the user's cache folder ($XDG_CACHE_HOME/busline) for the next start.
+    struct GlyphSet;
+
 private:
     struct Glyph {
         glm::vec2 offset_min, offset_max;  // from the pen on the baseline, at bake_size
@@ -64,9 +69,10 @@ private:
     };
     const Glyph* glyph(char32_t codepoint) const;
     float line_width(std::string_view line, float size) const;
-    std::string bake();
+    /// Packs the baked letters and icons into the atlas.
+    void compose();
 
-    std::vector<unsigned char> text_data_, icon_data_;
+    std::shared_ptr<const GlyphSet> text_set_, icon_set_;
     std::vector<Glyph> glyphs_, icon_glyphs_;
     FontAtlas atlas_;
     float ascent_ = 0, line_height_ = 0;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
@@ -215,7 +215,7 @@ std::optional<SafeArea> parse_safe_area(std::string_view text) {
     return SafeArea{float((*n)[0]), float((*n)[1]), float((*n)[2]), float((*n)[3])};
 }
 
-Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area) {
+Layout compute_layout(Core& engine, int width, int height, const SafeArea& safe_area) {
     Layout layout;
     layout.width = width;
     layout.height = height;

@@ -21,7 +21,7 @@
 
 namespace engine {
 
-class Engine;
+class Core;
 class GameObject;
 
 /// Sizes are given for a screen whose short side is this long; other screens scale them evenly.
@@ -162,7 +162,7 @@ public:
     const Scroll* scroll_of(const GameObject& object) const;
 
 private:
-    friend Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area);
+    friend Layout compute_layout(Core& engine, int width, int height, const SafeArea& safe_area);
     friend struct LayoutPass;
     std::vector<Entry> entries_;
     std::unordered_map<const GameObject*, std::size_t> index_;
@@ -172,7 +172,7 @@ private:
 /// Lays out every active object of the scene for a `width` × `height` pixel screen with
 /// `safe_area` insets. An object without a UiRect takes its parent's rect; a root takes the
 /// safe part of the screen.
-Layout compute_layout(Engine& engine, int width, int height, const SafeArea& safe_area = {});
+Layout compute_layout(Core& engine, int width, int height, const SafeArea& safe_area = {});
 
 /// "1280x720" as a screen size of 64 to 8192 pixels a side, else nothing.
 std::optional<glm::ivec2> parse_screen_size(std::string_view text);

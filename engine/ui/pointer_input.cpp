@@ -92,6 +92,7 @@ void PointerInput::press(int finger, glm::vec2 px) {
         touch.rect = *layout_.rect_of(*target);
         if (Button* b = target->get_component<Button>(); b && b->interactable) {
             touch.button = Ref<Button>(b);
+            touch.follows = b->follows_finger;
             ++b->holds_;
         }
         touch.slider = Ref<Slider>(target->get_component<Slider>());
@@ -107,7 +108,10 @@ void PointerInput::press(int finger, glm::vec2 px) {
 }
 
 void PointerInput::move(int finger, glm::vec2 px) {
-    if (auto it = touches_.find(finger); it != touches_.end()) drag(it->second, px);
+    if (auto it = touches_.find(finger); it != touches_.end()) {
+        if (it->second.follows) follow(it->second, px);
+        drag(it->second, px);
+    }
 }
 
 bool PointerInput::release(int finger, glm::vec2 px) {
@@ -115,6 +119,7 @@ bool PointerInput::release(int finger, glm::vec2 px) {
     if (it == touches_.end()) return false;
     Touch touch = std::move(it->second);
     touches_.erase(it);
+    if (touch.follows) follow(touch, px);
     drag(touch, px);
     let_go(touch);
     // Listeners run last: they may hide panels, load scenes or press again.
@@ -148,6 +153,21 @@ void PointerInput::drag(Touch& touch, glm::vec2 px) {
     }
     if (Draggable* d = touch.draggable.get(); d && touch.rect.width > 0)
         d->value = std::clamp((px.x - touch.start.x) / (touch.rect.width / 2), -1.0f, 1.0f);
+}
+
+void PointerInput::follow(Touch& touch, glm::vec2 px) {
+    GameObject* under = hit(px);
+    Button* now = under ? under->get_component<Button>() : nullptr;
+    if (now && !now->follows_finger) now = nullptr;
+    if (now == touch.button.get()) return;
+    if (Button* b = touch.button.get()) --b->holds_;
+    touch.button = {};
+    touch.target = {};
+    if (!now) return;
+    touch.button = Ref<Button>(now);
+    touch.target = Ref<GameObject>(under);
+    touch.rect = *layout_.rect_of(*under);
+    ++now->holds_;
 }
 
 void PointerInput::let_go(Touch& touch) {

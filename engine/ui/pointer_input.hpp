@@ -7,6 +7,8 @@
 /// A finger that moves up or down on a grid with a scroll bar (layout.hpp) scrolls it, whether it
 /// pressed on a card or between them: once it has moved `drag_slop`, the card it pressed lets go
 /// unclicked and the bar follows the finger, a row for each row's height it moves.
+/// A finger on a button that follows the finger (a pedal) holds whichever such button lies under
+/// it as it moves, and none when it slides off them.
 
 #include <map>
 
@@ -66,11 +68,15 @@ private:
         float scroll_from = 0.0f;
         Layout::Scroll scroll;
         bool scrolling = false;
+        /// Pressed on a button that follows the finger: it holds what lies under it as it moves.
+        bool follows = false;
     };
     /// The grid with a scroll bar that a finger at `px` drags: the one the button `target` lies
     /// in, or, on no control, the top-most one there that no cover lies over.
     GameObject* scroll_grid_at(glm::vec2 px, GameObject* target) const;
     void drag(Touch& touch, glm::vec2 px);
+    /// Hands a pedal's hold to the pedal now under the finger, or lets it go.
+    void follow(Touch& touch, glm::vec2 px);
     void let_go(Touch& touch);
 
     Layout layout_;

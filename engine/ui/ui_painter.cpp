@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
+#include "engine/ui/overlay.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
@@ -268,7 +269,7 @@ void paint_leaving(UiCanvas& canvas, const GameObject& object, double now) {
 
 }  // namespace
 
-UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
+UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;
     const double now = engine.clock().unscaled_time();
     UiCanvas canvas(font, theme, s);
@@ -294,7 +295,7 @@ UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, cons
         for (std::size_t i = 0; i < object->child_count(); ++i) paint_leaving(canvas, object->child(i), now);
     }
     finish_until(nullptr);
-    for (const Overlay::Box& box : engine.overlay().boxes()) {
+    for (const Overlay::Box& box : engine.service<Overlay>().boxes()) {
         canvas.box(box.rect, theme.overlay_box);
         const float size = std::min(overlay_text_size * s, box.rect.height);
         canvas.text(box.rect, box.text, size, theme.overlay_text);

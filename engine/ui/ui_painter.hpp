@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Engine;
+class Core;
 
 /// Drawing in screen pixels, in the theme's shapes; what a UiDrawing paints with.
 class UiCanvas {
@@ -85,6 +85,6 @@ public:
 /// place, by the engine's real clock, and one just hidden fades out where it stood, drawn as it
 /// was last drawn, beneath its parent's other children. The overlay boxes come last, on top. With
 /// no font loaded, texts draw as nothing.
-UiDrawList paint_ui(Engine& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
+UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const UiTheme& theme = {});
 
 }  // namespace engine

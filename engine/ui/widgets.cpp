@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/core.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
 
-void Panel::on_enable() { shown_at_ = engine().clock().unscaled_time(); }
+void Panel::on_enable() { shown_at_ = core().clock().unscaled_time(); }
 
-void Panel::on_disable() { hidden_at_ = engine().clock().unscaled_time(); }
+void Panel::on_disable() { hidden_at_ = core().clock().unscaled_time(); }
 
 float Panel::leaving(double now) const {
     if (appear_seconds <= 0.0f) return 0.0f;

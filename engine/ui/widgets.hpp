@@ -105,6 +105,9 @@ public:
     Look look = Look::accent;
     /// Whether a click makes the interface's click sound; pedals and the horn make their own.
     bool click_sound = true;
+    /// A pedal: a finger that slides off it onto another such button presses that one instead,
+    /// and one that slides off onto anything else lets go, as a foot moves between pedals.
+    bool follows_finger = false;
     /// What makes the click sound: called for each click a button with `click_sound` accepts.
     static void set_click_sound(std::function<void(Button&)> sound) { click_sound_ = std::move(sound); }
 

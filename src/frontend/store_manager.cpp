@@ -1,7 +1,5 @@
 #include "src/frontend/store_manager.hpp"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/smooth_camera_2d.hpp"
+#include "src/gameplay/coins.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/platform/game_sounds.hpp"
 
@@ -26,18 +25,13 @@ std::string coins(float amount) {
     }
 }
 
-/// The store keeps whole coins; a value beyond its range is held at the range's end.
-int clamp_to_int(double whole) {
-    return static_cast<int>(std::clamp(whole, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
 /// To the nearest whole number, a half to the even neighbour, whatever the rounding mode.
 int round_half_even(float amount) {
     const double value = amount;
     double whole = std::floor(value);
     const double rest = value - whole;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    return clamp_to_int(whole);
+    return held_coins(whole);
 }
 
 }  // namespace
@@ -89,8 +83,10 @@ void StoreManager::Buy() {
     }
     _TotalCash -= price;
     TotalCash->text = coins(_TotalCash);
-    store.set(keys::TotalCash, round_half_even(_TotalCash));
-    store.set(keys::PlayerLock(Index), 1);
+    // The coins and the bus change hands in one write: never the one without the other.
+    const std::string lock = keys::PlayerLock(Index);
+    const engine::Store::Change purchase[] = {{keys::TotalCash, round_half_even(_TotalCash)}, {lock, 1}};
+    store.set_all(purchase);
     play_once(engine(), GameSounds::get().Coin, 0.3f);
     ShowStoreElement();
     stop_all_sequences();
@@ -112,7 +108,7 @@ void StoreManager::AddCashWatchVideo() {
 
 void StoreManager::RewardForWatchVideo() {
     _TotalCash += 100.0f;
-    engine().store().set(keys::TotalCash, clamp_to_int(std::trunc(static_cast<double>(_TotalCash))));
+    engine().store().set(keys::TotalCash, held_coins(std::trunc(static_cast<double>(_TotalCash))));
     TotalCash->text = coins(_TotalCash);
     play_once(engine(), GameSounds::get().Coin, 0.3f);
 }

@@ -7,12 +7,14 @@
 /// loading-text sequences.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene_manager.hpp"
+#include "engine/store/store.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace busline {
@@ -145,7 +147,8 @@ private:
     void show_camera_button();
 
     void fuel_step();
-    void unlock_and_reward();
+    /// Opens the next level and pays the reward, in one write with `with` when given.
+    void unlock_and_reward(std::optional<engine::Store::Change> with = std::nullopt);
     void show_stars(int count);
     void toggle_mode_menu();
 

@@ -1,10 +1,14 @@
 // GameManagerU: fuel, failure, completion, the rating panel and the watch-video unlock.
 
+#include <optional>
+#include <vector>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/coins.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/platform/game_sounds.hpp"
@@ -74,11 +78,15 @@ void GameManagerU::on_trigger_enter(engine::Collider& other) {
     if (object.compare_tag("people")) showLevelFailed();
 }
 
-void GameManagerU::unlock_and_reward() {
+void GameManagerU::unlock_and_reward(std::optional<engine::Store::Change> with) {
     auto& store = engine().store();
     const int n = current_level();
-    if (n >= store.get(keys::levels) && n <= 20) store.set(keys::levels, n);
-    store.set(keys::TotalCash, store.get(keys::TotalCash) + 5000);
+    // The unlock, the reward and what comes with them are one write: a level is never paid for
+    // without being opened, nor opened without its pay.
+    std::vector<engine::Store::Change> changes{{keys::TotalCash, add_coins(store.get(keys::TotalCash), 5000)}};
+    if (n >= store.get(keys::levels) && n <= 20) changes.push_back({keys::levels, n});
+    if (with) changes.push_back(*with);
+    store.set_all(changes);
     play_once(engine(), GameSounds::get().Coin, 0.3f);
 }
 
@@ -142,8 +150,7 @@ void GameManagerU::RateFtn() {
 }
 
 void GameManagerU::MoveOnWatchVideoToUnlockLvl() {
-    unlock_and_reward();
-    engine().store().set(keys::isLevelSelection1, 1);
+    unlock_and_reward(engine::Store::Change{keys::isLevelSelection1, 1});
     DelayedLoading->set_active(true);
     set_clock_factor(1.0);
     invoke("nexttt", 4.0);

@@ -36,6 +36,7 @@ void glow(const engine::MaterialRef& material, bool on, engine::Color colour) {
 void BusLook::start() {
     for (std::size_t i = 0; i < wheels.size(); ++i)
         if (wheels[i]) wheel_rest_[i] = wheels[i]->transform().local_rotation;
+    for (const auto& wheel : trailing_wheels) trailing_rest_.push_back(wheel ? wheel->transform().local_rotation : glm::quat(1, 0, 0, 0));
     for (std::size_t i = 0; i < door_leaves.size(); ++i)
         if (door_leaves[i]) door_closed_[i] = door_leaves[i]->transform().local_position;
 }
@@ -65,6 +66,8 @@ void BusLook::roll_and_steer(float speed, float steering, float lock, float dt) 
         const float steer = i < 2 ? steering * lock : 0.0f;
         wheels[i]->transform().local_rotation = glm::angleAxis(steer, y_axis) * wheel_rest_[i] * glm::angleAxis(roll_, x_axis);
     }
+    for (std::size_t i = 0; i < trailing_wheels.size() && i < trailing_rest_.size(); ++i)
+        if (trailing_wheels[i]) trailing_wheels[i]->transform().local_rotation = trailing_rest_[i] * glm::angleAxis(roll_, x_axis);
     if (steering_wheel)
         steering_wheel->transform().local_rotation = glm::angleAxis(glm::radians(steering_tilt), x_axis) *
                                                      glm::angleAxis(glm::radians(-steering * steering_wheel_lock), z_axis);

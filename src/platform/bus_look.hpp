@@ -5,6 +5,7 @@
 /// stands frozen at a stop and closing when it is released.
 
 #include <array>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
@@ -16,6 +17,8 @@ class BusLook : public engine::Component {
 public:
     /// Front left, front right, rear left, rear right; each turns about its own X axis.
     std::array<engine::Ref<engine::GameObject>, 4> wheels;
+    /// Wheels further back (an articulated bus's third axle): they roll and never steer.
+    std::vector<engine::Ref<engine::GameObject>> trailing_wheels;
     float wheel_radius = 0.5f;
     /// The two leaves of the front door; they slide apart along the bus, out from the side.
     std::array<engine::Ref<engine::GameObject>, 2> door_leaves;
@@ -37,6 +40,7 @@ private:
 
     std::array<glm::vec3, 2> door_closed_{};
     std::array<glm::quat, 4> wheel_rest_{};
+    std::vector<glm::quat> trailing_rest_;
     glm::vec3 last_position_{0.0f};
     float roll_ = 0.0f;
     float door_ = 0.0f;

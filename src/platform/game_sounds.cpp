@@ -141,6 +141,16 @@ GameSounds make() {
         }));
     }
     {
+        // A hard knock: the panels clang over a short crunch, high enough for a phone's speaker.
+        synth::Oscillator panel, overtone;
+        synth::Noise noise(63);
+        synth::Biquad crunch;
+        s.Knock = clip("Knock", synth::render(0.5, [&](double t) {
+            const float ring = (panel.sine(310.0f) + 0.6f * overtone.sine(467.0f)) * synth::decay(t, 0.12);
+            return ring + 1.2f * crunch.band_pass(noise.white(), 900.0f, 0.9f) * synth::decay(t, 0.04);
+        }));
+    }
+    {
         // A small petrol car: a quick hum and its tyres on the road.
         synth::Oscillator hum, second;
         synth::Noise noise(71);

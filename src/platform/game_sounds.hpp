@@ -15,7 +15,7 @@ namespace busline {
 
 struct GameSounds {
     engine::ClipRef EngineIdle, EngineLoad, EngineOffLoad, Starter;
-    engine::ClipRef Horn, AirBrake, Doors, Indicator, Tyres, Thud;
+    engine::ClipRef Horn, AirBrake, Doors, Indicator, Tyres, Thud, Knock;
     engine::ClipRef CarPass, Birds, Crickets, Wind;
     engine::ClipRef Click, Coin, LevelComplete, LevelFailed;
 

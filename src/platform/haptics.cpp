@@ -1,5 +1,7 @@
 #include "src/platform/haptics.hpp"
 
+#include <algorithm>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -13,19 +15,27 @@ namespace busline {
 
 namespace {
 
-int counts[2] = {0, 0};
+int counts[3] = {0, 0, 0};
 
-/// A crash is felt longer than a fine.
-int milliseconds_of(Buzz kind) { return kind == Buzz::crash ? 250 : 80; }
+/// A crash is felt longer than a fine; a knock from a brief tap to nearly a fine's length.
+int milliseconds_of(Buzz kind, float strength) {
+    switch (kind) {
+        case Buzz::crash: return 250;
+        case Buzz::fine: return 80;
+        case Buzz::knock: return 15 + static_cast<int>(60.0f * std::clamp(strength, 0.0f, 1.0f));
+    }
+    return 0;
+}
 
 }  // namespace
 
-void buzz(Buzz kind) {
+void buzz(Buzz kind, float strength) {
     ++counts[static_cast<int>(kind)];
 #ifdef __EMSCRIPTEN__
-    vibrate_device(milliseconds_of(kind));
+    vibrate_device(milliseconds_of(kind, strength));
 #else
     (void)milliseconds_of;
+    (void)strength;
 #endif
 }
 

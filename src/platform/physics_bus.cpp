@@ -41,12 +41,19 @@ float PhysicsBus::steering_lock() const {
     return max_steering_radians + (steering_at_top_speed - max_steering_radians) * at_speed;
 }
 
+float PhysicsBus::button_steer_rate() const {
+    const float at_speed = std::clamp(speed_kmh(), 0.0f, top_speed_kmh) / 80.0f;
+    return 1.0f / (button_lock_seconds + (button_lock_seconds_at_80 - button_lock_seconds) * at_speed);
+}
+
 float PhysicsBus::steering_target(float dt) {
     if (VehicleSettings::useSteeringWheel) return std::clamp(input_.wheel, -1.0f, 1.0f);
     if (VehicleSettings::useAccelerometerForSteering) return std::clamp(input_.tilt, -1.0f, 1.0f);
-    // Buttons turn the wheels over a moment and let them come back when released.
+    // Buttons turn the wheels over a moment and let them come back when released; back toward
+    // the middle goes twice as fast, as a bus's wheels straighten by themselves.
     const float wanted = float(input_.steer_right) - float(input_.steer_left);
-    const float step = button_steer_rate * dt;
+    const bool centring = std::abs(wanted) < std::abs(button_steering_) || wanted * button_steering_ < 0.0f;
+    const float step = button_steer_rate() * (centring ? 2.0f : 1.0f) * dt;
     button_steering_ += std::clamp(wanted - button_steering_, -step, step);
     return button_steering_;
 }
@@ -56,20 +63,24 @@ void PhysicsBus::fixed_update() {
     const float dt = static_cast<float>(engine().clock().delta_time());
     steering_ = steering_target(dt);
     if (frozen()) {
-        last_step_kmh_ = 0.0f;
+        last_velocity_ = glm::vec3(0.0f);
         return;
     }
 
     vehicle_->set_steering(steering_ * steering_lock());
 
     if (held_kmh_) {
-        last_step_kmh_ = *held_kmh_;
         hold_velocity();
+        last_velocity_ = body_->velocity;
         vehicle_->set_engine_force(0.0f);
         vehicle_->set_brake(0.0f);
         return;
     }
+    drive_wheels();
+    feel_contact();
+}
 
+void PhysicsBus::drive_wheels() {
     // The governor eases the pull off over the last 10 km/h before the top speed.
     const float forward = vehicle_->forward_speed_kmh();
     const float limit = input_.reverse ? reverse_top_speed_kmh : top_speed_kmh;
@@ -78,14 +89,27 @@ void PhysicsBus::fixed_update() {
     const float pedal = engine_running() ? std::clamp(input_.throttle, 0.0f, 1.0f) : 0.0f;
     const float pull = pedal * engine_force * governor;
     vehicle_->set_engine_force(input_.reverse ? -pull : pull);
-    // Off the accelerator the engine holds the bus back a little, as a real one does.
-    const float engine_braking = input_.throttle > 0.0f ? 0.0f : 0.02f;
-    vehicle_->set_brake(std::max(std::clamp(input_.brake, 0.0f, 1.0f), engine_braking) * brake_force);
 
-    // Losing this much speed in one step is no brake: the bus hit something.
-    const float speed = speed_kmh();
-    if (last_step_kmh_ - speed > knock_kmh_per_step) knock();
-    last_step_kmh_ = speed;
+    // The road and the air hold the bus back through the wheels that do not pull (a pulling
+    // wheel does not brake); off the accelerator the engine in gear does too.
+    const float speed = glm::length(body_->velocity);
+    float held_back = rolling_resistance + air_drag * speed * speed;
+    if (pull == 0.0f && engine_running()) held_back += engine_braking * std::clamp(speed / 2.0f, 0.0f, 1.0f);
+    std::size_t braking_wheels = 0;
+    for (const auto& wheel : vehicle_->wheels) braking_wheels += pull == 0.0f || !wheel.driven;
+    const float resistance = braking_wheels ? held_back * body_->mass / float(braking_wheels) : 0.0f;
+    vehicle_->set_brake(std::max(std::clamp(input_.brake, 0.0f, 1.0f) * brake_force, resistance));
+}
+
+void PhysicsBus::feel_contact() {
+    // The wheels change the body's speed by 0.3 m/s in a step at most, braking or cornering on
+    // their grip; a bigger change came from something the body hit.
+    constexpr float wheels_explain = 0.9f;
+    constexpr float hardest = 12.0f;
+    const glm::vec3 velocity{body_->velocity.x, 0.0f, body_->velocity.z};
+    const float blow = glm::length(velocity - last_velocity_);
+    last_velocity_ = velocity;
+    if (blow > wheels_explain) knock(std::clamp((blow - wheels_explain) / hardest, 0.0f, 1.0f));
 }
 
 void PhysicsBus::update() {

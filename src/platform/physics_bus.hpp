@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <glm/glm.hpp>
+
 #include "src/platform/vehicle_controller.hpp"
 
 namespace engine {
@@ -36,14 +38,23 @@ public:
     /// The governor cuts the engine at `top_speed_kmh`, backwards at this.
     float reverse_top_speed_kmh = 20.0f;
     /// Pull of each driven wheel with the accelerator down (two of them move 12 t at 2.5 m/s²),
-    /// and each wheel's brake at full pedal (5 m/s² on four wheels).
+    /// and each wheel's brake at full pedal (4.4 m/s² on four wheels: 50 km/h to a stand in 3 s).
     float engine_force = 15000.0f;
-    float brake_force = 15000.0f;
+    float brake_force = 13200.0f;
+    /// What holds a heavy bus back, in m/s²: its tyres rolling and the air (per (m/s)²) all the
+    /// time, and the engine in gear off the accelerator, fading out as the bus comes to a stand.
+    /// Off the pedals it takes about 5 s from 50 to 30 km/h on the flat.
+    float rolling_resistance = 0.12f;
+    float air_drag = 0.0003f;
+    float engine_braking = 0.85f;
     /// Front-wheel lock at walking pace; less at speed, so a touch at 100 km/h stays a lane change.
     float max_steering_radians = 0.6f;
     float steering_at_top_speed = 0.25f;
-    /// How fast the steering buttons turn the wheels to full lock and back, per second.
-    float button_steer_rate = 2.5f;
+    /// How long the steering buttons take from straight ahead to full lock: slower the faster
+    /// the bus goes, so a short press is a small correction, not a swerve. Let go, the wheels
+    /// come back twice as fast.
+    float button_lock_seconds = 1.0f;
+    float button_lock_seconds_at_80 = 2.5f;
 
     DriverInput& input() { return input_; }
     const DriverInput& input() const { return input_; }
@@ -60,6 +71,8 @@ public:
     float steering() const { return steering_; }
     /// The front wheels' angle at full steering now, in radians: less the faster the bus goes.
     float steering_lock() const;
+    /// How far the steering buttons turn the wheels per second now, as a share of full lock.
+    float button_steer_rate() const;
 
     void start() override;
     void fixed_update() override;
@@ -71,14 +84,17 @@ private:
     void hold_velocity();
     /// The steering source the settings choose, −1..1.
     float steering_target(float dt);
+    /// The pedals' and the road's hold on the wheels this step: pull and brakes.
+    void drive_wheels();
+    /// Hears and feels a blow: the horizontal speed this step took beyond what the wheels explain.
+    void feel_contact();
 
     DriverInput input_;
     std::optional<float> held_kmh_;
     float steering_ = 0.0f;
     float button_steering_ = 0.0f;
-    /// Speed lost in one physics step beyond any brake: a knock.
-    static constexpr float knock_kmh_per_step = 4.0f;
-    float last_step_kmh_ = 0.0f;
+    /// The body's velocity after the last step, level with the ground, for the knocks.
+    glm::vec3 last_velocity_{0.0f};
     bool was_driving_ = false;
     engine::Rigidbody* body_ = nullptr;
     engine::WheeledVehicle* vehicle_ = nullptr;

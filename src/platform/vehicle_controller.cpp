@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "src/platform/game_sounds.hpp"
+#include "src/platform/haptics.hpp"
 
 namespace busline {
 
@@ -31,7 +32,7 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         {bank.EngineIdle, true, 0.35f}, {bank.EngineLoad, true, 0.35f}, {bank.EngineOffLoad, true, 0.3f},
         {bank.Starter, false, 0.3f},    {bank.Horn, true, 0.3f},        {bank.AirBrake, false, 0.2f},
         {bank.Doors, false, 0.25f},     {bank.Indicator, true, 0.25f},   {bank.Tyres, true, 0.15f},
-        {bank.Thud, false, 0.4f},
+        {bank.Thud, false, 0.4f},       {bank.Knock, false, 0.5f},
     };
     const Kind& kind = kinds[which];
     auto& source = game_object().add_child(kind.clip->name()).add_component<engine::AudioSource>();
@@ -76,7 +77,19 @@ void VehicleController::set_engine_running(bool running) {
 
 void VehicleController::doors() { sound(door).play(); }
 
-void VehicleController::knock() { sound(thud).play(); }
+void VehicleController::knock(float strength) {
+    // A blow rings on for a moment: one scrape along a wall is one knock, not a rattle, unless
+    // a harder one follows.
+    constexpr double ringing_seconds = 0.3;
+    const double now = engine().clock().time();
+    if (now - last_knock_.at < ringing_seconds && strength <= last_knock_.strength) return;
+    last_knock_ = {now, strength};
+    // A touch is a dull thud; a real blow bangs the panels.
+    engine::AudioSource& source = sound(strength < 0.25f ? thud : bang);
+    source.volume = (strength < 0.25f ? 0.4f : 0.6f) * (0.35f + 0.65f * strength);
+    source.play();
+    buzz(Buzz::knock, strength);
+}
 
 bool VehicleController::game_frozen() const { return engine().clock().time_scale() < 0.01; }
 

@@ -6,7 +6,7 @@
 /// The bus's sounds play from children of its object, one per sound, each named after its clip:
 /// the engine's three loops (EngineIdle, EngineLoad, EngineOffLoad) play together, cross-faded
 /// by speed and pedal and pitched by the engine's speed; Starter, Horn, AirBrake, Doors,
-/// Indicator, Tyres and Thud come and go with what the bus does.
+/// Indicator, Tyres, Thud and Knock come and go with what the bus does.
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
@@ -51,6 +51,13 @@ public:
     /// The object the chase camera follows: the bus itself.
     engine::GameObject& chase_camera_target() const { return game_object(); }
 
+    /// The last blow the bus took: when (game clock) and how hard (0..1); never, at first.
+    struct Knock {
+        double at = -1.0e9;
+        float strength = 0.0f;
+    };
+    const Knock& last_knock() const { return last_knock_; }
+
     /// The engine idles from the start.
     void start() override;
 
@@ -60,18 +67,20 @@ protected:
     /// Each frame: the engine's loops for the accelerator (0..1) and the steering (−1..1) at the
     /// bus's speed, and the horn, indicators, tyres, air brakes and knocks that go with them.
     void run_sounds(float throttle, float steering);
-    /// The bus hit something.
-    void knock();
+    /// The bus hit something, `strength` 0 (a touch) .. 1 (a crash): heard louder, and felt
+    /// longer in the hand, the harder the blow.
+    void knock(float strength);
     /// True while the game clock practically stands (pause, end of a level): nothing revs then.
     bool game_frozen() const;
 
 private:
-    enum Sound { idle, load, off_load, starter, horn_sound, air_brake, door, indicator, tyres, thud, sound_count };
+    enum Sound { idle, load, off_load, starter, horn_sound, air_brake, door, indicator, tyres, thud, bang, sound_count };
     engine::AudioSource& sound(Sound which);
     /// The loop that leads now, or −1 when the engine is silent.
     int leading_loop(float throttle) const;
 
     engine::AudioSource* sounds_[sound_count] = {};
+    Knock last_knock_;
     /// Each loop's share of the engine's sound, 0..1; a loop plays while its share is above 0.
     float share_[3] = {0.0f, 0.0f, 0.0f};
     float rpm_ = 0.0f;

@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/coins.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
 #include "src/platform/haptics.hpp"
@@ -73,7 +74,7 @@ void PassengerTrigger::speeding_fine() {
     const int balance = store.get(keys::TotalCash);
     if (!(speed > 80.0f && balance > 500 && cashDeductCounter)) return;
     cashDeductCounter = false;
-    store.set(keys::TotalCash, balance - 500);
+    store.set(keys::TotalCash, add_coins(balance, -500));
     store.save();
     buzz(Buzz::fine);
     if (!SpeedLimitText->active_in_scene() && !OverSpeedText->active_in_scene())

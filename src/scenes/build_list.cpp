@@ -17,6 +17,7 @@
 #include "src/platform/dashboard.hpp"
 #include "src/platform/game_sounds.hpp"
 #include "src/platform/tilt_steering.hpp"
+#include "src/world/textures.hpp"
 
 namespace busline::scenes {
 
@@ -29,6 +30,7 @@ std::optional<float> parse_time_of_day(const std::string& text) {
 
 std::vector<engine::SceneEntry> build_list(const Options& options) {
     install_click_sound();
+    world::register_textures();
     return {
         // Each builder lays its screens out by hand as it builds them.
         {"Start", [](engine::Engine& e) { build_first_scene(e); }},

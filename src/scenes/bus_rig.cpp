@@ -39,7 +39,7 @@ void add_bus_body(engine::GameObject& bus) {
 }
 
 world::BusShape bus_shape(const std::string& name) {
-    if (name == "bus1") return world::BusShape::metro;
+    if (name == "bus1") return world::BusShape::articulated;
     if (name == "bus2") return world::BusShape::coach;
     if (name == "bus3") return world::BusShape::double_decker;
     return world::BusShape::city;
@@ -70,11 +70,26 @@ engine::MaterialRef lens(const std::string& name, engine::Color colour, engine::
 glm::vec4 livery(world::BusShape shape) {
     switch (shape) {
         case world::BusShape::city: return {0.95f, 0.72f, 0.08f, 1.0f};
-        case world::BusShape::metro: return {0.8f, 0.15f, 0.1f, 1.0f};
+        case world::BusShape::articulated: return {0.8f, 0.15f, 0.1f, 1.0f};
         case world::BusShape::coach: return {0.15f, 0.35f, 0.85f, 1.0f};
         case world::BusShape::double_decker: return {0.1f, 0.6f, 0.25f, 1.0f};
     }
     return glm::vec4(1.0f);
+}
+
+/// `body`'s triangles in two parts: first the livery's (white), then the rest in their own colours.
+engine::MeshData livery_first(const engine::MeshData& body) {
+    engine::MeshData sorted;
+    sorted.vertices = body.vertices;
+    for (bool livery : {true, false}) {
+        if (!livery) sorted.parts.push_back(static_cast<std::uint32_t>(sorted.indices.size()));
+        for (std::size_t i = 0; i + 2 < body.indices.size(); i += 3)
+            if ((body.vertices[body.indices[i]].color == glm::vec4(1.0f)) == livery)
+                sorted.indices.insert(sorted.indices.end(), body.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                                      body.indices.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    sorted.parts.insert(sorted.parts.begin(), 0u);
+    return sorted;
 }
 
 }  // namespace
@@ -96,6 +111,12 @@ void add_bus_model(engine::GameObject& bus) {
         add_mesh(object, wheel, rubber);
         look.wheels[i] = object;
     }
+    for (std::size_t i = 0; i < model.trailing_hubs.size(); ++i) {
+        auto& object = bus.add_child("BusWheel" + std::to_string(model.wheel_hubs.size() + i + 1));
+        object.transform().local_position = model.trailing_hubs[i];
+        add_mesh(object, wheel, rubber);
+        look.trailing_wheels.push_back(object);
+    }
     look.wheel_radius = model.wheel_hubs[0].y;
 
     auto& door = bus.add_child("FrontDoor");
@@ -114,6 +135,7 @@ void add_bus_model(engine::GameObject& bus) {
     look.steering_tilt = model.steering_tilt;
 
     const engine::Color off{0.0f, 0.0f, 0.0f, 1.0f};
+    part(bus, "DestinationSign", std::move(model.destination_sign), lens(n + "DestinationSign", {1.0f, 0.62f, 0.1f, 1.0f}, {0.9f, 0.5f, 0.05f, 1.0f}, false));
     part(bus, "Headlamps", std::move(model.headlamps), lens(n + "Headlamps", {1.0f, 1.0f, 0.92f, 1.0f}, {0.9f, 0.85f, 0.7f, 1.0f}, true));
     part(bus, "TailLamps", std::move(model.tail_lamps), lens(n + "TailLamps", {0.45f, 0.04f, 0.04f, 1.0f}, {0.7f, 0.05f, 0.04f, 1.0f}, true));
     look.brake_lamps = lens(n + "BrakeLamps", {0.5f, 0.05f, 0.05f, 1.0f}, off, false);
@@ -128,15 +150,24 @@ void add_bus_model(engine::GameObject& bus) {
 void add_showroom_bus(engine::GameObject& body, world::BusShape shape, engine::MaterialRef paint_job) {
     // White where the livery goes, so the paint's own colour shows there.
     world::BusModel model = world::bus_model(shape, glm::vec4(1.0f));
-    add_mesh(body, share(std::move(model.body)), std::move(paint_job));
     static const engine::MaterialRef plain = paint("ShowroomBus", {1.0f, 1.0f, 1.0f, 1.0f});
+    add_mesh(body, share(livery_first(model.body)), paint_job);
+    body.get_component<engine::Renderer>()->materials = {std::move(paint_job), plain};
     static const engine::MaterialRef glass = paint("ShowroomGlass", {0.2f, 0.3f, 0.38f, 1.0f});
     part(body, "Cabin", std::move(model.cabin), plain);
     part(body, "Windows", world::bus_glass(shape, {world::GlassPart::pane}), glass);
+    static const engine::MaterialRef sign = [] {
+        auto lit = paint("ShowroomSign", {1.0f, 0.62f, 0.1f, 1.0f});
+        lit->emission = {0.9f, 0.5f, 0.05f, 1.0f};
+        return lit;
+    }();
+    part(body, "DestinationSign", std::move(model.destination_sign), sign);
     const MeshRef wheel = share(std::move(model.wheel));
-    for (std::size_t i = 0; i < model.wheel_hubs.size(); ++i) {
+    std::vector<glm::vec3> hubs(model.wheel_hubs.begin(), model.wheel_hubs.end());
+    hubs.insert(hubs.end(), model.trailing_hubs.begin(), model.trailing_hubs.end());
+    for (std::size_t i = 0; i < hubs.size(); ++i) {
         auto& object = body.add_child("Wheel" + std::to_string(i + 1));
-        object.transform().local_position = model.wheel_hubs[i];
+        object.transform().local_position = hubs[i];
         add_mesh(object, wheel, plain);
     }
 }

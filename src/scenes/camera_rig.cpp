@@ -1,5 +1,7 @@
 #include "src/scenes/camera_rig.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +69,16 @@ constexpr float minimap_height = 120.0f;
 constexpr float minimap_lead = 40.0f;
 
 void add_bus_cameras(GameObject& bus) {
-    // Behind and above, looking forward and a little down on the road ahead.
-    // High enough that the road shows over the roof from about 20 m ahead of the bus.
+    // Behind and a little over the roof, looking down the road ahead: high enough over each
+    // bus's roof that the road shows past its nose from 30 m on; a taller bus has it closer.
     auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
-    auto& chase = bus_camera(follow.game_object(), follow.offset, follow.pitch, true);
+    const float roof = world::bus_model(bus_shape(bus.name()), glm::vec4(1.0f)).height;
+    const float behind = 10.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
+    const float nose = world::bus_length / 2, road = nose + 30.0f;
+    follow.offset = {0.0f, roof * (road + behind) / (road - nose) + 0.3f, -behind};
+    const glm::vec3 view = follow.look_at - follow.offset;
+    const float down = glm::degrees(std::atan2(-view.y, view.z));
+    auto& chase = bus_camera(follow.game_object(), follow.offset, down, true);
     chase.game_object().set_tag("MainCamera");
     // The driver's eyes: the dashboard and the steering wheel below, the road through the windscreen.
     auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.15f, 3.45f}, 14.0f, false);

@@ -154,10 +154,12 @@ Dashboard& build_dashboard(GameObject& driving) {
     auto& accelerator = button(driving, "AcceleratorButton", icon::icon_text(icon::accelerate) + "\nGo", nullptr);
     pin(accelerator.game_object(), at::bottom_right, {120, 230}, {margin, margin});
     dash.accelerator = accelerator;
+    accelerator.follows_finger = true;
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
     pin(brake.game_object(), at::bottom_right, {120, 140}, {margin + 120 + 16, margin});
     dash.brake = brake;
+    brake.follows_finger = true;
     auto& left = icon_button(driving, "SteerLeftButton", icon::left, nullptr);
     pin(left.game_object(), at::bottom_left, {130, 150}, {margin, margin});
     dash.steer_left = left;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/material.hpp"
@@ -21,6 +22,7 @@
 #include "src/scenes/drawings.hpp"
 #include "src/scenes/scene_kit.hpp"
 #include "src/scenes/screen_layout.hpp"
+#include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
 
@@ -118,21 +120,78 @@ engine::Slider& bar(GameObject& parent, std::string name, std::string caption, f
     return slider;
 }
 
-/// The garage scenery, shown when the garage view opens; with it the bus chosen to drive,
-/// parked at the door in its paint.
+/// The showroom's hall round the row of stands: how far it reaches past the row's ends, how deep
+/// behind the buses its back wall stands, and how high its ceiling hangs.
+constexpr float hall_margin = 55.0f, hall_back = 18.0f, hall_height = 13.0f;
+
+/// A glossy surface: dark, see-through enough that the buses' mirror images under it show as
+/// reflections.
+engine::MaterialRef gloss(const char* name, engine::Color colour) {
+    auto material = engine::make_material(name, engine::find_shader("Transparent/Diffuse"));
+    material->color = colour;
+    return material;
+}
+
+/// A box of the hall: `size` big, its middle at `at`.
+GameObject& hall_box(GameObject& hall, const std::string& name, glm::vec3 at, glm::vec3 size, engine::MaterialRef look) {
+    auto& box = hall.add_child(name);
+    box.transform().local_position = at;
+    box.transform().local_scale = size;
+    add_mesh(box, unit_box_mesh(), std::move(look));
+    return box;
+}
+
+/// The showroom: a glossy floor over the buses' reflections, the walls with their panels, the
+/// ceiling with a lamp over each stand.
+void build_hall(GameObject& scenery) {
+    const float row = stand_spacing * static_cast<float>(catalogue.size() - 1);
+    const float left = -hall_margin, right = row + hall_margin, back = stand_distance + hall_back;
+    const float width = right - left, middle = (left + right) / 2;
+    hall_box(scenery, "GarageFloor", {middle, -0.05f, stand_distance}, {width, 0.1f, 2 * stand_spacing},
+             gloss("GarageFloor", {0.1f, 0.11f, 0.14f, 0.6f}));
+    // Under the glass-like floor, dark: nothing but the reflections shows through it.
+    hall_box(scenery, "GarageUnderfloor", {middle, -14.0f, stand_distance}, {width, 0.2f, 2 * stand_spacing},
+             paint("GarageUnderfloor", {0.05f, 0.05f, 0.06f, 1.0f}));
+    const auto walls = paint("GarageWalls", {0.78f, 0.8f, 0.84f, 1.0f});
+    const auto panels = paint("GarageWallPanels", {0.62f, 0.65f, 0.7f, 1.0f});
+    hall_box(scenery, "GarageBackWall", {middle, hall_height / 2, back}, {width, hall_height, 0.4f}, walls);
+    for (float side : {left, right})
+        hall_box(scenery, "GarageSideWall", {side, hall_height / 2, stand_distance}, {0.4f, hall_height, 2 * stand_spacing}, walls);
+    hall_box(scenery, "GarageCeiling", {middle, hall_height, stand_distance}, {width, 0.3f, 2 * stand_spacing},
+             paint("GarageCeiling", {0.9f, 0.9f, 0.92f, 1.0f}));
+    // Pilasters along the back wall, a skirting at its foot and a lit strip along its top.
+    for (float x = left + 10.0f; x < right; x += 10.0f)
+        hall_box(scenery, "GaragePilaster", {x, hall_height / 2, back - 0.3f}, {0.8f, hall_height, 0.3f}, panels);
+    hall_box(scenery, "GarageSkirting", {middle, 0.3f, back - 0.25f}, {width, 0.6f, 0.2f}, paint("GarageSkirting", {0.25f, 0.27f, 0.3f, 1.0f}));
+    auto strip = paint("GarageLightStrip", {1.0f, 0.97f, 0.9f, 1.0f});
+    strip->emission = {0.85f, 0.82f, 0.75f, 1.0f};
+    hall_box(scenery, "GarageLightStrip", {middle, hall_height - 1.2f, back - 0.3f}, {width, 0.35f, 0.1f}, strip);
+
+    auto lamp_glow = paint("GarageLamp", {1.0f, 1.0f, 0.95f, 1.0f});
+    lamp_glow->emission = {1.0f, 0.97f, 0.9f, 1.0f};
+    for (int k = -1; k <= static_cast<int>(catalogue.size()); ++k) {
+        const glm::vec3 over = stand_position(k) + glm::vec3(0.0f, hall_height - 0.2f, 0.0f);
+        hall_box(scenery, "GarageLampPanel", over, {6.0f, 0.1f, 2.0f}, lamp_glow);
+        auto& lamp = scenery.add_child("GarageLamp" + std::to_string(k + 2));
+        lamp.transform().local_position = over - glm::vec3(0.0f, 0.3f, 0.0f);
+        lamp.transform().local_rotation = pitch_down(90.0f);
+        auto& light = lamp.add_component<engine::Light>();
+        light.kind = engine::LightKind::spot;
+        light.spot_angle = 80.0f;
+        light.range = 30.0f;
+        light.intensity = 1.6f;
+        light.color = {1.0f, 0.96f, 0.9f, 1.0f};
+    }
+}
+
+/// The garage scenery, shown when the garage view opens: the showroom, and the bus chosen to
+/// drive parked at the door in its paint.
 GameObject& build_scenery(engine::Engine& engine, const std::vector<engine::MaterialRef>& paints, Checks& checks) {
     auto& scenery = engine.create_object("StoreObjects");
-    auto& floor = scenery.add_child("GarageFloor");
-    // Under the whole row of stands and the chosen bus before it.
-    const float row = stand_spacing * static_cast<float>(catalogue.size() - 1);
-    floor.transform().local_position = {row / 2, -0.05f, stand_distance};
-    floor.transform().local_scale = {row + 3 * stand_spacing, 0.1f, 2 * stand_spacing};
-    auto floor_paint = engine::make_material("GarageFloor");
-    floor_paint->color = {0.56f, 0.58f, 0.62f, 1.0f};
-    add_mesh(floor, unit_box_mesh(), std::move(floor_paint));
+    build_hall(scenery);
     auto& light = scenery.add_child("GarageLight");
     light.transform().local_rotation = pitch_down(50.0f) * yaw(-30.0f);
-    light.add_component<engine::Light>();
+    light.add_component<engine::Light>().intensity = 0.7f;
 
     auto& chosen = scenery.add_child("ChosenBus");
     chosen.transform().local_position = {-0.7f * stand_spacing, 0.0f, stand_distance};
@@ -156,7 +215,7 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     stand.transform().local_position = stand_position(k);
     static const MeshRef turntable =
         std::make_shared<const engine::MeshData>(engine::make_cylinder(8.0f, stand_height, 48));
-    static const engine::MaterialRef stand_paint = busline::scenes::paint("GarageStand", {0.30f, 0.33f, 0.38f, 1.0f});
+    static const engine::MaterialRef stand_paint = gloss("GarageStand", {0.2f, 0.22f, 0.27f, 0.5f});
     add_mesh(stand, turntable, stand_paint);
     // The follow camera holds this object's point: it stands in the middle of the bus as it looks
     // (its near end is the larger), so the bus itself is centred where the garage's controls
@@ -167,13 +226,24 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
     // The follow camera holds bus 2 at 62 % across rather than 55 % (SmoothCamera2D): it stands
     // that much further left on its stand, so it too looks centred (exactly so at 16:9).
     const float aside = k == 2 ? -1.6f : 0.0f;
-    body.transform().local_position = {-1.1f + aside, -bus_middle_height, 0.0f};
+    // The articulated bus is drawn longer behind: it stands that much further back, so that its
+    // front stays clear of the controls.
+    const float back = k == 1 ? 2.2f : 0.0f;
     body.transform().local_rotation = yaw(-35.0f);
+    body.transform().local_position =
+        glm::vec3{-1.1f + aside, -bus_middle_height, 0.0f} - body.transform().local_rotation * glm::vec3(0.0f, 0.0f, back);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
     // Each stand shows its bus's own model: garage index k drives the bus of the same index.
-    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::metro, world::BusShape::coach,
+    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::articulated, world::BusShape::coach,
                                           world::BusShape::double_decker};
-    add_showroom_bus(body, shapes[static_cast<std::size_t>(k) % std::size(shapes)], paint);
+    const world::BusShape shape = shapes[static_cast<std::size_t>(k) % std::size(shapes)];
+    add_showroom_bus(body, shape, paint);
+    // Its mirror image under the glossy stand, dimmer: the reflection.
+    engine::MeshData mirrored;
+    engine::append_mesh(mirrored, world::standing_bus(shape, glm::vec4(1.0f)), glm::scale(glm::mat4(1.0f), {1.0f, -1.0f, 1.0f}),
+                        {0.6f, 0.6f, 0.62f, 1.0f});
+    auto& reflection = body.add_child("GarageBus" + n + "Reflection");
+    add_mesh(reflection, std::make_shared<const engine::MeshData>(std::move(mirrored)), paint);
     return bus;
 }
 

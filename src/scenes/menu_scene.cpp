@@ -10,6 +10,7 @@
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/ads/loadingads.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
@@ -111,10 +112,19 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     pin(sound, at::bottom_right, {thumb, thumb}, {margin, margin});
 }
 
+/// The graphics quality, stepped by each click: a weak phone's frame rate for a sharper view.
+void build_quality_button(GameObject& settings_card) {
+    auto& quality = button(settings_card, "GraphicsQuality", "Graphics: High", nullptr);
+    quality.look = engine::Button::Look::plain;
+    auto& stepper = quality.game_object().add_component<GraphicsQualityButton>();
+    quality.add_listener(call(stepper, &GraphicsQualityButton::next));
+    pin(quality.game_object(), at::top, {420, 84}, {0, 262});
+}
+
 void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& settings = panel(canvas, "SettingPanel", false);
     menu.SettingPanel = settings;
-    auto& settings_card = dialog(settings, {680, 440});
+    auto& settings_card = dialog(settings, {680, 540});
     pin(style(label(settings_card, "SettingsTitle", with_icon(engine::icons::settings, "Settings")), engine::text_title)
             .game_object(),
         at::top, {600, 70}, {0, 28});
@@ -125,6 +135,7 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     slider.unit = "%";
     tilt.add_component<TiltSensitivitySlider>();
     pin(tilt, at::top, {560, 110}, {0, 130});
+    build_quality_button(settings_card);
     auto& back = button(settings_card, "SettingsBackButton", with_icon(engine::icons::left, "Back"),
                         call(menu, &MenuManager::ShowMenu));
     pin(back.game_object(), at::bottom, {300, 96}, {0, 32});

@@ -1,6 +1,8 @@
 #include "src/scenes/props.hpp"
 
 #include "engine/render/scene_view.hpp"
+#include "src/world/props.hpp"
+#include "src/world/vehicles.hpp"
 
 namespace busline::scenes {
 
@@ -15,27 +17,11 @@ const MeshRef& unit_box_mesh() {
     return mesh;
 }
 const MeshRef& bus_mesh() {
-    static const MeshRef mesh = share(engine::make_bus());
-    return mesh;
-}
-const MeshRef& car_mesh() {
-    static const MeshRef mesh = share(engine::make_car());
-    return mesh;
-}
-const MeshRef& shelter_mesh() {
-    static const MeshRef mesh = share(engine::make_shelter());
+    static const MeshRef mesh = share(world::standing_bus(world::BusShape::city, glm::vec4(1.0f)));
     return mesh;
 }
 const MeshRef& barrier_mesh() {
-    static const MeshRef mesh = share(engine::make_barrier());
-    return mesh;
-}
-const MeshRef& person_mesh() {
-    static const MeshRef mesh = share(engine::make_person());
-    return mesh;
-}
-const MeshRef& tree_mesh() {
-    static const MeshRef mesh = share(engine::make_tree());
+    static const MeshRef mesh = share(world::barrier_arm());
     return mesh;
 }
 

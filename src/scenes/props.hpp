@@ -14,12 +14,10 @@ using MeshRef = std::shared_ptr<const engine::MeshData>;
 
 /// A one-metre box around the origin, scaled by its object (road surfaces, verges, the ground).
 const MeshRef& unit_box_mesh();
+/// The city bus standing, in white (its material gives it its colour).
 const MeshRef& bus_mesh();
-const MeshRef& car_mesh();
-const MeshRef& shelter_mesh();
+/// A toll barrier's post and arm.
 const MeshRef& barrier_mesh();
-const MeshRef& person_mesh();
-const MeshRef& tree_mesh();
 /// A sphere of radius 1, for the sky's dome.
 const MeshRef& sphere_mesh();
 

@@ -9,6 +9,7 @@
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/gameplay/level_table.hpp"
 #include "src/world/street_lamps.hpp"
 
 namespace busline::scenes {
@@ -18,6 +19,10 @@ namespace {
 using engine::GameObject;
 
 constexpr float open_line_length = 8000.0f;
+/// The mission text whose briefing says the streets are busy, and how many people walk 100 m of
+/// sidewalk there and elsewhere.
+constexpr int busy_streets_mission = 4;
+constexpr float busy_crowd = 10.0f, usual_crowd = 4.0f;
 
 /// How much room each kind of feature needs around it, beyond the road.
 world::KeepClear stop_site(const LevelFile& file, const Level& level, float at) {
@@ -84,8 +89,11 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
     plan.roads = file.roads;
     plan.environment = level.environment;
     plan.seed = level.seed;
+    const LevelSetup* setup = level_setup(level.number);
+    plan.crowd = setup && setup->mission_text == busy_streets_mission ? busy_crowd : usual_crowd;
     for (const Level& each : file.levels) {
         plan.routes.push_back(each.route);
+        for (const TrafficLoop& loop : each.traffic) plan.traffic.push_back(loop.points);
         // A bus held at a speed from the start drives straight on for minutes.
         const Placement start = bus_start(file, each.number);
         const glm::vec2 from{start.position.x, start.position.z};
@@ -174,6 +182,7 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
     light_street_lamps(lamps);
     light_traffic_lights(root, generated.traffic_lights);
+    people_the_streets(root, generated);
 }
 
 }  // namespace busline::scenes

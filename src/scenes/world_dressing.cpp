@@ -7,6 +7,8 @@
 #include "engine/core/euler_angles.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
+#include "src/world/pedestrians.hpp"
+#include "src/world/world_kit.hpp"
 #include "src/world/sky_light.hpp"
 #include "src/world/snow_fall.hpp"
 #include "src/world/street_lamps.hpp"
@@ -146,6 +148,32 @@ void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLi
             add_mesh(group.add_child(std::string("Phase") + std::to_string(phase + 1) + world::lamp_name(lamp)),
                      std::make_shared<const engine::MeshData>(std::move(lamps)), material);
         }
+}
+
+void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+    if (world.walkers.empty() && world.waiting.empty()) return;
+    auto& group = parent.add_child("Pedestrians");
+    auto& crowd = group.add_component<world::Pedestrians>();
+    crowd.height = world::sidewalk_y;
+    // Vertex colours dress them; one white material for all, so they batch.
+    static const engine::MaterialRef clothes = paint("Pedestrians", {1.0f, 1.0f, 1.0f, 1.0f});
+    for (const world::Walk& walk : world.walks) crowd.add_line(walk.points, walk.loop);
+    for (std::size_t i = 0; i < world.walkers.size(); ++i) {
+        const world::Walker& walker = world.walkers[i];
+        const world::Strides& strides = world::strides_of(walker.look);
+        auto& person = group.add_child("Pedestrian" + std::to_string(i + 1));
+        add_mesh(person, strides[1], clothes);
+        crowd.strolls.push_back({person, walker.walk, walker.along, walker.speed, &strides, 0.0f});
+    }
+    // Placed once: the first walk puts everyone where they start.
+    crowd.walk(0.0f);
+    for (std::size_t i = 0; i < world.waiting.size(); ++i) {
+        const world::Waiting& waiting = world.waiting[i];
+        auto& person = group.add_child("Waiting" + std::to_string(i + 1));
+        person.transform().local_position = {waiting.at.x, world::sidewalk_y, waiting.at.y};
+        person.transform().local_rotation = glm::angleAxis(glm::radians(waiting.yaw), glm::vec3(0.0f, 1.0f, 0.0f));
+        add_mesh(person, world::strides_of(waiting.look)[1], clothes);
+    }
 }
 
 zo_EName environment_for_level(int level, const LevelFile& levels) {

@@ -31,6 +31,10 @@ void light_street_lamps(engine::GameObject& lamps);
 /// The traffic lights' lamps at `lights`, as children of `parent`, changing in turn.
 void light_traffic_lights(engine::GameObject& parent, const std::vector<world::TrafficLight>& lights);
 
+/// The town's people as children of `parent`: "Pedestrians", whose Pedestrians walks everyone
+/// on the world's walks ("Pedestrian1" …), and those waiting at the corners ("Waiting1" …).
+void people_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world);
+
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);
 

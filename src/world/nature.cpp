@@ -24,6 +24,9 @@ constexpr int forest_rows = 3;
 constexpr float forest_verge = 4.0f;
 constexpr float forest_thick = 35.0f;
 constexpr float forest_reach = 110.0f;
+/// Trunks this close to a road's edge are solid: the bus may be driven into them. Further off
+/// no bus goes, and the thousands of them cost the physics nothing.
+constexpr float solid_trunk_reach = 20.0f;
 /// The ground goes this much further still, in squares this big.
 constexpr float ground_reach = 1600.0f;
 constexpr float ground_cell = 250.0f;
@@ -56,6 +59,11 @@ void ground(WorldBuild& build, const Land& land) {
                          ground_y, tint);
 }
 
+/// A tree's trunk as a solid, `width` across and `height` high, where it stands near a road.
+void solid_trunk(WorldBuild& build, glm::vec2 p, float clearance, float width, float height) {
+    if (clearance < solid_trunk_reach) build.out.solids.push_back({p, {width, width}, 0.0f, height});
+}
+
 /// A snowy conifer: snow on its lower tier of needles and its top white.
 void snowy_conifer(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
@@ -82,7 +90,7 @@ void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {
     const glm::vec2 across{along.y, -along.x};
     const Rect house{centre, along, 5.5f, 4.5f};
     const Rect barn{centre + across * 16.0f, along, 9.0f, 6.0f};
-    if (build.free(house.grown(2.0f), 10.0f)) building(build, house, 2, false, true);
+    if (build.free(house.grown(2.0f), 10.0f)) building(build, house, {.floors = 2, .pitched = true});
     if (!build.free(barn.grown(2.0f), 10.0f)) return;
     // The barn: red walls, no windows.
     const bool snow = build.plan.environment == zo_EName::Snow;
@@ -225,10 +233,13 @@ void forest(WorldBuild& build, const Land& land) {
                     const float radius = bush ? 1.4f : 2.1f * tree_size;
                     // A crown may lean over the verge, never over the road.
                     if (clearance < forest_verge + radius * 0.6f || !room_for_tree(near, p, radius)) continue;
-                    if (bush)
+                    if (bush) {
                         undergrowth(build, p);
-                    else
+                    } else {
                         forest_conifer(build, p, tree_size);
+                        const bool maybe_near = middle_clearance - half_diagonal < solid_trunk_reach;
+                        solid_trunk(build, p, maybe_near ? build.road_clearance(p) : clearance, 0.45f * tree_size, 3.0f);
+                    }
                     build.out.trees.push_back({p, radius});
                 }
         }
@@ -249,6 +260,7 @@ void snowy_trees(WorldBuild& build, const Land& land) {
                 snowy_conifer(build, p, size);
             else
                 snowy_leafy_tree(build, p, size);
+            solid_trunk(build, p, clearance, 0.35f * size, 2.4f * size);
             build.out.trees.push_back({p, 1.5f});
         }
 }

@@ -54,4 +54,16 @@ PersonModel person_model(std::uint32_t seed) {
     return person;
 }
 
+MeshData posed_person(const PersonModel& person, float swing) {
+    MeshData posed = person.body;
+    const glm::vec3 across{1.0f, 0.0f, 0.0f};
+    for (std::size_t side = 0; side < 2; ++side) {
+        // Forward is a turn about -X: the foot goes to +Z.
+        const float leg = glm::radians(side == 0 ? swing : -swing);
+        engine::append_mesh(posed, person.leg, glm::rotate(glm::translate(glm::mat4(1.0f), person.hips[side]), -leg, across));
+        engine::append_mesh(posed, person.arm, glm::rotate(glm::translate(glm::mat4(1.0f), person.shoulders[side]), leg, across));
+    }
+    return posed;
+}
+
 }  // namespace busline::world

@@ -25,4 +25,8 @@ struct PersonModel {
 /// The person of `seed`: the same seed, the same person.
 PersonModel person_model(std::uint32_t seed);
 
+/// `person` as one mesh in mid-stride: the left leg and the right arm swung `swing` degrees
+/// forward, the others as far back (0: standing). A crowd shares a few of these.
+engine::MeshData posed_person(const PersonModel& person, float swing);
+
 }  // namespace busline::world

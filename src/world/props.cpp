@@ -148,6 +148,13 @@ MeshData toll_plaza(float width, float middle) {
     return plaza;
 }
 
+MeshData barrier_arm() {
+    MeshData barrier;
+    box(barrier, {0, 0, 0}, {0.4f, 1.2f, 0.4f}, white);
+    box(barrier, {2.0f, 0.94f, 0}, {4.0f, 0.12f, 0.12f}, white);
+    return barrier;
+}
+
 MeshData fuel_station(float depth) {
     MeshData station;
     const glm::vec4 canopy = rgb(0.1f, 0.55f, 0.3f);

@@ -22,6 +22,8 @@ engine::MeshData speed_limit_sign(int kmh);
 engine::MeshData end_of_limit_sign();
 /// A canopy over the whole road with a booth; the barrier arm is the scene's own object.
 engine::MeshData toll_plaza(float width, float middle);
+/// A toll barrier's arm on its post: the post at the origin, the arm 4 m along +X at 1 m height.
+engine::MeshData barrier_arm();
 /// A forecourt beside the road with pumps under a canopy, the shop and its price sign.
 engine::MeshData fuel_station(float depth);
 /// The beacons on either side of a zebra crossing `size` square and its warning sign (the

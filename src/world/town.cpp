@@ -165,7 +165,8 @@ void roof(WorldBuild& build, const Rect& rect, float height, bool pitched, glm::
 
 }  // namespace
 
-void building(WorldBuild& build, const Rect& rect, int floors, bool shops, bool pitched) {
+void building(WorldBuild& build, const Rect& rect, BuildingLook look) {
+    const auto [floors, shops, pitched] = look;
     Dice& dice = build.dice;
     const glm::vec4 colour = pick(dice, wall_colours);
     const glm::vec4 shop = pick(dice, shop_colours);
@@ -262,7 +263,8 @@ void town_block(WorldBuild& build, const Block& block, glm::vec2 town_middle, fl
             const Rect rect{a + d * (at + width * 0.5f) + inward * (depth * 0.5f), inward, depth * 0.5f, width * 0.5f};
             if (build.free(rect.grown(0.4f), sidewalk_width + setback - 0.5f)) {
                 const int floors = floors_at(build, rect.centre, town_middle, town_reach);
-                building(build, rect, floors, build.dice.chance(0.55f), floors <= 4 && build.dice.chance(0.6f));
+                const bool shops = build.dice.chance(0.55f);
+                building(build, rect, {.floors = floors, .shops = shops, .pitched = floors <= 4 && build.dice.chance(0.6f)});
                 deepest = std::max(deepest, depth);
             }
             at += width + (build.dice.chance(0.2f) ? build.dice.between(2.0f, 8.0f) : 0.6f);
@@ -282,7 +284,9 @@ void town_block(WorldBuild& build, const Block& block, glm::vec2 town_middle, fl
     for (int k = 0; k < 3; ++k) {
         const Rect rect{centre + glm::vec2(build.dice.between(-20, 20), build.dice.between(-20, 20)),
                         glm::normalize(yard[1] - yard[0]), build.dice.between(6, 12), build.dice.between(5, 9)};
-        if (build.free(rect.grown(1.0f), 20.0f)) building(build, rect, build.dice.whole(2, 4), false, build.dice.chance(0.5f));
+        if (!build.free(rect.grown(1.0f), 20.0f)) continue;
+        const int floors = build.dice.whole(2, 4);
+        building(build, rect, {.floors = floors, .pitched = build.dice.chance(0.5f)});
     }
 }
 

@@ -20,9 +20,11 @@ constexpr float bus_length = 10.0f, bus_width = 2.5f;
 /// The front door's opening along the right side, from and to so far ahead of the bus's middle.
 constexpr float bus_door_from = 3.75f, bus_door_to = 4.85f;
 
-/// The buses of the garage, by what their names say: a city bus, a long low metro bus, a tall
-/// touring coach and a double-decker.
-enum class BusShape { city, metro, coach, double_decker };
+/// The buses of the garage, each its own silhouette: a city bus (low floor, wide doors), an
+/// articulated bus (two bodies on a joint, three axles; drawn longer behind than the body the
+/// physics drives), a touring coach (high floor, luggage bays, tinted glass) and a double-decker
+/// (two rows of windows and the stair's window between them).
+enum class BusShape { city, articulated, coach, double_decker };
 
 /// What the glass of a bus is made of, part by part in the order of its materials.
 enum class GlassPart { frame, trim, pane };
@@ -37,6 +39,9 @@ struct BusModel {
     engine::MeshData wheel;
     /// Front left, front right, rear left, rear right.
     std::array<glm::vec3, 4> wheel_hubs;
+    /// The wheels of an axle further back (the articulated bus's third), left then right; they
+    /// roll but never steer.
+    std::vector<glm::vec3> trailing_hubs;
     /// One leaf of the front door, closed, round its own middle; and where the two leaves stand.
     engine::MeshData door_leaf;
     std::array<glm::vec3, 2> door_leaves;
@@ -47,6 +52,8 @@ struct BusModel {
     engine::MeshData steering_wheel;
     glm::vec3 steering_hub;
     float steering_tilt = 0.0f;
+    /// The destination sign over the windscreen, and the lit board at the back: they glow.
+    engine::MeshData destination_sign;
     /// Lamp lenses, each kind one mesh: headlamps, tail lamps, brake lamps, and the indicators of
     /// the left and the right side.
     engine::MeshData headlamps, tail_lamps, brake_lamps, left_indicators, right_indicators;
@@ -59,6 +66,10 @@ struct BusModel {
 BusModel bus_model(BusShape shape, glm::vec4 livery);
 /// The glass of that bus, laid out as `glass`: one mesh part per entry, in its order.
 engine::MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass);
+
+/// The bus of `shape` in `livery` as one mesh, its glass tinted and its wheels in place, for a bus
+/// that only stands and shows (an icon, a bus parked in the garage).
+engine::MeshData standing_bus(BusShape shape, glm::vec4 livery);
 
 /// The traffic cars' kinds.
 enum class CarKind { saloon, hatchback, van };

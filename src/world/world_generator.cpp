@@ -11,6 +11,7 @@ GeneratedWorld generate_world(const WorldPlan& plan) {
     build_roads(build, graph);
     build_town(build, graph);
     build_nature(build, graph);
+    build_street_life(build, graph);
     build.out.pieces = build.pieces.take();
     build.out.scenery = build.scenery.take();
     return std::move(build.out);

@@ -6,8 +6,8 @@
 /// building's footprint).
 ///
 /// Rules, one file each: roads.cpp (surfaces, junctions, markings, sidewalks, crash barriers),
-/// town.cpp (blocks, lots and buildings), nature.cpp (fields, hedges, trees, farms), street
-/// furniture in props.cpp.
+/// town.cpp (blocks, lots and buildings), nature.cpp (fields, hedges, trees, farms), street_life.cpp
+/// (the people on the sidewalks and the cars parked at the kerbs), street furniture in props.cpp.
 
 #include <array>
 #include <cstdint>
@@ -57,6 +57,10 @@ struct WorldPlan {
     std::vector<KeepClear> features;
     /// The level's own pedestrian crossings, painted where they are.
     std::vector<Crossing> crossings;
+    /// The lines the level's traffic drives round: no car is parked on them.
+    std::vector<std::vector<glm::vec2>> traffic;
+    /// People on the town's pavements per 100 m of sidewalk: more where the streets are busy.
+    float crowd = 2.5f;
     zo_EName environment = zo_EName::Forest;
     std::uint32_t seed = 0;
 };
@@ -88,6 +92,34 @@ struct TreeSpot {
     glm::vec2 centre{0.0f};
     float radius = 0.0f;
     bool operator==(const TreeSpot&) const = default;
+};
+
+/// A line along a sidewalk that people walk, back and forth, or round and round when `loop`.
+struct Walk {
+    std::vector<glm::vec2> points;
+    bool loop = false;
+};
+
+/// Someone on a walk: `along` metres from its start, walking at `speed` m/s (negative: backwards
+/// along it), dressed as `look` says.
+struct Walker {
+    std::size_t walk = 0;
+    float along = 0.0f;
+    float speed = 1.3f;
+    std::uint32_t look = 0;
+};
+
+/// Someone standing at a street corner, waiting to cross: where, facing `yaw` degrees.
+struct Waiting {
+    glm::vec2 at{0.0f};
+    float yaw = 0.0f;
+    std::uint32_t look = 0;
+};
+
+/// A car parked at a kerb: the middle of it, its heading in degrees.
+struct ParkedCar {
+    glm::vec2 at{0.0f};
+    float yaw = 0.0f;
 };
 
 /// One mesh of one surface in one chunk.
@@ -124,6 +156,12 @@ struct GeneratedWorld {
     std::vector<glm::vec3> lamps;
     /// The traffic lights' lamps, for the scene to light in turn.
     std::vector<TrafficLight> traffic_lights;
+    /// The town's people: the lines they walk, who walks them, who waits at the corners. They are
+    /// the scene's to place and move; the parked cars are drawn with the pieces.
+    std::vector<Walk> walks;
+    std::vector<Walker> walkers;
+    std::vector<Waiting> waiting;
+    std::vector<ParkedCar> parked;
 };
 
 /// Chunks are this many metres square: small enough that the view and the lamps' reach leave

@@ -87,15 +87,23 @@ struct WorldBuild {
     bool near_feature(glm::vec2 p, float margin) const;
 };
 
-/// A building on `rect` (its `along` pointing away from the street it fronts): `floors` high, shop
-/// fronts on its street side when `shops`, a pitched roof when `pitched` and it is narrow enough.
-/// It takes its ground and becomes solid.
-void building(WorldBuild& build, const Rect& rect, int floors, bool shops, bool pitched);
+/// How a building looks: `floors` high, shop fronts on its street side when `shops`, a pitched
+/// roof when `pitched` and it is narrow enough.
+struct BuildingLook {
+    int floors = 2;
+    bool shops = false;
+    bool pitched = false;
+};
+
+/// A building on `rect` (its `along` pointing away from the street it fronts). It takes its
+/// ground and becomes solid.
+void building(WorldBuild& build, const Rect& rect, BuildingLook look);
 
 /// The rules, in the order the generator runs them.
 struct RoadGraph;
 void build_roads(WorldBuild& build, const RoadGraph& graph);
 void build_town(WorldBuild& build, const RoadGraph& graph);
 void build_nature(WorldBuild& build, const RoadGraph& graph);
+void build_street_life(WorldBuild& build, const RoadGraph& graph);
 
 }  // namespace busline::world

@@ -8,6 +8,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/store_manager.hpp"
@@ -271,6 +272,29 @@ TEST_F(MenuScene, TheTiltSensitivitySliderShowsTheStoredValueHeldInRange) {
         EXPECT_EQ(TiltSettings::player().sensitivity, c.shown / 100.0);
         click("SettingsBackButton");
     }
+}
+
+// The settings panel's graphics button shows the stored quality (high when none is, a damaged
+// value held in range) and each click steps it down, round to high again, storing each step.
+TEST_F(MenuScene, TheGraphicsButtonShowsTheStoredQualityAndEachClickStepsAndStoresIt) {
+    open();
+    auto caption = [&] { return find("GraphicsQuality").get_component<engine::Text>()->text; };
+    click("SettingsButton");
+    EXPECT_EQ(caption(), "Graphics: High");
+    EXPECT_FALSE(engine.store().has(graphics_quality_key)) << "showing the panel stores nothing";
+    struct Step {
+        const char* shown;
+        const char* stored;
+    };
+    for (const Step& step : {Step{"Medium", "1"}, Step{"Low", "0"}, Step{"High", "2"}}) {
+        click("GraphicsQuality");
+        EXPECT_EQ(caption(), std::string("Graphics: ") + step.shown);
+        EXPECT_EQ(key(graphics_quality_key), step.stored);
+    }
+    click("SettingsBackButton");
+    engine.store().set(graphics_quality_key, 7);
+    click("SettingsButton");
+    EXPECT_EQ(caption(), "Graphics: High");
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ TEST_P(EachSound, IsHeardWhenWhatMakesItHappens) {
 
 void hold(GameSoundsTest& t, float kmh) { t.bus().hold_speed_kmh(kmh); }
 
+/// The bus stopped dead from `kmh`, as by a wall: a touch thuds, a real blow bangs.
+void stop_dead_from(GameSoundsTest& t, float kmh) {
+    hold(t, kmh);
+    t.listen_for(0.3);
+    t.bus().hold_speed_kmh(std::nullopt);
+    t.game_engine().find_with_tag("Player")->get_component<engine::Rigidbody>()->velocity = glm::vec3(0.0f);
+}
+
 const Trigger triggers[] = {
     {"EngineIdle", 3, [](GameSoundsTest&, GameManagerU&) {}, 0.5},
     {"EngineLoad", 3, [](GameSoundsTest& t, GameManagerU&) { hold(t, 40.0f); }, 0.5},
@@ -122,15 +130,9 @@ const Trigger triggers[] = {
          hold(t, 60.0f);
          t.bus_input().steer_right = true;
      },
-     0.6},
-    {"Thud", 3,
-     [](GameSoundsTest& t, GameManagerU&) {
-         hold(t, 60.0f);
-         t.listen_for(0.3);
-         t.bus().hold_speed_kmh(std::nullopt);
-         t.game_engine().find_with_tag("Player")->get_component<engine::Rigidbody>()->velocity = glm::vec3(0.0f);
-     },
-     0.1},
+     2.0},
+    {"Thud", 3, [](GameSoundsTest& t, GameManagerU&) { stop_dead_from(t, 10.0f); }, 0.1},
+    {"Knock", 3, [](GameSoundsTest& t, GameManagerU&) { stop_dead_from(t, 50.0f); }, 0.1},
     {"CarPass", 3,
      [](GameSoundsTest& t, GameManagerU&) {
          // A traffic car stopped right in front of the camera.

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/wheeled_vehicle.hpp"
 #include "src/platform/physics_bus.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "tests/engine/recorder.hpp"
@@ -120,16 +121,92 @@ TEST_F(PhysicsBusTest, TheSettingsChooseWhichSourceSteers) {
     }
 }
 
-TEST_F(PhysicsBusTest, SteeringButtonsTurnTheWheelsGraduallyAndLetThemComeBack) {
-    bus->input().steer_left = true;
-    engine.run_frames(2);
-    EXPECT_LT(bus->steering(), 0.0f);
-    EXPECT_GT(bus->steering(), -0.5f);
-    run_for(1.0);
-    EXPECT_FLOAT_EQ(bus->steering(), -1.0f);
-    bus->input().steer_left = false;
-    run_for(1.0);
-    EXPECT_FLOAT_EQ(bus->steering(), 0.0f);
+// The buttons take longer to full lock the faster the bus goes, and the wheels come back
+// twice as fast when let go.
+TEST_F(PhysicsBusTest, SteeringButtonsTurnTheWheelsSlowerTheFasterTheBusGoes) {
+    struct Case {
+        float kmh;
+        double full_lock_seconds;
+    };
+    for (const Case c : {Case{5.0f, 1.09}, Case{40.0f, 1.75}, Case{80.0f, 2.5}}) {
+        SCOPED_TRACE(c.kmh);
+        bus->hold_speed_kmh(c.kmh);
+        run_for(0.5);
+        bus->input().steer_left = true;
+        const double pressed = engine.clock().time();
+        while (bus->steering() > -1.0f && engine.clock().time() - pressed < 5.0) engine.frame();
+        EXPECT_NEAR(engine.clock().time() - pressed, c.full_lock_seconds, 0.1);
+        bus->input().steer_left = false;
+        const double released = engine.clock().time();
+        while (bus->steering() < 0.0f && engine.clock().time() - released < 5.0) engine.frame();
+        EXPECT_NEAR(engine.clock().time() - released, c.full_lock_seconds / 2.0, 0.1);
+        EXPECT_FLOAT_EQ(bus->steering(), 0.0f);
+    }
+}
+
+// The steering wheel and tilt reach full lock at once, but the wheels' angle at full lock
+// shrinks with speed for every source alike.
+TEST_F(PhysicsBusTest, EverySourceSteersWithinTheSameSpeedDependentLock) {
+    auto& wheels = *bus->game_object().get_component<engine::WheeledVehicle>();
+    struct Case {
+        const char* name;
+        bool wheel, tilt;
+    };
+    for (const Case c : {Case{"wheel", true, false}, Case{"tilt", false, true}, Case{"buttons", false, false}}) {
+        SCOPED_TRACE(c.name);
+        VehicleSettings::useSteeringWheel = c.wheel;
+        VehicleSettings::useAccelerometerForSteering = c.tilt;
+        float angles[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            bus->hold_speed_kmh(i == 0 ? 10.0f : 80.0f);
+            bus->input() = {};
+            bus->input().wheel = bus->input().tilt = 1.0f;
+            bus->input().steer_right = true;
+            run_for(3.0);
+            angles[i] = wheels.wheel_steering(0);
+            EXPECT_NEAR(angles[i], bus->steering_lock(), 1e-4f);
+        }
+        EXPECT_GT(angles[0], 0.5f);
+        EXPECT_LT(angles[1], 0.4f);
+        bus->input() = {};
+        bus->hold_speed_kmh(0.0f);
+        run_for(3.0);
+    }
+}
+
+// A heavy bus off the pedals slows by itself; the brake pedal stops it in about three seconds;
+// the accelerator still pulls as before.
+TEST_F(PhysicsBusTest, RollingBrakingAndPullingAtTheSpeedsADriverMeets) {
+    struct Case {
+        const char* name;
+        float from_kmh;
+        float throttle, brake;
+        double seconds;
+        float low_kmh, high_kmh;
+    };
+    const Case cases[] = {
+        {"coasting from 50 for 5 s", 50.0f, 0.0f, 0.0f, 5.0, 26.0f, 34.0f},
+        {"coasting from 80 for 5 s", 80.0f, 0.0f, 0.0f, 5.0, 55.0f, 68.0f},
+        {"coasting from 20 comes to a stand", 20.0f, 0.0f, 0.0f, 12.0, 0.0f, 0.5f},
+        {"braking from 50 for 2.5 s", 50.0f, 0.0f, 1.0f, 2.5, 2.0f, 12.0f},
+        {"braking from 50 for 3.5 s", 50.0f, 0.0f, 1.0f, 3.5, 0.0f, 0.5f},
+        {"pulling from a stand for 6 s", 0.0f, 1.0f, 0.0f, 6.0, 45.0f, 58.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bus->hold_speed_kmh(c.from_kmh);
+        run_for(0.5);
+        bus->hold_speed_kmh(std::nullopt);
+        bus->input().throttle = c.throttle;
+        bus->input().brake = c.brake;
+        run_for(c.seconds);
+        EXPECT_GE(bus->speed_kmh(), c.low_kmh);
+        EXPECT_LE(bus->speed_kmh(), c.high_kmh);
+        bus->input() = {};
+        bus->input().brake = 1.0f;
+        run_for(8.0);
+        bus->input() = {};
+    }
 }
 
 TEST_F(PhysicsBusTest, AFrozenBusHoldsExactlyAndIsReleasedWithoutAJump) {

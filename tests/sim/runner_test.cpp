@@ -30,6 +30,7 @@
 #include "src/platform/links.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/vehicle_controller.hpp"
+#include "tests/support/scoped_env.hpp"
 
 namespace busline::sim {
 namespace {
@@ -525,6 +526,33 @@ TEST(RunnerSteps, CarryOutEveryCommandAtTheEndsOfItsRanges) {
         const Played played = play(text, fixture());
         EXPECT_NE(played.out.find("t.scn: "), std::string::npos) << played.out;
         EXPECT_EQ(played.out.find("no scene has been started"), std::string::npos) << played.out;
+    }
+}
+
+TEST(RunnerSetup, AnEmptyScenarioIsAMiss) {
+    const Played played = play("# nothing but a comment\n");
+    EXPECT_EQ(played.failures, 1);
+    EXPECT_NE(played.out.find("t.scn: the scenario has no steps"), std::string::npos) << played.out;
+}
+
+// Without a folder of its own a run would share its store with the next one, or keep it in the
+// current folder: it refuses to start instead, saying why.
+TEST(RunnerSetup, NoTemporaryFolderStopsTheRunBeforeAnythingIsStored) {
+    struct Case {
+        const char* tmpdir;
+        const char* message_start;
+    };
+    for (const Case& c : {Case{"/proc", "cannot make a temporary folder in \"/proc\""},
+                          Case{"/nonexistent-busline-folder", "no folder for temporary files"}}) {
+        SCOPED_TRACE(c.tmpdir);
+        test_support::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        std::ostringstream out;
+        try {
+            Runner runner({}, out);
+            ADD_FAILURE() << "the run started";
+        } catch (const SetupError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
+        }
     }
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include "apps/sim/runner.hpp"
 #include "apps/sim/scenario.hpp"
 
@@ -101,6 +107,29 @@ TEST(ScenarioParse, RefusesNumbersBeyondWhatTheirStepCanCarryOut) {
     }
 }
 
+// The matcher backtracks: a pattern that could keep it busy for ever is refused before anything
+// runs, and so is a back-reference or a count the library cannot hold.
+TEST(ScenarioParse, RefusesRegularExpressionsThatCouldMatchForEver) {
+    const std::string long_pattern(201, 'a');
+    for (const std::string& pattern : {std::string("(.*)*X"), std::string("(a|a)*X"), std::string("((ab)+)+"),
+                                       std::string("(x(a*)y)*"), std::string("(a)\\1"),
+                                       std::string("\\99999999999999999999"), std::string("a{100000}"),
+                                       std::string("a{2,99999999999999999999}"), long_pattern}) {
+        ParseError error;
+        EXPECT_FALSE(parse_scenario("expect log matches \"" + pattern + "\"\n", "r.scn", Runner::language(), error))
+            << pattern;
+        EXPECT_EQ(error.message.rfind("r.scn:1: '" + pattern + "' is not a regular expression the runner takes", 0), 0u)
+            << error.message;
+    }
+    for (const std::string& pattern : {std::string("Loading: [0-9]+%"), std::string("(ab)+c"), std::string("([(]*x)?"),
+                                       std::string("(?:day|night) [0-9]{1,3}"), std::string("a\\(b*\\)*"),
+                                       std::string("[\\s\\S]*"), std::string(200, 'a')}) {
+        ParseError error;
+        EXPECT_TRUE(parse_scenario("expect log matches \"" + pattern + "\"\n", "r.scn", Runner::language(), error))
+            << pattern << ": " << error.message;
+    }
+}
+
 TEST(ScenarioParse, TakesTheSmallestAndLargestNumbersEachStepCanCarryOut) {
     ParseError error;
     EXPECT_TRUE(parse_scenario("bus speed 1e-40\nbus speed 250\nwait 14000\nwait real 0\nwait frames 500000\n"
@@ -114,6 +143,34 @@ TEST(ScenarioParse, AMissingFileIsAClearError) {
     ParseError error;
     EXPECT_FALSE(load_scenario("/nonexistent/x.scn", Runner::language(), error));
     EXPECT_EQ(error.message, "/nonexistent/x.scn: cannot read the scenario file");
+}
+
+// Only a regular file of a bounded size is read: /dev/zero would grow without end, and a folder
+// read as an empty scenario would pass.
+TEST(ScenarioParse, ReadsRegularFilesOfABoundedSizeOnly) {
+    const auto big = std::filesystem::temp_directory_path() / ("busline-big-" + std::to_string(::getpid()) + ".scn");
+    {
+        std::ofstream out(big, std::ios::binary);
+        // Sixteen bytes a line: the file cut at the limit ends with a whole line.
+        const std::string line = "# padding line.\n";
+        for (std::size_t n = 0; n <= max_scenario_bytes / line.size(); ++n) out << line;
+    }
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c : {Case{"/dev/zero", "/dev/zero: not a regular file"},
+                          Case{std::filesystem::temp_directory_path().string(),
+                               std::filesystem::temp_directory_path().string() + ": not a regular file"},
+                          Case{big.string(), big.string() + ": larger than 16 MB, too large for a scenario"}}) {
+        ParseError error;
+        EXPECT_FALSE(load_scenario(c.path, Runner::language(), error)) << c.path;
+        EXPECT_EQ(error.message, c.message);
+    }
+    std::filesystem::resize_file(big, max_scenario_bytes);
+    ParseError error;
+    EXPECT_TRUE(load_scenario(big.string(), Runner::language(), error)) << error.message;
+    std::filesystem::remove(big);
 }
 
 }  // namespace

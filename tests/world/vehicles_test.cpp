@@ -3,22 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "src/world/vehicles.hpp"
+#include "tests/support/mesh_checks.hpp"
 
 namespace busline::world {
 namespace {
 
 TEST(BusModels, EachShapeIsItsOwnWithItsWheelsOnThePhysicsAxlesAndItsDoorOnTheRight) {
     std::set<float> heights;
-    for (BusShape shape : {BusShape::city, BusShape::metro, BusShape::coach, BusShape::double_decker}) {
+    for (BusShape shape : {BusShape::city, BusShape::articulated, BusShape::coach, BusShape::double_decker}) {
         const BusModel model = bus_model(shape, {1, 0, 0, 1});
         heights.insert(model.height);
         EXPECT_FALSE(model.body.indices.empty());
         EXPECT_FALSE(model.cabin.indices.empty());
         const engine::Bounds box = engine::mesh_bounds(model.body);
-        EXPECT_NEAR(box.max.z - box.min.z, 10.2f, 0.2f);
+        // As long as the physics' body, the articulated bus's trailer drawn on behind it.
+        EXPECT_NEAR(box.max.z, 5.1f, 0.1f);
+        EXPECT_NEAR(box.max.z - box.min.z, shape == BusShape::articulated ? 13.6f : 10.2f, 0.2f);
         EXPECT_NEAR(box.max.x - box.min.x, 2.5f, 0.6f);
         // Steered at 3.2 m ahead of the middle, driven at 2.8 m behind, as the bus's physics has them.
         EXPECT_EQ(model.wheel_hubs[0].z, 3.2f);
@@ -49,6 +53,37 @@ TEST(BusModels, TheGlassHasOnePartPerMaterialOfItsLayoutInOrder) {
         // The panes are the biggest part: the windows all round.
         const std::size_t pane_end = c.pane + 1 < glass.parts.size() ? glass.parts[c.pane + 1] : glass.indices.size();
         EXPECT_GT(pane_end - glass.parts[c.pane], 20u);
+    }
+}
+
+TEST(BusModels, EachShapeHasWhatMarksItOut) {
+    for (BusShape shape : {BusShape::city, BusShape::articulated, BusShape::coach, BusShape::double_decker}) {
+        const BusModel model = bus_model(shape, {1, 0, 0, 1});
+        // A third axle behind the joint on the articulated bus only; every bus its lit sign.
+        EXPECT_EQ(model.trailing_hubs.size(), shape == BusShape::articulated ? 2u : 0u);
+        for (const glm::vec3 hub : model.trailing_hubs) EXPECT_LT(hub.z, -5.0f);
+        EXPECT_FALSE(model.destination_sign.indices.empty());
+    }
+    // The coach's glass is tinted, the city bus's clear.
+    const auto darkest = [](BusShape shape) {
+        float least = 1.0f;
+        for (const engine::Vertex& v : bus_glass(shape, {GlassPart::pane}).vertices) least = std::min(least, v.color.r);
+        return least;
+    };
+    EXPECT_LT(darkest(BusShape::coach), 0.6f);
+    EXPECT_EQ(darkest(BusShape::city), 1.0f);
+    // The double-decker's stair window reaches from the lower deck's windows to the upper's.
+    const engine::Bounds glass = engine::mesh_bounds(bus_glass(BusShape::double_decker, {GlassPart::pane}));
+    EXPECT_GT(glass.max.x, bus_width / 2);
+}
+
+TEST(BusModels, AStandingBusIsOneWellFormedMeshOnTheGround) {
+    for (BusShape shape : {BusShape::city, BusShape::articulated, BusShape::coach, BusShape::double_decker}) {
+        const engine::MeshData bus = standing_bus(shape, glm::vec4(1.0f));
+        test_support::expect_well_formed(bus, "standing bus");
+        const engine::Bounds box = engine::mesh_bounds(bus);
+        EXPECT_NEAR(box.min.y, 0.0f, 1e-3f) << "on its wheels";
+        EXPECT_NEAR(box.max.y, bus_model(shape, glm::vec4(1.0f)).height, 0.3f);
     }
 }
 

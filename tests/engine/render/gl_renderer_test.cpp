@@ -15,8 +15,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/gl.hpp"
+#include "engine/render/gl_checks.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/offscreen.hpp"
+#include "engine/render/procedural_textures.hpp"
 
 namespace {
 
@@ -229,10 +231,13 @@ TEST_F(GlRendererTest, TexturesComeByNameAndAMissingOneIsWhite) {
     material.main_texture = engine::texture("no such texture");
     const Rgb plain = at(draw(), width / 2, height / 2);
     EXPECT_TRUE(plain.r > 250 && plain.g > 250 && plain.b > 250);
-    material.main_texture = engine::texture("grass");
-    const Rgb grass = at(draw(), width / 2, height / 2);
-    EXPECT_GT(grass.g, grass.r);
-    EXPECT_GT(grass.g, grass.b);
+    engine::register_texture("test_green", [](int w, int h) {
+        return engine::paint(w, h, [](float, float) { return glm::vec3(0.2f, 0.8f, 0.1f); });
+    });
+    material.main_texture = engine::texture("test_green");
+    const Rgb green = at(draw(), width / 2, height / 2);
+    EXPECT_GT(green.g, green.r);
+    EXPECT_GT(green.g, green.b);
 }
 
 TEST_F(GlRendererTest, FarThingsFadeIntoTheHorizon) {
@@ -307,6 +312,9 @@ TEST_F(GlRendererTest, PixelsGoToAPngFile) {
     std::filesystem::remove(path);
     EXPECT_FALSE(engine::write_png(path.string(), width, height, {1, 2, 3}, error));
     EXPECT_NE(error.find("RGBA"), std::string::npos);
+    // A device that takes no bytes, as a full disk: the write is said to have failed.
+    EXPECT_FALSE(engine::write_png("/dev/full", width, height, pixels, error));
+    EXPECT_EQ(error, "write_png: cannot write '/dev/full' (No space left on device)");
 }
 
 TEST(Offscreen, WithoutADisplayItSaysSoInsteadOfCrashing) {
@@ -397,6 +405,26 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     const Rgb unlit = at(draw(), width / 2, height / 2);
     EXPECT_NEAR(unlit.b, dark.b, 2);
     EXPECT_NEAR(unlit.r, dark.r, 2);
+}
+
+// A dark leaf in strong lamplight is lit, its colour kept, but stays a leaf's colour: not pushed
+// to its hue at full strength, as a neon green would be.
+TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFullStrength) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, 0, 8}, {3, 3, 1}, {0.15f, 0.35f, 0.1f, 1});
+    const Rgb dark = at(draw(), width / 2, height / 2);
+    auto& bulb = scene.create_object("Bulb");
+    bulb.transform().local_position = {0, 0, 5};
+    auto& light = bulb.add_component<engine::Light>();
+    light.kind = engine::LightKind::point;
+    light.range = 20.0f;
+    light.intensity = 40.0f;
+    const Rgb lit = at(draw(), width / 2, height / 2);
+    EXPECT_GT(lit.g, dark.g + 60);
+    EXPECT_LT(lit.g, 200);
+    EXPECT_NEAR(lit.r, lit.g * 0.15 / 0.35, 6);
+    EXPECT_NEAR(lit.b, lit.g * 0.1 / 0.35, 6);
 }
 
 // Each drawn thing is given only the lamps that reach it: whatever was drawn before, a lamp lights
@@ -513,3 +541,132 @@ TEST_F(GlRendererTest, SoftwareGlTakesBlobShadowsAndAShadowMapDarkensWhatLiesUnd
 }
 
 }  // namespace
+
+// Drawn at half size, the view still fills the whole frame, of the screen's shape, while the
+// interface over it keeps its own pixels' edges.
+TEST_F(GlRendererTest, AtAHalfResolutionScaleTheViewFillsTheFrameUnderAFullSizeInterface) {
+    auto& camera = add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    // Where the box's left edge lies along the middle row.
+    auto left_edge = [&](const std::vector<std::uint8_t>& pixels) {
+        int x = 0;
+        while (x < width && !reddish(at(pixels, x, height / 2))) ++x;
+        return x;
+    };
+    const int full_edge = left_edge(draw());
+    renderer->set_quality({0.5f, 8});
+    const auto pixels = draw();
+    EXPECT_NEAR(left_edge(pixels), full_edge, 2);
+    EXPECT_TRUE(reddish(at(pixels, width / 2, height / 2)));
+    EXPECT_TRUE(near(at(pixels, 0, 0), sky_blue, 6));
+    EXPECT_TRUE(near(at(pixels, width - 1, 0), sky_blue, 6));
+    EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / height);
+
+    engine::UiDrawList list;
+    list.quads.push_back({{11, 21}, {51, 41}, {1, 1, 0, 1}});
+    renderer->draw_ui(list, engine::FontAtlas{});
+    const auto with_ui = target->read_pixels();
+    EXPECT_TRUE(near(at(with_ui, 11, 21), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(with_ui, 10, 30), {1, 1, 0, 1}, 60));
+}
+
+// At a low setting a thing is shaded by no more than its nearest lamps, measured to the edge of
+// their reach; the others' light is left out on it.
+TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearestFirst) {
+    add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
+    for (float x : {-4.0f, 12.0f}) {
+        auto& bulb = scene.create_object("Bulb");
+        bulb.transform().local_position = {x, 2, 0};
+        auto& light = bulb.add_component<engine::Light>();
+        light.kind = engine::LightKind::point;
+        light.range = 5.0f;
+        light.intensity = 3.0f;
+    }
+    // 5.2 pixels a metre on the floor, +x to the right.
+    const int near_x = width / 2 - 21, far_x = width / 2 + 62;
+    struct Case {
+        int lamps;
+        bool far_lit;
+    };
+    for (const Case c : {Case{8, true}, Case{2, true}, Case{1, false}}) {
+        renderer->set_quality({1.0f, c.lamps});
+        const auto pixels = draw();
+        EXPECT_GT(at(pixels, near_x, height / 2).r, 60) << c.lamps;
+        EXPECT_EQ(at(pixels, far_x, height / 2).r > 60, c.far_lit) << c.lamps;
+    }
+}
+
+// The interface's quads are uploaded only when they change, and what changed is what shows.
+TEST_F(GlRendererTest, AMovedUiQuadIsDrawnWhereItNowIsAndAnUnchangedOneStays) {
+    add_camera({0, 0, 0});
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    const engine::FontAtlas font;
+    auto frame = [&] {
+        draw();
+        renderer->draw_ui(list, font);
+        return target->read_pixels();
+    };
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(frame(), 30, 30), {1, 1, 0, 1}));
+    list.quads.front().min = {100, 20};
+    list.quads.front().max = {140, 40};
+    const auto moved = frame();
+    EXPECT_TRUE(near(at(moved, 120, 30), {1, 1, 0, 1}));
+    EXPECT_FALSE(near(at(moved, 30, 30), {1, 1, 0, 1}, 60));
+    list.quads.push_back({{200, 100}, {220, 110}, {0, 1, 1, 1}});
+    const auto added = frame();
+    EXPECT_TRUE(near(at(added, 120, 30), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(at(added, 210, 105), {0, 1, 1, 1}));
+}
+
+// A GL error is looked for before the frame and after each pass: one left by someone else is
+// named as such, once, and the frames after draw as before.
+TEST_F(GlRendererTest, AGlErrorLeftBeforeTheFrameIsReportedOnceAsNotTheRenderersOwn) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    glEnable(0x1234);
+    try {
+        renderer->render(scene, width, height);
+        ADD_FAILURE() << "no error reported";
+    } catch (const engine::GlError& e) {
+        EXPECT_NE(std::string(e.what()).find("before the frame"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("invalid enum"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2)));
+}
+
+// Behind the renderer's passes GL's state is as the renderer's header says: no program or
+// vertex array bound, the default front face and unpack alignment, the framebuffer bound before.
+TEST_F(GlRendererTest, NoPassLeavesItsProgramFrontFaceOrUnpackAlignmentBehind) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 5}, {2, 2, 2}, {1, 1, 1, 1});
+    // A texture made with mipmaps, uploaded with its own unpack alignment.
+    box.get_component<engine::Renderer>()->material()->main_texture = engine::texture("soft_spot");
+    engine::UiDrawList list;
+    list.quads.push_back({{10, 20}, {50, 40}, {1, 1, 0, 1}});
+    GLint framebuffer_before = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_before);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer->set_quality({scale, 8});
+        renderer->render(scene, width, height);
+        renderer->draw_ui(list, engine::FontAtlas{2, 2, {255, 255, 255, 255}, static_cast<int>(scale * 10)});
+        GLint program = -1, vertex_array = -1, front = 0, alignment = 0, framebuffer = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(program, 0);
+        EXPECT_EQ(vertex_array, 0);
+        EXPECT_EQ(front, GL_CCW);
+        EXPECT_EQ(alignment, 4);
+        EXPECT_EQ(framebuffer, framebuffer_before);
+    }
+}

@@ -1,4 +1,4 @@
-// Meshes: the factories' counts, bounds and normals, and that every triangle winds with its normal.
+// Meshes: the shape builders' counts, bounds and normals, and that every triangle winds with its normal.
 
 #include <gtest/gtest.h>
 
@@ -6,29 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh.hpp"
+#include "tests/support/mesh_checks.hpp"
 
 namespace {
 
 using engine::MeshData;
-
-/// Every index in range, normals of unit length, and each triangle facing where its normals point.
-void expect_well_formed(const MeshData& mesh, const char* what) {
-    SCOPED_TRACE(what);
-    ASSERT_FALSE(mesh.vertices.empty());
-    ASSERT_EQ(mesh.indices.size() % 3, 0u);
-    for (const engine::Vertex& v : mesh.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-    int backwards = 0;
-    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-        ASSERT_LT(mesh.indices[i], mesh.vertices.size());
-        ASSERT_LT(mesh.indices[i + 1], mesh.vertices.size());
-        ASSERT_LT(mesh.indices[i + 2], mesh.vertices.size());
-        const engine::Vertex& a = mesh.vertices[mesh.indices[i]];
-        const glm::vec3 face = glm::cross(mesh.vertices[mesh.indices[i + 1]].position - a.position,
-                                          mesh.vertices[mesh.indices[i + 2]].position - a.position);
-        if (glm::dot(face, a.normal) < 0.0f) ++backwards;
-    }
-    EXPECT_EQ(backwards, 0);
-}
+using test_support::expect_well_formed;
 
 void expect_bounds(const MeshData& mesh, glm::vec3 min, glm::vec3 max, float tolerance = 1e-4f) {
     const engine::Bounds b = engine::mesh_bounds(mesh);
@@ -74,36 +57,6 @@ TEST(Meshes, StripFollowsTheLineWithTextureRepeatingEveryEightMetres) {
     EXPECT_FLOAT_EQ(strip.vertices[2].uv.y, 2.0f);
     EXPECT_FLOAT_EQ(strip.vertices[4].uv.y, 4.0f);
     EXPECT_TRUE(engine::make_strip({{0, 0, 0}}, 6.0f).vertices.empty());
-}
-
-TEST(Meshes, PropsAreWellFormedAndOfTheirSize) {
-    const MeshData bus = engine::make_bus();
-    expect_well_formed(bus, "bus");
-    expect_bounds(bus, {-1.25f, 0, -5}, {1.25f, 3, 5}, 1e-3f);
-
-    const MeshData car = engine::make_car();
-    expect_well_formed(car, "car");
-    const engine::Bounds c = engine::mesh_bounds(car);
-    EXPECT_NEAR(c.max.z - c.min.z, 4.0f, 1e-3f);
-    EXPECT_NEAR(c.min.y, 0.0f, 1e-3f);
-
-    const struct {
-        const char* name;
-        MeshData mesh;
-        float min_height, max_height;
-    } props[] = {
-        {"tree", engine::make_tree(), 4.5f, 6.5f},       {"person", engine::make_person(), 1.6f, 1.95f},
-        {"shelter", engine::make_shelter(), 2.4f, 3.2f}, {"barrier", engine::make_barrier(), 1.0f, 1.5f},
-        {"sign", engine::make_sign(), 2.0f, 3.0f},
-    };
-    for (const auto& prop : props) {
-        expect_well_formed(prop.mesh, prop.name);
-        const engine::Bounds b = engine::mesh_bounds(prop.mesh);
-        EXPECT_NEAR(b.min.y, 0.0f, 1e-3f) << prop.name << " stands on the ground";
-        EXPECT_GE(b.max.y, prop.min_height) << prop.name;
-        EXPECT_LE(b.max.y, prop.max_height) << prop.name;
-    }
-    EXPECT_NEAR(engine::mesh_bounds(engine::make_barrier()).max.x, 4.0f, 1e-3f);
 }
 
 TEST(Meshes, AMirroringPlacementKeepsTrianglesFacingOut) {

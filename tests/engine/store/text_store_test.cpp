@@ -1,6 +1,7 @@
 #include "engine/store/text_store.hpp"
 
 #include "engine/core/log.hpp"
+#include "tests/engine/store/shelf_slot.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,65 +18,10 @@ namespace {
 using engine::LogCapture;
 using engine::TextSlot;
 using engine::TextStore;
+using test_support::Shelf;
+using test_support::ShelfSlot;
 
 constexpr const char* key = "busline.store";
-
-/// Named texts, as the browser's storage keeps them, with switches to make it refuse.
-struct Shelf {
-    std::map<std::string, std::string> items;
-    std::vector<std::string> written;  // every text a write put in place, in order
-    bool refuse_reads = false;
-    bool refuse_writes = false;
-    /// An older copy of the slot's text, as the browser's second copy may be: read once the
-    /// current text is kept aside.
-    std::optional<std::string> older;
-    /// Who else writes the slot, as the other tab of the game holding the lock.
-    std::string writer;
-};
-
-class ShelfSlot : public TextSlot {
-public:
-    ShelfSlot(Shelf& shelf, std::string name) : shelf_(shelf), name_(std::move(name)) {}
-
-    std::string name() const override { return name_; }
-
-    Contents read() override {
-        if (shelf_.refuse_reads) return {false, std::nullopt, "storage is off", {}};
-        auto it = shelf_.items.find(name_);
-        if (it == shelf_.items.end()) return {true, std::nullopt, {}, shelf_.writer};
-        return {true, it->second, {}, shelf_.writer};
-    }
-
-    bool write(const std::string& text, std::string& error) override {
-        if (shelf_.refuse_writes) {
-            error = "quota exceeded";
-            return false;
-        }
-        shelf_.items[name_] = text;
-        shelf_.written.push_back(text);
-        return true;
-    }
-
-    bool keep_aside(std::string& aside_name, std::string& error) override {
-        if (shelf_.refuse_writes) {
-            error = "quota exceeded";
-            return false;
-        }
-        for (int n = 1;; ++n) {
-            std::string aside = name_ + ".damaged-" + std::to_string(n);
-            if (shelf_.items.count(aside)) continue;
-            shelf_.items[aside] = std::move(shelf_.items[name_]);
-            shelf_.items.erase(name_);
-            if (shelf_.older) shelf_.items[name_] = *std::exchange(shelf_.older, std::nullopt);
-            aside_name = aside;
-            return true;
-        }
-    }
-
-private:
-    Shelf& shelf_;
-    std::string name_;
-};
 
 std::unique_ptr<TextStore> open_on(Shelf& shelf) {
     return TextStore::open(std::make_unique<ShelfSlot>(shelf, key));
@@ -94,29 +40,6 @@ std::string sealed(const std::string& body, int count) {
 }
 
 const std::string header = "busline-store 1\n";
-
-TEST(TextStore, ValuesSurviveReopening) {
-    Shelf shelf;
-    LogCapture log;
-    auto store = open_on(shelf);
-    ASSERT_TRUE(store->keeps_values());
-    EXPECT_FALSE(store->has("coins"));
-    EXPECT_EQ(store->get("coins"), 0);
-
-    store->set("coins", 120);
-    store->set("Levels", 4);
-    store->set("coins", -7);  // replaces, not adds
-    EXPECT_TRUE(store->has("coins"));
-    EXPECT_EQ(store->get("coins"), -7);
-
-    // Opened while the first one still lives: nothing waits for save or for closing.
-    auto reopened = open_on(shelf);
-    EXPECT_EQ(reopened->get("coins"), -7);
-    EXPECT_EQ(reopened->get("Levels"), 4);
-    EXPECT_FALSE(reopened->has("missing"));
-    EXPECT_EQ(reopened->get("missing"), 0);
-    EXPECT_TRUE(log.lines().empty());
-}
 
 TEST(TextStore, TextIsTheDocumentedFormat) {
     Shelf shelf;
@@ -167,57 +90,33 @@ TEST(TextStore, EveryWriteIsAWholeStore) {
     }
 }
 
-TEST(TextStore, TrickyKeysRoundTripExactly) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"", 1},
-        {" ", 2},
-        {" two words ", 3},
-        {"=", 4},
-        {"a=b=c", 5},
-        {"\n", 6},
-        {"line\nbreak", 7},
-        {"\r\n", 8},
-        {"\\", 9},
-        {"\\x41", 10},  // spelled like an escape
-        {"end 1 0000000000000000", 11},
-        {"busline-store 1", 12},
-        {std::string("nul\0inside", 10), 13},
-        {"nul", 14},
-        {"\xff\xfe", 15},  // not UTF-8
-        {"Überholverbot", 16},
-        {"автобус", 17},
-        {"バス", 18},
-        {"🚌", 19},
-        {"Levels", 20},
-        {"levels", 21},
-        {"LEVELS", 22},
-        {"zero", 0},
-        {"min", INT_MIN},
-        {"max", INT_MAX},
-    };
+// Plain ASCII, one line per key plus the first and the last, whatever the keys: the text
+// survives any string storage.
+TEST(TextStore, TextIsPlainAsciiOneLineAKey) {
+    const std::vector<std::string> keys = {"", "line\nbreak", "\r\n", "\\x41", std::string("nul\0inside", 10),
+                                           "\xff\xfe", "Überholverbot", "🚌", "end 1 0000000000000000"};
     Shelf shelf;
-    {
-        auto store = open_on(shelf);
-        for (const auto& [k, v] : cases) store->set(k, v);
-    }
-    LogCapture log;
     auto store = open_on(shelf);
-    EXPECT_TRUE(log.lines().empty());
-    for (const auto& [k, v] : cases) {
-        EXPECT_TRUE(store->has(k)) << k;
-        EXPECT_EQ(store->get(k), v) << k;
-    }
-    EXPECT_FALSE(store->has("lEVELS"));
-    EXPECT_FALSE(store->has("uberholverbot"));
-
-    // Plain ASCII, one line per key plus the first and the last: it survives any string storage.
+    for (const auto& k : keys) store->set(k, 1);
     const std::string& text = shelf.items[key];
     std::size_t lines = 0;
     for (char c : text) {
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7e)) << static_cast<int>(c);
         lines += c == '\n';
     }
-    EXPECT_EQ(lines, cases.size() + 2);
+    EXPECT_EQ(lines, keys.size() + 2);
+}
+
+// Storage holds the old text or the new one: a change of several values is one text, written once.
+TEST(TextStore, AChangeOfSeveralValuesIsOneWrite) {
+    Shelf shelf;
+    auto store = open_on(shelf);
+    store->set("TotalCash", 10000);
+    const std::size_t before = shelf.written.size();
+    const engine::Store::Change purchase[] = {{"TotalCash", 0}, {"PlayerLock1", 1}};
+    store->set_all(purchase);
+    ASSERT_EQ(shelf.written.size(), before + 1);
+    EXPECT_NE(shelf.written.back().find("PlayerLock1=1\nTotalCash=0\n"), std::string::npos) << shelf.written.back();
 }
 
 struct Damage {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/icons.hpp"
 
@@ -139,6 +144,65 @@ TEST(FontFile, TheEnvironmentThenAnInstalledCopyThenTheSystemChooseTheFont) {
     EXPECT_EQ(Font::default_path(copy), copy);
     EXPECT_EQ(Font::default_path(::testing::TempDir() + "Missing.ttf"), Font::system_path);
     EXPECT_EQ(Font::default_path(), Font::system_path);
+}
+
+}  // namespace
+
+namespace {
+
+/// A copy of the text font in a cache folder of its own, so that its glyphs are baked afresh.
+class GlyphCache : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("busline-glyphs-" + std::to_string(::getpid()));
+    std::string font_copy = (dir / "font.ttf").string();
+    std::string old_cache;
+
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "cache");
+        std::filesystem::copy_file(Font::system_path, font_copy, std::filesystem::copy_options::overwrite_existing);
+        // One byte more makes it a font no other test has baked.
+        std::ofstream(font_copy, std::ios::app | std::ios::binary) << 'x';
+        if (const char* old = std::getenv("XDG_CACHE_HOME")) old_cache = old;
+        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    }
+    void TearDown() override {
+        if (old_cache.empty()) ::unsetenv("XDG_CACHE_HOME");
+        else ::setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::filesystem::path> cached() const {
+        std::vector<std::filesystem::path> files;
+        for (auto& entry : std::filesystem::directory_iterator(dir / "cache" / "busline")) files.push_back(entry.path());
+        return files;
+    }
+};
+
+TEST_F(GlyphCache, ASecondStartReadsTheGlyphsTheFirstBaked) {
+    Font baked, read;
+    ASSERT_EQ(baked.load(font_copy), "");
+    ASSERT_EQ(cached().size(), 1u);
+    ASSERT_EQ(read.load(font_copy), "");
+    EXPECT_EQ(read.atlas().alpha, baked.atlas().alpha);
+    EXPECT_EQ(read.measure("Start engine", 32), baked.measure("Start engine", 32));
+}
+
+TEST_F(GlyphCache, ADamagedCacheIsBakedAgainWithALineInTheLog) {
+    Font baked;
+    ASSERT_EQ(baked.load(font_copy), "");
+    const auto file = cached().at(0);
+    const auto size = std::filesystem::file_size(file);
+    for (const auto damaged_size : {size / 2, std::uintmax_t{3}, size + 7}) {
+        std::filesystem::resize_file(file, damaged_size);
+        std::vector<std::string> log;
+        const int sink = engine::add_log_sink([&log](std::string_view line) { log.emplace_back(line); });
+        Font again;
+        EXPECT_EQ(again.load(font_copy), "");
+        engine::remove_log_sink(sink);
+        EXPECT_EQ(again.atlas().alpha, baked.atlas().alpha) << damaged_size;
+        ASSERT_EQ(log.size(), 1u) << damaged_size;
+        EXPECT_NE(log[0].find("damaged"), std::string::npos);
+        EXPECT_EQ(std::filesystem::file_size(file), size) << "written again whole";
+    }
 }
 
 }  // namespace

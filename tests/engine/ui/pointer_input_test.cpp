@@ -1,6 +1,6 @@
 // Touches on the laid-out widgets: clicks, drags off, top-most controls, covers and dialogs that
 // take the touches beneath them, several fingers, sliders, the steering drag, and a finger
-// scrolling a grid by its scroll bar.
+// scrolling a grid by its scroll bar, and pedals that follow the finger.
 
 #include <gtest/gtest.h>
 
@@ -237,6 +237,48 @@ TEST_F(Touches, TwoFingersHoldTwoButtons) {
     pointer.release(2, {1160, 610});
     EXPECT_FALSE(get("Gas").held());
     EXPECT_EQ(clicks, (std::vector<std::string>{"Brake", "Gas", "Gas"}));
+}
+
+// Pedals follow the finger: a thumb sliding from one to the other changes which is held, and
+// one sliding off them holds none; a plain button keeps the finger that pressed it.
+TEST_F(Touches, APedalFollowsTheFingerThatSlidesBetweenPedals) {
+    get("Gas").follows_finger = true;
+    get("Brake").follows_finger = true;
+    struct Case {
+        glm::vec2 to;
+        bool gas, brake;
+    };
+    const Case slide[] = {
+        {{1120, 600}, true, false},   // still on Gas
+        {{1000, 600}, false, true},   // onto Brake
+        {{1050, 450}, false, false},  // off both, onto nothing
+        {{1150, 520}, true, false},   // back onto Gas
+        {{250, 140}, false, false},   // onto a button that is no pedal: it is not pressed
+    };
+    pointer.press(0, {1150, 600});
+    for (const Case& c : slide) {
+        pointer.move(0, c.to);
+        EXPECT_EQ(get("Gas").held(), c.gas) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(get("Brake").held(), c.brake) << c.to.x << "," << c.to.y;
+        EXPECT_FALSE(get("Over").held());
+    }
+    EXPECT_FALSE(pointer.release(0, {250, 140}));
+    // Lifted on Brake after sliding there from Gas: the Brake it held is what it clicks.
+    pointer.press(1, {1150, 600});
+    pointer.move(1, {1000, 600});
+    EXPECT_TRUE(pointer.release(1, {1000, 600}));
+    EXPECT_FALSE(get("Gas").held());
+    EXPECT_FALSE(get("Brake").held());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Brake"}));
+}
+
+TEST_F(Touches, APlainButtonKeepsTheFingerThatPressedIt) {
+    pointer.press(0, {1150, 600});
+    pointer.move(0, {1000, 600});
+    EXPECT_TRUE(get("Gas").held());
+    EXPECT_FALSE(get("Brake").held());
+    pointer.release(0, {1000, 600});
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(Touches, HeldEndsWhenTheButtonIsHiddenAndWhenTheInputGoes) {

@@ -1,0 +1,15 @@
+#pragma once
+/// How much a frame's 3-D view costs the GPU: what a weak phone trades for its frame rate.
+
+namespace engine {
+
+struct DrawQuality {
+    /// The 3-D view is drawn at this share of the frame's width and height (0.25..1) and
+    /// stretched to fill it; the interface is drawn over it at the frame's full size.
+    float resolution_scale = 1.0f;
+    /// At most this many point and spot lights shade any one thing, the ones nearest it (1..8):
+    /// each pixel pays for every lamp it is given.
+    int lamps_per_item = 8;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "src/world/pedestrians.hpp"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/engine.hpp"
+#include "src/world/people.hpp"
+#include "src/world/road_geometry.hpp"
+
+namespace busline::world {
+
+namespace {
+
+/// How many looks a crowd is dressed from, and how far a step takes a person.
+constexpr std::uint32_t looks = 8;
+constexpr float step_length = 0.75f;
+constexpr float stride_swing = 24.0f;
+
+}  // namespace
+
+const Strides& strides_of(std::uint32_t look) {
+    static const std::array<Strides, looks> made = [] {
+        std::array<Strides, looks> all;
+        for (std::uint32_t k = 0; k < looks; ++k) {
+            const PersonModel person = person_model(k * 7u + 3u);
+            const float swings[3] = {stride_swing, 0.0f, -stride_swing};
+            for (std::size_t pose = 0; pose < 3; ++pose)
+                all[k][pose] = std::make_shared<const engine::MeshData>(posed_person(person, swings[pose]));
+        }
+        return all;
+    }();
+    return made[look % looks];
+}
+
+std::size_t Pedestrians::add_line(std::vector<glm::vec2> points, bool loop) {
+    if (loop && !points.empty()) points.push_back(points.front());
+    const float length = polyline_length(points);
+    lines.push_back({std::move(points), loop, length});
+    return lines.size() - 1;
+}
+
+void Pedestrians::walk(float dt) {
+    for (Stroll& stroll : strolls) {
+        if (!stroll.person || stroll.line >= lines.size()) continue;
+        const Line& line = lines[stroll.line];
+        if (line.length <= 0.0f) continue;
+        stroll.along += stroll.speed * dt;
+        if (line.loop) {
+            stroll.along = std::fmod(stroll.along, line.length);
+            if (stroll.along < 0.0f) stroll.along += line.length;
+        } else if (stroll.along < 0.0f || stroll.along > line.length) {
+            // At the end of the walk, turn round.
+            stroll.along = stroll.along < 0.0f ? -stroll.along : 2.0f * line.length - stroll.along;
+            stroll.speed = -stroll.speed;
+        }
+        const LineSpot spot = spot_along(line.points, stroll.along);
+        const glm::vec2 facing = stroll.speed < 0.0f ? -spot.direction : spot.direction;
+        auto& place = stroll.person->transform();
+        place.local_position = {spot.point.x, height, spot.point.y};
+        place.local_rotation = glm::angleAxis(glm::radians(yaw_of(facing)), glm::vec3(0.0f, 1.0f, 0.0f));
+        // Left, together, right, together: a pose a quarter of a stride.
+        stroll.step = std::fmod(stroll.step + std::abs(stroll.speed) * dt / (0.5f * step_length), 4.0f);
+        if (!stroll.strides) continue;
+        const int quarter = static_cast<int>(stroll.step);
+        const std::size_t pose = quarter == 0 ? 0 : quarter == 2 ? 2 : 1;
+        if (auto* filter = stroll.person->get_component<engine::MeshFilter>()) filter->mesh = (*stroll.strides)[pose];
+    }
+}
+
+void Pedestrians::update() { walk(static_cast<float>(engine().clock().delta_time())); }
+
+}  // namespace busline::world

@@ -1,0 +1,53 @@
+#pragma once
+/// The town's people walking along their sidewalks: one component moves the whole crowd, each
+/// person an object of its own drawn with one of a few shared stride meshes, swapped as they step,
+/// so that many draw as one batch. Scenery only: no tag, no collider, nothing the rules read.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace busline::world {
+
+/// One person's strides: left foot forward, feet together, right foot forward.
+using Strides = std::array<std::shared_ptr<const engine::MeshData>, 3>;
+
+/// `look`'s strides, made once for each of a handful of looks and shared by everyone dressed so.
+const Strides& strides_of(std::uint32_t look);
+
+class Pedestrians : public engine::Component {
+public:
+    /// A line walked along; a loop repeats its first point at its end.
+    struct Line {
+        std::vector<glm::vec2> points;
+        bool loop = false;
+        float length = 0.0f;
+    };
+    struct Stroll {
+        engine::Ref<engine::GameObject> person;
+        std::size_t line = 0;
+        float along = 0.0f;
+        /// Metres a second; negative walks the line backwards.
+        float speed = 1.3f;
+        const Strides* strides = nullptr;
+        float step = 0.0f;
+    };
+    std::vector<Line> lines;
+    std::vector<Stroll> strolls;
+    /// The height they walk at: the sidewalks'.
+    float height = 0.0f;
+
+    /// Adds a line; its index, for the strolls on it.
+    std::size_t add_line(std::vector<glm::vec2> points, bool loop);
+    /// Moves everyone on by `dt` seconds (update does so each frame).
+    void walk(float dt);
+    void update() override;
+};
+
+}  // namespace busline::world

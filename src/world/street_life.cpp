@@ -1,0 +1,168 @@
+// The town's street life: the lines people walk along the middle of every sidewalk, cut short
+// where a level's feature stands (its stop, its zone, its crossing), who walks them, who waits at
+// the corners to cross, and the cars parked at the kerbs of the streets no route or traffic uses.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "src/world/road_graph.hpp"
+#include "src/world/vehicles.hpp"
+#include "src/world/world_kit.hpp"
+
+namespace busline::world {
+
+namespace {
+
+/// How far people keep from a level's feature, and cars from a junction's middle.
+constexpr float feature_margin = 2.0f;
+constexpr float junction_room = 14.0f;
+/// A parked car's place along the kerb, and how far its middle stands off the kerb.
+constexpr float parking_pitch = 6.5f;
+constexpr float parking_off_kerb = 1.2f;
+/// Walks are sampled this often, and shorter pieces are left empty.
+constexpr float walk_step = 2.0f;
+constexpr float shortest_walk = 10.0f;
+
+/// The parked cars' looks: every kind in a few paints, each one merged mesh made once.
+const engine::MeshData& parked_car(std::uint32_t which) {
+    static const std::array<glm::vec4, 6> paints{rgb(0.75f, 0.12f, 0.1f), rgb(0.15f, 0.3f, 0.65f), rgb(0.85f, 0.85f, 0.82f),
+                                                 rgb(0.2f, 0.2f, 0.22f),  rgb(0.55f, 0.57f, 0.6f), rgb(0.2f, 0.45f, 0.3f)};
+    static const std::array<engine::MeshData, 3 * paints.size()> cars = [] {
+        std::array<engine::MeshData, 3 * paints.size()> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const CarModel car = car_model(static_cast<CarKind>(i % 3), paints[i / 3]);
+            made[i] = car.body;
+            for (const glm::vec3 hub : car.wheel_hubs)
+                engine::append_mesh(made[i], car.wheel, glm::translate(glm::mat4(1.0f), hub));
+        }
+        return made;
+    }();
+    return cars[which % cars.size()];
+}
+
+/// Whether a route or a traffic loop comes within `reach` of `p` going `way`: it drives the lane.
+bool on_a_drive(const WorldBuild& build, glm::vec2 p, float reach, glm::vec2 way) {
+    for (const auto* lines : {&build.plan.routes, &build.plan.traffic})
+        for (const auto& line : *lines)
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                const glm::vec2 a = line[i - 1], b = line[i];
+                if (a == b || point_segment_distance(p, a, b) > reach) continue;
+                if (glm::dot(glm::normalize(b - a), way) > 0.3f) return true;
+            }
+    return false;
+}
+
+/// Cars along the left kerb of each street round `block` (its corners counter-clockwise, so the
+/// block lies to the left), heading the way that lane drives (on the right), where no bus route
+/// and no traffic loop drives that lane.
+void park_cars(WorldBuild& build, Dice& dice, const Block& block) {
+    const std::size_t n = block.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = block.corners[i], b = block.corners[(i + 1) % n];
+        const float length = glm::distance(a, b), half = block.half_widths[i];
+        if (length < 2 * junction_room + parking_pitch) continue;
+        const glm::vec2 d = (b - a) / length, kerb = left_of(d) * (half - parking_off_kerb);
+        for (float at = junction_room; at < length - junction_room; at += parking_pitch) {
+            if (!dice.chance(0.6f)) continue;
+            const glm::vec2 spot = a + d * at + kerb;
+            if (on_a_drive(build, spot, half + 2.0f, -d) || build.near_feature(spot, feature_margin + 2.0f)) continue;
+            const float yaw = heading(-d);
+            build.pieces.add(Surface::Paint, parked_car(dice.next()), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
+            build.out.parked.push_back({spot, yaw});
+        }
+    }
+}
+
+/// The middle of `block`'s sidewalk, cut where a feature stands: one loop when nothing stands on
+/// it, otherwise the pieces between.
+void lay_walks(WorldBuild& build, const Block& block) {
+    std::vector<float> to_middle = block.half_widths;
+    for (float& w : to_middle) w += sidewalk_width * 0.5f;
+    const auto ring = inset_polygon(block.corners, to_middle);
+    if (ring.size() < 3) return;
+    std::vector<glm::vec2> samples;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const glm::vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+        const int steps = std::max(1, static_cast<int>(glm::distance(a, b) / walk_step));
+        for (int k = 0; k < steps; ++k) samples.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+    }
+    std::vector<bool> open(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) open[i] = !build.near_feature(samples[i], feature_margin);
+    const auto first_closed = std::find(open.begin(), open.end(), false);
+    if (first_closed == open.end()) {
+        build.out.walks.push_back({ring, true});
+        return;
+    }
+    // Round from a closed sample, so that every open piece is whole.
+    const std::size_t start = static_cast<std::size_t>(first_closed - open.begin());
+    std::vector<glm::vec2> piece;
+    auto finish = [&] {
+        if (piece.size() > 1 && polyline_length(piece) >= shortest_walk) build.out.walks.push_back({piece, false});
+        piece.clear();
+    };
+    for (std::size_t k = 1; k <= samples.size(); ++k) {
+        const std::size_t i = (start + k) % samples.size();
+        if (open[i]) piece.push_back(samples[i]);
+        else finish();
+    }
+    finish();
+}
+
+/// People on every walk, as many as the crowd asks for its length.
+void send_walkers(WorldBuild& build, Dice& dice) {
+    for (std::size_t w = 0; w < build.out.walks.size(); ++w) {
+        const Walk& walk = build.out.walks[w];
+        std::vector<glm::vec2> line = walk.points;
+        if (walk.loop) line.push_back(line.front());
+        const float length = polyline_length(line);
+        const float wanted = length / 100.0f * build.plan.crowd;
+        const int count = static_cast<int>(wanted) + (dice.chance(wanted - std::floor(wanted)) ? 1 : 0);
+        for (int k = 0; k < count; ++k) {
+            const float speed = dice.between(1.0f, 1.6f) * (dice.chance(0.5f) ? 1.0f : -1.0f);
+            build.out.walkers.push_back({w, dice.between(0.0f, length), speed, dice.next()});
+        }
+    }
+}
+
+/// At the corners of `block`'s sidewalk, by the kerb, people waiting to cross one of the two
+/// streets that meet there.
+void wait_at_corners(WorldBuild& build, Dice& dice, const Block& block) {
+    std::vector<float> to_middle = block.half_widths;
+    for (float& w : to_middle) w += sidewalk_width * 0.5f;
+    const auto ring = inset_polygon(block.corners, to_middle);
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 corner = ring[i];
+        if (build.near_feature(corner, feature_margin + 1.0f) || !dice.chance(std::min(1.0f, build.plan.crowd / 5.0f))) continue;
+        const glm::vec2 before = glm::normalize(corner - ring[(i + n - 1) % n]);
+        const glm::vec2 after = glm::normalize(ring[(i + 1) % n] - corner);
+        // Straight on from the street before crosses the one after, and back along the one after
+        // crosses the one before.
+        const glm::vec2 facing = dice.chance(0.5f) ? before : -after;
+        const int people = dice.whole(1, build.plan.crowd > 4.0f ? 4 : 2);
+        for (int k = 0; k < people; ++k) {
+            const glm::vec2 beside = right_of(facing) * (static_cast<float>(k) - 0.5f * static_cast<float>(people - 1)) * 0.7f;
+            const glm::vec2 at = corner + facing * dice.between(0.3f, 0.9f) + beside;
+            build.out.waiting.push_back({at, heading(facing) + dice.between(-15.0f, 15.0f), dice.next()});
+        }
+    }
+}
+
+}  // namespace
+
+void build_street_life(WorldBuild& build, const RoadGraph& graph) {
+    // Dice of their own: the people and the parked cars move nothing else of the world.
+    Dice dice = build.dice.fork(0x5eedu);
+    for (const Block& block : graph.blocks) {
+        if (!block.town) continue;
+        lay_walks(build, block);
+        wait_at_corners(build, dice, block);
+        park_cars(build, dice, block);
+    }
+    send_walkers(build, dice);
+}
+
+}  // namespace busline::world

@@ -1,0 +1,169 @@
+// The town's street life on the shipped levels file: everyone walks or waits on a sidewalk, off
+// the road, outside every building and clear of every level's feature; busy streets have more
+// people; parked cars keep out of every lane a route or a traffic loop drives. And the crowd's walk, driven by the
+// engine's clock: along a line and back, round a loop, stepping as it goes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/scene_view.hpp"
+#include "src/scenes/level_file.hpp"
+#include "src/scenes/world_builder.hpp"
+#include "src/scenes/world_dressing.hpp"
+#include "src/world/pedestrians.hpp"
+#include "src/world/road_graph.hpp"
+#include "src/world/world_generator.hpp"
+#include "src/world/world_kit.hpp"
+
+namespace busline::world {
+namespace {
+
+const scenes::LevelFile& levels() {
+    const auto& loaded = scenes::default_level_file();
+    EXPECT_TRUE(loaded.file) << loaded.error;
+    return *loaded.file;
+}
+
+WorldPlan plan_for(int level) { return scenes::world_plan(levels(), *levels().level(level)); }
+
+const GeneratedWorld& world_for(int level) {
+    static std::map<int, GeneratedWorld> made;
+    auto it = made.find(level);
+    if (it == made.end()) it = made.emplace(level, generate_world(plan_for(level))).first;
+    return it->second;
+}
+
+/// The least distance from `p` to a road's edge: negative on a road.
+float clearance(const WorldPlan& plan, glm::vec2 p) {
+    float best = std::numeric_limits<float>::infinity();
+    for (const Road& road : plan.roads) best = std::min(best, distance_to_line(p, road.points) - road.width * 0.5f);
+    return best;
+}
+
+/// What is wrong with someone standing at `p`, or nothing.
+std::string misplaced(const WorldPlan& plan, const GeneratedWorld& world, glm::vec2 p) {
+    const float off_road = clearance(plan, p);
+    if (off_road <= 0.2f) return "on the road";
+    if (off_road >= sidewalk_width) return "off the sidewalk";
+    for (const auto& building : world.buildings)
+        if (inside_polygon(p, {building.begin(), building.end()})) return "inside a building";
+    for (const KeepClear& feature : plan.features)
+        if (glm::distance(p, feature.centre) <= feature.radius) return "on a level's feature";
+    return "";
+}
+
+TEST(StreetLife, EveryoneWalksOrWaitsOnASidewalkOutsideTheBuildingsAndClearOfTheFeatures) {
+    for (int level : {5, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const WorldPlan plan = plan_for(level);
+        const GeneratedWorld& world = world_for(level);
+        ASSERT_GT(world.walks.size(), 20u);
+        EXPECT_GT(world.walkers.size(), 100u);
+        EXPECT_GT(world.waiting.size(), 20u);
+        for (std::size_t w = 0; w < world.walks.size(); ++w) {
+            std::vector<glm::vec2> line = world.walks[w].points;
+            if (world.walks[w].loop) line.push_back(line.front());
+            const float length = polyline_length(line);
+            for (float at = 0.0f; at <= length; at += 1.0f)
+                ASSERT_EQ(misplaced(plan, world, spot_along(line, at).point), "") << "walk " << w << " at " << at << " m";
+        }
+        for (const Walker& walker : world.walkers) ASSERT_LT(walker.walk, world.walks.size());
+        for (std::size_t i = 0; i < world.waiting.size(); ++i)
+            ASSERT_EQ(misplaced(plan, world, world.waiting[i].at), "") << "waiting " << i;
+    }
+}
+
+TEST(StreetLife, TheBusyStreetsLevelsHaveMorePeople) {
+    // Level 12's briefing says the streets are busy; level 5's does not. Both have the same walks.
+    ASSERT_EQ(world_for(12).walks.size(), world_for(5).walks.size());
+    EXPECT_GT(world_for(12).walkers.size(), world_for(5).walkers.size() * 2);
+    EXPECT_GT(world_for(12).waiting.size(), world_for(5).waiting.size());
+}
+
+TEST(StreetLife, ParkedCarsStandAtTheKerbOutOfEveryLaneARouteOrATrafficLoopDrives) {
+    const WorldPlan plan = plan_for(5);
+    const GeneratedWorld& world = world_for(5);
+    ASSERT_GT(world.parked.size(), 20u);
+    for (std::size_t i = 0; i < world.parked.size(); ++i) {
+        const ParkedCar& car = world.parked[i];
+        EXPECT_LT(clearance(plan, car.at), -0.5f) << "car " << i << " is on its road";
+        EXPECT_GT(clearance(plan, car.at), -2.0f) << "car " << i << " is at the kerb";
+        // Nothing drives its lane: a route or a loop near it goes the other way, in the other lane.
+        const glm::vec2 heading = direction_of(car.yaw);
+        for (const auto* lines : {&plan.routes, &plan.traffic})
+            for (const auto& line : *lines)
+                for (std::size_t k = 1; k < line.size(); ++k) {
+                    if (line[k] == line[k - 1] || point_segment_distance(car.at, line[k - 1], line[k]) > 6.0f) continue;
+                    ASSERT_LT(glm::dot(glm::normalize(line[k] - line[k - 1]), heading), 0.3f) << "car " << i << " in a bus's or a car's way";
+                }
+    }
+}
+
+class PedestriansTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
+                                             auto& crowd = e.create_object("Pedestrians").add_component<Pedestrians>();
+                                             crowd.height = 0.15f;
+                                             crowd.add_line({{0, 0}, {0, 10}}, false);
+                                             crowd.add_line({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+                                             const Strides& strides = strides_of(3);
+                                             for (int k = 0; k < 2; ++k) {
+                                                 auto& person = crowd.game_object().add_child("Pedestrian" + std::to_string(k + 1));
+                                                 person.add_component<engine::MeshFilter>().mesh = strides[1];
+                                                 crowd.strolls.push_back({person, static_cast<std::size_t>(k), 9.0f, 2.0f, &strides, 0.0f});
+                                             }
+                                         }}});
+        engine.scenes().load_now(0);
+    }
+    glm::vec3 at(const char* name) { return engine.find("Pedestrians")->find_child(name)->transform().position(); }
+    glm::vec3 facing(const char* name) { return engine.find("Pedestrians")->find_child(name)->transform().forward(); }
+
+    engine::Engine engine;
+};
+
+TEST_F(PedestriansTest, TheyWalkToTheEndOfALineAndBackAndRoundALoopSteppingAsTheyGo) {
+    std::set<const engine::MeshData*> poses;
+    for (int frame = 0; frame < 10; ++frame) {
+        engine.frame(0.1);
+        poses.insert(engine.find("Pedestrians")->find_child("Pedestrian1")->get_component<engine::MeshFilter>()->mesh.get());
+    }
+    // A second at 2 m/s from 9 m along a 10 m line: to its end and 1 m back, facing back.
+    EXPECT_NEAR(at("Pedestrian1").z, 9.0f, 0.05f);
+    EXPECT_NEAR(at("Pedestrian1").y, 0.15f, 1e-4f);
+    EXPECT_LT(facing("Pedestrian1").z, -0.9f);
+    EXPECT_EQ(poses.size(), 3u) << "left, together and right";
+    // Round the loop: 9 m along its first side, then 2 m up the second.
+    EXPECT_NEAR(at("Pedestrian2").x, 10.0f, 0.05f);
+    EXPECT_NEAR(at("Pedestrian2").z, 1.0f, 0.05f);
+    EXPECT_GT(facing("Pedestrian2").z, 0.9f);
+    // Round and round: after a whole lap of 40 m it is back where it was.
+    for (int frame = 0; frame < 200; ++frame) engine.frame(0.1);
+    EXPECT_NEAR(at("Pedestrian2").x, 10.0f, 0.05f);
+    EXPECT_NEAR(at("Pedestrian2").z, 1.0f, 0.05f);
+}
+
+TEST(StreetLife, ThePeopleInTheSceneAreSceneryWithNoTagAndNoCollider) {
+    engine::Engine engine;
+    engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
+                                         scenes::people_the_streets(e.create_object("World"), world_for(5));
+                                     }}});
+    engine.scenes().load_now(0);
+    const engine::GameObject* crowd = engine.find("World")->find_child("Pedestrians");
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_EQ(crowd->child_count(), world_for(5).walkers.size() + world_for(5).waiting.size());
+    for (std::size_t i = 0; i < crowd->child_count(); ++i) {
+        const engine::GameObject& person = crowd->child(i);
+        EXPECT_EQ(person.tag(), "Untagged") << person.name();
+        EXPECT_EQ(person.get_component_in_children<engine::Collider>(), nullptr) << person.name();
+    }
+}
+
+}  // namespace
+}  // namespace busline::world
