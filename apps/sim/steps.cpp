@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "apps/sim/autopilot.hpp"
+#include "apps/sim/guide_sight.hpp"
 #include "apps/sim/steps.hpp"
 #include "apps/sim/ui_dump.hpp"
 #include "engine/physics/collider.hpp"
@@ -193,6 +194,7 @@ void drive(Run& r, double limit) {
 
     const double began = r.engine->clock().time();
     const auto wall_began = std::chrono::steady_clock::now();
+    TurnAnnouncements turns;
     std::string outcome;
     for (long n = 0; outcome.empty(); ++n) {
         const double remaining = limit - (r.engine->clock().time() - began);
@@ -203,6 +205,7 @@ void drive(Run& r, double limit) {
             break;
         }
         r.frame();
+        turns.frame(*r.engine);
         if (!GameManagerU::instance || !pilot) outcome = "left the gameplay scene";
         else if (gm->levelCompletePanel->active_in_scene() || gm->RateUSPanel->active_in_scene()) outcome = "completed";
         else if (gm->levelFailedPanel->active_in_scene())
@@ -213,9 +216,11 @@ void drive(Run& r, double limit) {
     }
     const double game = r.engine->clock().time() - began;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began).count();
-    char report[200];
-    std::snprintf(report, sizeof report, "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time)",
-                  level, outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0);
+    char report[240];
+    std::snprintf(report, sizeof report,
+                  "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time), turns unannounced %d", level,
+                  outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0,
+                  turns.unannounced());
     r.out << report << '\n';
     if (pilot) pilot->set_enabled(false);
     if (outcome != "completed") r.fail(report);
