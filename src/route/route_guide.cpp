@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/icons.hpp"
+#include "src/route/ride_count.hpp"
 #include "src/world/road_geometry.hpp"
 
 namespace busline {
@@ -122,8 +123,16 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
         return;
     }
     const float left = to_go();
+    // At the stop, the passengers are the news; on the way, the metres, and who rides along.
+    const RideCount* rides = readout->game_object().get_component<RideCount>();
+    if (left < arrived && rides) {
+        readout->text = rides->count_text();
+        return;
+    }
     readout->text = engine::icons::icon_text(engine::icons::flag) +
                     (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
+    if (rides && rides->aboard() > 0)
+        readout->text += "  " + engine::icons::icon_text(engine::icons::bus) + " " + std::to_string(rides->aboard());
 }
 
 void RouteGuide::point_back(const engine::Transform& bus) {

@@ -55,7 +55,8 @@ public:
     /// The route on the ground, in driving order.
     std::vector<glm::vec2> route;
     std::vector<Leg> legs;
-    /// The driving screen's readout; may be unset.
+    /// The driving screen's readout, with the RideCount whose passengers it shows at a stop; may
+    /// be unset.
     engine::Ref<engine::Text> readout;
     /// The arrow that points back to the route from over the bus; may be unset.
     engine::Ref<engine::GameObject> pointer;
