@@ -22,6 +22,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "apps/command_line.hpp"
 #include "apps/game.hpp"
 #include "apps/gamepad.hpp"
 #include "apps/window_state.hpp"
@@ -281,25 +282,26 @@ int play(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string error;
+    const auto arguments = busline::app::read_arguments(
+        argc, argv, {"--hide-ui"},
+        {"--screenshot", "--scene", "--level", "--after", "--size", "--tap", "--time-of-day", "--wait", "--safe-area",
+         "--contact", "--drive"},
+        error);
+    if (!arguments) return bad_argument(error);
+    if (arguments->help) {
+        print_help();
+        return 0;
+    }
+    if (!arguments->words.empty()) return bad_argument("unexpected argument '" + arguments->words.front() + "'");
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            print_help();
-            return 0;
-        }
+    std::string shot_only;
+    for (const auto& [arg, value] : arguments->options) {
+        char* end = nullptr;
+        if (arg != "--level" && arg != "--time-of-day" && arg != "--screenshot" && shot_only.empty()) shot_only = arg;
         if (arg == "--hide-ui") {
             options.hide_ui = true;
-            continue;
-        }
-        if (arg != "--screenshot" && arg != "--scene" && arg != "--level" && arg != "--after" && arg != "--size" &&
-            arg != "--tap" && arg != "--time-of-day" && arg != "--wait" && arg != "--safe-area" && arg != "--contact" &&
-            arg != "--drive")
-            return bad_argument("unknown option " + arg);
-        if (i + 1 >= argc) return bad_argument(arg + " needs a value");
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        if (arg == "--screenshot") {
+        } else if (arg == "--screenshot") {
             options.screenshot = value;
         } else if (arg == "--tap") {
             options.taps.push_back({value, std::exchange(options.wait, 0.0)});
@@ -310,42 +312,34 @@ int main(int argc, char** argv) {
             options.taps.push_back({value.substr(0, comma), std::exchange(options.wait, 0.0), value.substr(comma + 1)});
         } else if (arg == "--drive") {
             const double kmh = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(kmh >= 0.0) || kmh > 110.0)
+            if (*end != '\0' || !(kmh >= 0.0) || kmh > 110.0)
                 return bad_argument("--drive takes a speed from 0 to 110 km/h, not '" + value + "'");
             options.drive = static_cast<float>(kmh);
         } else if (arg == "--wait") {
             options.wait = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)
+            if (*end != '\0' || !(options.wait >= 0.0) || options.wait > 600.0)
                 return bad_argument("--wait takes game seconds from 0 to 600, not '" + value + "'");
         } else if (arg == "--scene") {
             options.scene = value;
         } else if (arg == "--level") {
-            const long level = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || level < 1 || level > 20)
-                return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
-            options.scenes.level_without_menu = static_cast<int>(level);
+            error = busline::app::read_level(value, options.scenes.level_without_menu);
         } else if (arg == "--time-of-day") {
-            const std::optional<float> t = busline::scenes::parse_time_of_day(value);
-            if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
-            options.scenes.start_time_of_day = *t;
+            error = busline::app::read_time_of_day(value, options.scenes.start_time_of_day);
         } else if (arg == "--after") {
             options.after = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
+            if (*end != '\0' || !(options.after >= 0.0) || options.after > 3600.0)
                 return bad_argument("--after takes game seconds from 0 to 3600, not '" + value + "'");
         } else if (arg == "--safe-area") {
-            const auto safe = engine::parse_safe_area(value);
-            if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
-            options.safe_area = *safe;
+            error = busline::app::read_safe_area(value, options.safe_area);
         } else {
-            const auto size = engine::parse_screen_size(value);
-            if (!size) return bad_argument("--size takes WIDTHxHEIGHT, such as 1280x720, not '" + value + "'");
-            options.width = size->x;
-            options.height = size->y;
+            error = busline::app::read_size(value, options.width, options.height);
         }
+        if (!error.empty()) return bad_argument(error);
     }
-    if (!engine::leaves_room(options.safe_area, options.width, options.height))
-        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.width) + "x" +
-                            std::to_string(options.height) + " screen");
+    // The window plays the game from its start: what only a shot can do is not quietly dropped.
+    if (options.screenshot.empty() && !shot_only.empty()) return bad_argument(shot_only + " works with --screenshot only");
+    if (error = busline::app::check_room(options.safe_area, options.width, options.height); !error.empty())
+        return bad_argument(error);
     // A broken levels file stops here, saying where, before any scene is built.
     if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
         std::cerr << "busline: " << levels.error << '\n';

@@ -1,12 +1,17 @@
 // busline-sim: plays scenario files against the real game, headless. See docs/scenarios.md.
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "apps/command_line.hpp"
 #include "apps/sim/runner.hpp"
 #include "engine/ui/layout.hpp"
 #include "apps/sim/tour.hpp"
@@ -41,96 +46,88 @@ int bad_argument(const std::string& why) {
     return 2;
 }
 
+/// Empty when DIR can hold the settings store: a folder there or made there, that takes files.
+std::string check_data_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "--data " + dir.string() + " cannot be used (" + ec.message() + ")";
+    if (!std::filesystem::is_directory(dir, ec)) return "--data " + dir.string() + " is not a folder";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "--data " + dir.string() + " cannot be used (" + std::strerror(errno) + ")";
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     busline::sim::RunOptions options;
-    std::vector<std::string> files;
     bool autopilot = false;
-    int tour_levels = 20;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
-            return 0;
-        }
+    std::optional<int> tour_levels;
+    std::string error;
+    const auto arguments = busline::app::read_arguments(
+        argc, argv, {"--trace", "--autopilot"},
+        {"--levels", "--time-of-day", "--audio-out", "--size", "--safe-area", "--level", "--data", "--ad-fill", "--seed"},
+        error);
+    if (!arguments) return bad_argument(error);
+    if (arguments->help) {
+        std::cout << usage;
+        return 0;
+    }
+    for (const auto& [arg, value] : arguments->options) {
         if (arg == "--trace") {
             options.trace = true;
         } else if (arg == "--autopilot") {
             autopilot = true;
         } else if (arg == "--levels") {
             char* end = nullptr;
-            const std::string value = i + 1 < argc ? argv[++i] : "";
             const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || n < 1 || n > 20)
+            if (*end != '\0' || n < 1 || n > 20)
                 return bad_argument("--levels takes a number of levels from 1 to 20, not '" + value + "'");
             tour_levels = static_cast<int>(n);
         } else if (arg == "--time-of-day") {
-            const std::string value = i + 1 < argc ? argv[++i] : "";
-            const std::optional<float> t = busline::scenes::parse_time_of_day(value);
-            if (!t) return bad_argument("--time-of-day takes a fraction of the day from 0 up to 1, not '" + value + "'");
-            options.scenes.start_time_of_day = *t;
+            error = busline::app::read_time_of_day(value, options.scenes.start_time_of_day);
         } else if (arg == "--audio-out") {
-            if (i + 1 >= argc) return bad_argument(arg + " needs a file name");
-            options.audio_out = argv[++i];
-        } else if (arg == "--size" || arg == "--safe-area") {
-            const std::string value = i + 1 < argc ? argv[++i] : "";
-            if (arg == "--size") {
-                const auto size = engine::parse_screen_size(value);
-                if (!size) return bad_argument("--size takes WIDTHxHEIGHT in pixels, such as 1560x720, not '" + value + "'");
-                options.screen_width = size->x;
-                options.screen_height = size->y;
-            } else {
-                const auto safe = engine::parse_safe_area(value);
-                if (!safe) return bad_argument("--safe-area takes LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + value + "'");
-                options.safe_area = *safe;
-            }
-        } else if (arg == "--level" || arg == "--data" || arg == "--ad-fill" || arg == "--seed") {
-            if (i + 1 >= argc) return bad_argument(arg + " needs a value");
-            std::string value = argv[++i];
-            if (arg == "--data") {
-                options.data_dir = value;
-                continue;
-            }
-            if (arg == "--ad-fill") {
-                if (value != "serve" && value != "none")
-                    return bad_argument("--ad-fill takes serve or none, not '" + value + "'");
-                options.ad_fill = value == "serve" ? busline::AdServiceConfig::Fill::serve
-                                                   : busline::AdServiceConfig::Fill::none;
-                continue;
-            }
+            options.audio_out = value;
+        } else if (arg == "--size") {
+            error = busline::app::read_size(value, options.screen_width, options.screen_height);
+        } else if (arg == "--safe-area") {
+            error = busline::app::read_safe_area(value, options.safe_area);
+        } else if (arg == "--data") {
+            options.data_dir = value;
+        } else if (arg == "--ad-fill") {
+            if (value != "serve" && value != "none")
+                return bad_argument("--ad-fill takes serve or none, not '" + value + "'");
+            options.ad_fill = value == "serve" ? busline::AdServiceConfig::Fill::serve
+                                               : busline::AdServiceConfig::Fill::none;
+        } else if (arg == "--seed") {
             char* end = nullptr;
-            if (arg == "--seed") {
-                const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || value[0] == '-' || seed > 0xffffffffULL)
-                    return bad_argument("--seed takes a whole number from 0 to 4294967295, not '" + value + "'");
-                options.seed = static_cast<std::uint32_t>(seed);
-                continue;
-            }
-            long level = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || level < 1 || level > 20)
-                return bad_argument("--level takes a level number from 1 to 20, not '" + value + "'");
-            options.scenes.level_without_menu = static_cast<int>(level);
-        } else if (arg.rfind("--", 0) == 0) {
-            return bad_argument("unknown option " + arg);
+            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (*end != '\0' || value[0] == '-' || seed > 0xffffffffULL)
+                return bad_argument("--seed takes a whole number from 0 to 4294967295, not '" + value + "'");
+            options.seed = static_cast<std::uint32_t>(seed);
         } else {
-            files.push_back(arg);
+            error = busline::app::read_level(value, options.scenes.level_without_menu);
         }
+        if (!error.empty()) return bad_argument(error);
     }
-    if (!engine::leaves_room(options.safe_area, options.screen_width, options.screen_height))
-        return bad_argument("--safe-area leaves no room on a " + std::to_string(options.screen_width) + "x" +
-                            std::to_string(options.screen_height) + " screen");
+    const std::vector<std::string>& files = arguments->words;
+    if (error = busline::app::check_room(options.safe_area, options.screen_width, options.screen_height);
+        !error.empty())
+        return bad_argument(error);
     if (!options.audio_out.empty() && files.size() + (autopilot ? 1 : 0) > 1)
         return bad_argument("--audio-out writes the sound of one scenario: give it one");
     if (autopilot && (!files.empty() || !options.data_dir.empty()))
         return bad_argument("--autopilot plays from a fresh install: give it no scenario and no --data");
+    if (tour_levels && !autopilot) return bad_argument("--levels is the length of the --autopilot tour: give --autopilot too");
     if (!autopilot && files.empty()) return bad_argument("no scenario file given");
+    if (!options.data_dir.empty())
+        if (error = check_data_folder(options.data_dir); !error.empty()) return bad_argument(error);
 
     // Read every file first: a malformed line stops the run before anything is played.
     std::vector<busline::sim::Scenario> scenarios;
     if (autopilot) {
         busline::sim::ParseError error;
-        scenarios.push_back(*busline::sim::parse_scenario(busline::sim::tour_scenario(tour_levels), "autopilot tour",
+        scenarios.push_back(*busline::sim::parse_scenario(busline::sim::tour_scenario(tour_levels.value_or(20)), "autopilot tour",
                                                           busline::sim::Runner::language(), error));
     }
     for (auto& file : files) {

@@ -1,6 +1,7 @@
 #include "apps/game.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -92,7 +93,10 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
         renderer.draw_ui(ui, font.atlas());
     }
     if (!probing) return;
-    glFinish();
+    // Reading a pixel back waits until the frame is drawn, in a browser too, where glFinish
+    // returns at once.
+    std::uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     probe_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     if (const auto quality = probe_.result()) engine.store().set(busline::graphics_quality_key, static_cast<int>(*quality));
 }

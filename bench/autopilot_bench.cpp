@@ -1,9 +1,12 @@
 // The autopilot's tour of all twenty levels from a fresh install, headless, on one core.
-// Target: at least 200 game seconds simulated per wall second overall; reported per level.
+// Target: more than 1000 game seconds simulated per wall second for the whole run, menus and
+// loading included (`whole run x real time`, the levels' game time over the whole run's wall
+// time); the driving alone reported per level and overall.
 // The same run as `busline-sim --autopilot`.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,8 +24,10 @@ void BM_AutopilotTour(benchmark::State& state) {
 
     for (auto _ : state) {
         std::ostringstream out;
+        const auto began = std::chrono::steady_clock::now();
         busline::sim::Runner runner({}, out);
         const int failures = runner.run(*scenario);
+        const double whole_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         if (failures != 0) return state.SkipWithError(out.str().c_str());
 
         // One report line a level: "level K: completed after G s of game time (... R x real time)".
@@ -40,6 +45,9 @@ void BM_AutopilotTour(benchmark::State& state) {
         }
         state.counters["game seconds"] = game_total;
         state.counters["overall x real time"] = wall_total > 0.0 ? game_total / wall_total : 0.0;
+        // The levels' game time over the whole run's wall time: stricter than the run's own
+        // ratio, since the menus' game time is not counted.
+        state.counters["whole run x real time"] = whole_wall > 0.0 ? game_total / whole_wall : 0.0;
     }
 }
 BENCHMARK(BM_AutopilotTour)->Iterations(1)->Unit(benchmark::kSecond);

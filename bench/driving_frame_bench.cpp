@@ -1,12 +1,14 @@
-// A driving frame as the window draws it: the 3-D view with the minimap corner, then the
-// interface laid out, painted and drawn over it; level 3 (the motorway) and level 20, by day and
-// at midnight (headlights and lamps on), at 1280×720 and at 960×540. Targets, under Xvfb with
-// Mesa's software renderer: the whole frame's median (wall time) under 28 ms (the 35 fps budget);
-// the CPU side (the scene walk, culling, layout, painting, draw submission: this thread's CPU
-// time) under 2 ms. The first frame, which compiles and uploads, is reported apart; draw calls
-// and triangles reported, and the CPU time of all the process's threads (the software
-// rasteriser's among them), which a busy machine does not inflate as it does the wall time. Run
-// with LP_NUM_THREADS=2 for a two-core machine.
+// A driving frame as the window runs it: the engine's frame (input, physics, the game's hooks),
+// the 3-D view with the minimap corner, then the interface laid out, painted and drawn over it,
+// and the frame presented; level 3 (the motorway) and level 20, by day and at midnight
+// (headlights and lamps on), at 1280×720 and at 960×540. Targets, under Xvfb with Mesa's
+// software renderer: the whole frame's median (wall time) under 28 ms (the 35 fps budget); the
+// CPU side (the engine's frame, the scene walk, culling, layout, painting, draw submission: this
+// thread's CPU time) under 2 ms. The engine's frame and the present (waiting until the GL has
+// drawn the frame, as the window's buffer swap does) are reported apart too, and so is the first
+// frame, which compiles and uploads; draw calls and triangles reported, and the CPU time of all
+// the process's threads (the software rasteriser's among them), which a busy machine does not
+// inflate as it does the wall time. Run with LP_NUM_THREADS=2 for a two-core machine.
 
 #include <benchmark/benchmark.h>
 
@@ -49,10 +51,14 @@ void BM_DrivingFrame(benchmark::State& state) {
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);
 
-    double scene_ms = 0.0, ui_build_ms = 0.0;
-    // One frame as the window draws it; adds its scene pass's and interface build's CPU time.
+    double engine_ms = 0.0, scene_ms = 0.0, ui_build_ms = 0.0, present_ms = 0.0;
+    // One frame as the window runs it; adds its engine frame's, scene pass's and interface
+    // build's CPU time.
     auto draw = [&] {
+        const double frame_began = bench::thread_cpu_ms();
+        engine.frame();
         const double began = bench::thread_cpu_ms();
+        engine_ms += began - frame_began;
         renderer.render(engine, width, height);
         const double ui_began = bench::thread_cpu_ms();
         const auto layout = engine::compute_layout(engine, width, height);
@@ -64,14 +70,14 @@ void BM_DrivingFrame(benchmark::State& state) {
     // The first frame compiles the shaders and uploads meshes and textures: its cost is its own.
     const double first_began = bench::wall_ms();
     draw();
-    glFinish();
+    window.target->end_frame();
     state.counters["first_frame_ms"] = bench::wall_ms() - first_began;
     for (int i = 0; i < bench::warm_up_frames; ++i) {
         draw();
-        glFinish();
+        window.target->end_frame();
     }
 
-    scene_ms = ui_build_ms = 0.0;
+    engine_ms = scene_ms = ui_build_ms = 0.0;
     double cpu_ms = 0.0;
     std::vector<double> frame_ms, frame_cpu_ms, frame_process_ms;
     for (auto _ : state) {
@@ -80,15 +86,20 @@ void BM_DrivingFrame(benchmark::State& state) {
         const double cpu = bench::thread_cpu_ms() - cpu_began;
         cpu_ms += cpu;
         frame_cpu_ms.push_back(cpu);
-        // Waits for the GPU, so that a frame's time is the whole frame's.
-        glFinish();
+        // Presents the frame, waiting for the GL, so that a frame's time is the whole frame's.
+        const double present_began = bench::wall_ms();
+        window.target->end_frame();
+        present_ms += bench::wall_ms() - present_began;
         frame_ms.push_back(bench::wall_ms() - began);
         frame_process_ms.push_back(bench::process_cpu_ms() - process_began);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu_ms / frames;
-    // Its parts: the scene pass (walk, culling, submission) and the interface's layout and paint.
+    // Its parts: the engine's frame, the scene pass (walk, culling, submission) and the
+    // interface's layout and paint; and the present's wall time.
+    state.counters["engine_frame_cpu_ms"] = engine_ms / frames;
     state.counters["scene_cpu_ms"] = scene_ms / frames;
+    state.counters["present_ms"] = present_ms / frames;
     state.counters["ui_build_cpu_ms"] = ui_build_ms / frames;
     state.counters["draw_calls"] = renderer.draw_calls();
     state.counters["median_ms"] = median(frame_ms);

@@ -2,9 +2,14 @@
 // the window draws it (the 3-D view, the minimap, the interface) and waited for, as a window's
 // buffer swap waits. Target: the process's peak resident memory (VmHWM) under 150 MB, and no
 // growth from frame to frame. The peak is the whole process's: run this benchmark alone
-// (--benchmark_filter=DrivingMemory) for the game's own figure.
+// (--benchmark_filter=DrivingMemory) for the game's own figure. Apart from it: the anonymous
+// memory (the heap and private mappings: the game's data, and the GL driver's buffers) and the
+// file-mapped memory (the program's and the libraries' code, the GL driver's the largest), and
+// the heap the allocator hands out at the end.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -52,6 +57,9 @@ void BM_DrivingMemory(benchmark::State& state) {
         end_mb = status_mb("VmRSS");
     }
     state.counters["peak_MB"] = status_mb("VmHWM");
+    state.counters["anonymous_MB"] = status_mb("RssAnon");
+    state.counters["file_mapped_MB"] = status_mb("RssFile");
+    state.counters["heap_in_use_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     state.counters["growth_after_10s_MB"] = end_mb - settled_mb;
     state.counters["goal_MB"] = 150.0;
 }

@@ -186,20 +186,23 @@ void drive_level_20(engine::Engine& engine, AddCars add_cars) {
     engine.run_frames(35);
 }
 
-/// Times frames of exactly one fixed step each, so the path movers move the cars as in play;
-/// the frame's other work counts too, which only makes the figure stricter.
-void measure_driving_steps(benchmark::State& state, engine::Engine& engine) {
-    for (auto _ : state) engine.frame(engine::Clock::fixed_step);
+/// Times frames of `frame_time` each, the path movers moving the cars as in play.
+void measure_driving_frames(benchmark::State& state, engine::Engine& engine, double frame_time) {
+    const double time_before = engine.clock().time();
+    for (auto _ : state) engine.frame(frame_time);
     if (!busline::GameManagerU::instance || engine.clock().time_scale() != 1.0)
         state.SkipWithError("the level left its driving state");
     state.counters["cars"] = static_cast<double>(engine.find_all_with_tag("car1").size());
     state.counters["contacts"] = static_cast<double>(engine.physics().contact_count());
+    state.counters["fixed_steps_per_frame"] = (engine.clock().time() - time_before) / engine::Clock::fixed_step /
+                                              static_cast<double>(state.iterations());
 }
 
-// The same step in the real gameplay scene, a busy frame of level 20: its stations, zones,
-// hazards and traffic, the bus held at 60 km/h, and cars added round the loop of the level's own
-// traffic until twenty drive, evenly spaced. Target: under 50 µs per step.
-void BM_GameplayPhysicsStep(benchmark::State& state) {
+// A busy frame: a real frame of 1/35 s (one or two fixed steps with their physics, and the rest
+// of the frame) of level 20 in the real gameplay scene, the whole town loaded: its stations,
+// zones, hazards and traffic, the bus held at 60 km/h, and cars added round the loop of the
+// level's own traffic until twenty drive, evenly spaced. Target: under 50 µs per frame.
+void BM_GameplayBusyFrame(benchmark::State& state) {
     engine::Engine engine;
     drive_level_20(engine, [&](engine::GameObject& traffic, const busline::PathMover& first) {
         const int existing = static_cast<int>(engine.find_all_with_tag("car1").size());
@@ -208,12 +211,13 @@ void BM_GameplayPhysicsStep(benchmark::State& state) {
         spread_cars(traffic, loop, 20 - existing);
     });
     if (engine.find_all_with_tag("car1").size() != 20) return state.SkipWithError("level 20 has no traffic");
-    measure_driving_steps(state, engine);
+    measure_driving_frames(state, engine, engine::Engine::default_frame_time);
 }
-BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayBusyFrame)->Unit(benchmark::kMicrosecond);
 
 // Level 20 with a hundred cars spread along its whole route, down one side and back up the
-// other, through its stations and zones. Target: under 100 µs per step.
+// other, through its stations and zones, in frames of one fixed step each (the frame's other work
+// counts too, which only makes the figure stricter). Target: under 100 µs per step.
 void BM_GameplayPhysicsStepHundredCars(benchmark::State& state) {
     engine::Engine engine;
     drive_level_20(engine, [](engine::GameObject& traffic, const busline::PathMover&) {
@@ -230,7 +234,7 @@ void BM_GameplayPhysicsStepHundredCars(benchmark::State& state) {
         }
         spread_cars(traffic, loop, 100);
     });
-    measure_driving_steps(state, engine);
+    measure_driving_frames(state, engine, engine::Clock::fixed_step);
 }
 BENCHMARK(BM_GameplayPhysicsStepHundredCars)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,8 @@
 // The route guide as the player sees it: the next turn's sign in the chase view.
 
-#include <glm/glm.hpp>
-
+#include "apps/sim/camera_sight.hpp"
 #include "apps/sim/guide_sight.hpp"
 #include "apps/sim/steps.hpp"
-#include "engine/physics/collider.hpp"
-#include "engine/render/mesh.hpp"
 #include "engine/render/scene_view.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
@@ -35,17 +32,10 @@ const engine::Camera* chase_camera(engine::Engine& engine) {
     return nullptr;
 }
 
-/// Whether `point` is inside `camera`'s view, with a margin for the screen's edges.
-bool in_view(const engine::Camera& camera, glm::vec3 point) {
-    const glm::vec4 clip = camera.projection_matrix() * camera.view_matrix() * glm::vec4(point, 1.0f);
-    if (clip.w <= 0.0f) return false;
-    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-    return std::abs(ndc.x) < 0.95f && std::abs(ndc.y) < 0.95f && ndc.z < 1.0f;
-}
-
 void expect_guide_ahead(Run& r, const Args& a) {
     if (!r.running()) return;
-    const GuideSight sight = next_turn_sight(*r.engine);
+    const GuideSight sight =
+        next_turn_sight(*r.engine, float(r.options.screen_width) / float(r.options.screen_height));
     if (!sight.turn) return r.fail("expected a turn ahead on the route, found " + sight.why);
     const double limit = number(a[0]);
     if (sight.ahead > limit)
@@ -56,7 +46,7 @@ void expect_guide_ahead(Run& r, const Args& a) {
 
 }  // namespace
 
-GuideSight next_turn_sight(engine::Engine& engine) {
+GuideSight next_turn_sight(engine::Engine& engine, float aspect) {
     GuideSight sight;
     const RouteGuide* guide = level_guide();
     if (!guide) {
@@ -75,26 +65,12 @@ GuideSight next_turn_sight(engine::Engine& engine) {
         sight.why = "the bus has no chase camera";
         return sight;
     }
-    // The sign's middle, and the eye it is looked at from.
-    const auto* filter = next.sign->get_component<engine::MeshFilter>();
-    const engine::Bounds box = filter && filter->mesh ? engine::mesh_bounds(*filter->mesh) : engine::Bounds{};
-    const glm::vec3 middle = next.sign->transform().local_to_world() * glm::vec4((box.min + box.max) * 0.5f, 1.0f);
-    const glm::vec3 eye = camera->transform().position();
-    if (!in_view(*camera, middle)) {
-        sight.why = "it lies outside the view";
-        return sight;
-    }
-    const auto* bus = engine.find_with_tag("Player");
-    const auto* body = bus ? bus->get_component<engine::Rigidbody>() : nullptr;
-    if (const auto hit = engine.physics().raycast(eye, middle, false, body)) {
-        sight.why = "'" + hit->collider->game_object().name() + "' stands before it";
-        return sight;
-    }
-    sight.seen = true;
+    sight.why = sight_blocked(engine, *camera, *next.sign, aspect);
+    sight.seen = sight.why.empty();
     return sight;
 }
 
-void TurnAnnouncements::frame(engine::Engine& engine) {
+void TurnAnnouncements::frame(engine::Engine& engine, float aspect) {
     const RouteGuide* guide = level_guide();
     const RouteGuide::Leg* leg = guide ? guide->current_leg() : nullptr;
     if (!leg) return;
@@ -102,7 +78,7 @@ void TurnAnnouncements::frame(engine::Engine& engine) {
     if (!next.sign || next.ahead > announce_from || next.ahead < announce_to) return;
     auto& [reached, seen] = turns_[{leg, next.index}];
     reached = true;
-    if (!seen) seen = next_turn_sight(engine).seen;
+    if (!seen) seen = next_turn_sight(engine, aspect).seen;
 }
 
 int TurnAnnouncements::unannounced() const {

@@ -23,7 +23,8 @@ struct GuideSight {
     std::string why;
 };
 
-GuideSight next_turn_sight(engine::Engine& engine);
+/// As the chase camera sees it on a screen of `aspect`.
+GuideSight next_turn_sight(engine::Engine& engine, float aspect);
 
 /// Turns are announced when their sign is seen at least once while they lie this far ahead.
 inline constexpr float announce_from = 80.0f, announce_to = 10.0f;
@@ -31,7 +32,7 @@ inline constexpr float announce_from = 80.0f, announce_to = 10.0f;
 /// Watches each turn as the bus comes up to it.
 class TurnAnnouncements {
 public:
-    void frame(engine::Engine& engine);
+    void frame(engine::Engine& engine, float aspect);
     /// Turns the bus came within 80 m of whose sign it never saw.
     int unannounced() const;
 

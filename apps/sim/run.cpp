@@ -46,6 +46,8 @@ Run::Run(RunOptions o, std::ostream& os) : options(std::move(o)), out(os) {
     log_sink = engine::add_log_sink([this](std::string_view l) {
         log_lines.emplace_back(l);
         trace("log: " + std::string(l));
+        // What the store says about itself (an unusable --data folder) is told without --trace too.
+        if (!options.trace && l.starts_with("settings store: ")) out << l << '\n';
     });
     boot();
 }
@@ -66,6 +68,8 @@ void Run::boot() {
     // Heard by nobody: the loopback device mixes only when the runner asks it to.
     engine->audio().open_loopback(mix_rate);
     pointer = std::make_unique<engine::PointerInput>();
+    fingers.clear();
+    pressed.clear();
     engine->random().seed(options.seed);
     auto owned = std::make_unique<CountingStore>(engine::SqliteStore::open(data_dir / "prefs.db"));
     store = owned.get();
@@ -171,6 +175,17 @@ std::string vector_text(const glm::vec3& v) {
 
 bool close_to(double actual, double expected) {
     return std::fabs(actual - expected) <= 1e-6 + 1e-6 * std::fabs(expected);
+}
+
+std::optional<glm::vec2> Run::screen_point(const std::string& x, const std::string& y) {
+    const float scale = pointer->layout().scale;
+    const double width = options.screen_width / scale, height = options.screen_height / scale;
+    if (number(x) >= width || number(y) > height) {
+        fail("(" + x + ", " + y + ") is off the screen, which is " + number_text(width) + " x " + number_text(height) +
+             " reference pixels");
+        return std::nullopt;
+    }
+    return glm::vec2{float(number(x)) * scale, float(number(y)) * scale};
 }
 
 }  // namespace busline::sim

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "apps/sim/counting_store.hpp"
@@ -77,6 +80,13 @@ struct Run {
     void write_mix();
 
     engine::Layout screen_layout();
+    /// (X, Y) in reference pixels as screen pixels, or nothing (and a miss) when it is off the screen.
+    std::optional<glm::vec2> screen_point(const std::string& x, const std::string& y);
+
+    /// Fingers held on the screen by the hold steps, by number, and where each stands; and the
+    /// finger that holds each object pressed by name.
+    std::map<int, glm::vec2> fingers;
+    std::map<std::string, int> pressed;
 };
 
 /// The font texts are measured with, read once for every run.

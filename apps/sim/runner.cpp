@@ -10,9 +10,9 @@ namespace busline::sim {
 const StepRows& step_table() {
     static const StepRows all = [] {
         StepRows rows;
-        for (const StepRows& domain : {action_steps(), ui_expectations(), store_expectations(),
-                                       physics_expectations(), audio_expectations(), object_expectations(),
-                                       platform_expectations(), guide_expectations()})
+        for (const StepRows& domain : {action_steps(), hold_steps(), ui_expectations(), store_expectations(),
+                                       physics_expectations(), camera_expectations(), audio_expectations(),
+                                       object_expectations(), platform_expectations(), guide_expectations()})
             rows.insert(rows.end(), domain.begin(), domain.end());
         return rows;
     }();

@@ -8,10 +8,12 @@
 #include <optional>
 
 #include "apps/sim/autopilot.hpp"
+#include "apps/sim/camera_sight.hpp"
 #include "apps/sim/guide_sight.hpp"
 #include "apps/sim/steps.hpp"
 #include "apps/sim/ui_dump.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/scene_view.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/house_ads.hpp"
@@ -60,24 +62,12 @@ void click(Run& r, const Args& a) {
            (!b->game_object().active_in_scene() ? "it is hidden" : "it is not interactable"));
 }
 
-/// (X, Y) in reference pixels as screen pixels, or nothing (and a miss) when it is off the screen.
-std::optional<glm::vec2> screen_point(Run& r, const std::string& x, const std::string& y) {
-    const float scale = r.pointer->layout().scale;
-    const double width = r.options.screen_width / scale, height = r.options.screen_height / scale;
-    if (number(x) >= width || number(y) > height) {
-        r.fail("(" + x + ", " + y + ") is off the screen, which is " + number_text(width) + " x " +
-               number_text(height) + " reference pixels");
-        return std::nullopt;
-    }
-    return glm::vec2{float(number(x)) * scale, float(number(y)) * scale};
-}
-
 /// A finger down and up at a point of the screen, through the same pointer input as the
 /// window's and the page's fingers: whatever is on top there takes it, or nothing does.
 void tap(Run& r, const Args& a) {
     if (!r.running()) return;
     r.pointer->set_layout(r.screen_layout());
-    const auto px = screen_point(r, a[0], a[1]);
+    const auto px = r.screen_point(a[0], a[1]);
     if (!px) return;
     const engine::GameObject* hit = r.pointer->top_at(*px);
     r.trace("> tap " + a[0] + " " + a[1] + (hit ? " on " + hit->name() : std::string(" on nothing")));
@@ -91,7 +81,7 @@ void drag(Run& r, const Args& a) {
     if (!r.running()) return;
     constexpr int drag_frames = 10;
     r.pointer->set_layout(r.screen_layout());
-    const auto from = screen_point(r, a[0], a[1]), to = screen_point(r, a[2], a[3]);
+    const auto from = r.screen_point(a[0], a[1]), to = r.screen_point(a[2], a[3]);
     if (!from || !to) return;
     const engine::GameObject* hit = r.pointer->top_at(*from);
     r.trace("> drag " + a[0] + " " + a[1] + " to " + a[2] + " " + a[3] +
@@ -174,8 +164,16 @@ void bus_to(Run& r, const Args& a) {
     bus->transform().set_position(where);
 }
 
+/// Whether the screen's camera sees the bus: in view, nothing solid before it.
+bool bus_in_sight(Run& r, const engine::GameObject& bus) {
+    const engine::Camera* camera = screen_camera(*r.engine);
+    const float aspect = float(r.options.screen_width) / float(r.options.screen_height);
+    return camera && sight_blocked(*r.engine, *camera, bus, aspect).empty();
+}
+
 /// Lets the autopilot drive the level's route until the level ends or `limit` game seconds
-/// pass, and reports how it went; anything but a completed level is a miss. Like a wait it
+/// pass, and reports how it went, with the frames in which the screen's camera did not see the
+/// bus; anything but a completed level with the bus in sight throughout is a miss. Like a wait it
 /// gives up as soon as the clock, at its present factor, could not reach the limit within
 /// the frames a step may play (a paused or frozen game).
 void drive(Run& r, double limit) {
@@ -196,6 +194,7 @@ void drive(Run& r, double limit) {
     const auto wall_began = std::chrono::steady_clock::now();
     TurnAnnouncements turns;
     std::string outcome;
+    long blocked = 0;
     for (long n = 0; outcome.empty(); ++n) {
         const double remaining = limit - (r.engine->clock().time() - began);
         const double per_frame = r.engine->clock().time_scale() * engine::Engine::default_frame_time;
@@ -205,7 +204,8 @@ void drive(Run& r, double limit) {
             break;
         }
         r.frame();
-        turns.frame(*r.engine);
+        turns.frame(*r.engine, float(r.options.screen_width) / float(r.options.screen_height));
+        if (GameManagerU::instance && pilot && !bus_in_sight(r, *bus)) ++blocked;
         if (!GameManagerU::instance || !pilot) outcome = "left the gameplay scene";
         else if (gm->levelCompletePanel->active_in_scene() || gm->RateUSPanel->active_in_scene()) outcome = "completed";
         else if (gm->levelFailedPanel->active_in_scene())
@@ -218,12 +218,13 @@ void drive(Run& r, double limit) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began).count();
     char report[240];
     std::snprintf(report, sizeof report,
-                  "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time), turns unannounced %d", level,
-                  outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0,
-                  turns.unannounced());
+                  "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time), camera blocked %ld frames, "
+                  "turns unannounced %d",
+                  level, outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0,
+                  blocked, turns.unannounced());
     r.out << report << '\n';
     if (pilot) pilot->set_enabled(false);
-    if (outcome != "completed") r.fail(report);
+    if (outcome != "completed" || blocked > 0 || turns.unannounced() > 0) r.fail(report);
 }
 
 void autopilot(Run& r, const Args&) { drive(r, 600.0); }

@@ -20,12 +20,16 @@ using StepRows = std::vector<StepRow>;
 
 /// What a scenario does: start, restart, taps, waits, the bus, contacts, adverts (steps.cpp).
 StepRows action_steps();
+/// Held input: buttons pressed until released, keys held, numbered fingers (hold_steps.cpp).
+StepRows hold_steps();
 /// Widgets: shown, texts, fills, tints, pictures, buttons, the overlay (expect_ui.cpp).
 StepRows ui_expectations();
 /// The clock, the scene, the level, the store and its writes, scene loads (expect_store.cpp).
 StepRows store_expectations();
 /// The bus and its vehicle package (expect_physics.cpp).
 StepRows physics_expectations();
+/// What the player's view shows: an object seen, the camera clear of solids (expect_camera.cpp).
+StepRows camera_expectations();
 /// The audio pause and what each sound adds to the mix (expect_audio.cpp).
 StepRows audio_expectations();
 /// Objects in the world: transforms, components, materials, lights, sky, animation (expect_objects.cpp).

@@ -94,12 +94,6 @@ GameObject* GameObject::find_child(std::string_view name) const {
     return nullptr;
 }
 
-std::shared_ptr<Component> GameObject::share(const Component& component) const {
-    for (auto& c : components_)
-        if (c.get() == &component) return c;
-    return nullptr;
-}
-
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
     component->index_ = components_.size();
@@ -172,7 +166,8 @@ void GameObject::destroy_tree() {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->destroy_tree();
     core_.untag(*this);
     end_life();
-    // Components that a holder still shares must not reach this object any more.
+    // A component still reached afterwards (a delayed call's owner, a handle held past the
+    // frame) finds no object: its accessors fail as an empty handle does.
     for (auto& c : components_) c->object_ = nullptr;
 }
 

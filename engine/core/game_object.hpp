@@ -93,8 +93,6 @@ public:
             if (auto* t = child->template get_component_in_children<T>()) return t;
         return nullptr;
     }
-    /// Shared ownership of a component, for the rare holder that must outlive its scene.
-    std::shared_ptr<Component> share(const Component& component) const;
     std::size_t component_count() const { return components_.size(); }
     Component& component(std::size_t index) const { return *components_.at(index); }
 

@@ -5,6 +5,9 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+
+#include <exception>
 
 namespace engine {
 
@@ -25,13 +28,26 @@ SequenceId SequenceRunner::start(Component& owner, Sequence sequence, std::strin
 void SequenceRunner::resume(SequenceId id) {
     Entry& entry = *entries_.at(id);
     entry.resuming = true;
-    entry.handle.resume();
+    try {
+        entry.handle.resume();
+    } catch (const std::exception& error) {
+        report_throw(entry, error.what());
+    } catch (...) {
+        report_throw(entry, "an exception of unknown type");
+    }
     entry.resuming = false;
+    // A sequence that threw stands at its end: it ends like one that returned.
     if (entry.stop_requested || entry.handle.done()) {
         finish(id);
         return;
     }
     park(id, entry);
+}
+
+void SequenceRunner::report_throw(const Entry& entry, const std::string& what) {
+    const std::string name = entry.name.empty() ? std::string("(unnamed)") : entry.name;
+    const std::string owner = entry.owner->alive() ? entry.owner->game_object().name() : std::string("(destroyed)");
+    log_line("Sequence " + name + " of " + owner + " ended by a throw: " + what);
 }
 
 void SequenceRunner::park(SequenceId id, Entry& entry) {

@@ -56,7 +56,9 @@ private:
     };
     using Heap = std::priority_queue<Due, std::vector<Due>, std::greater<>>;
 
+    /// Runs the sequence to its next wait; one that throws ends there, with a line in the log.
     void resume(SequenceId id);
+    void report_throw(const Entry& entry, const std::string& what);
     void park(SequenceId id, Entry& entry);
     void finish(SequenceId id);
     void take_due(Heap& heap, double now, std::vector<Due>& out);

@@ -84,4 +84,43 @@ void deliver_contact(ContactPhase phase, Collider& a, Collider& b) {
     deliver_to(phase, b.game_object(), a);
 }
 
+namespace {
+
+/// Whether a ray straight up from `p` passes through the triangle a, b, c. A ray exactly along
+/// an edge is left to its neighbour's side; camera and bus positions do not land there.
+bool crosses_upward(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const auto side = [&](glm::vec3 u, glm::vec3 v) { return (v.x - u.x) * (p.z - u.z) - (v.z - u.z) * (p.x - u.x); };
+    const float ab = side(a, b), bc = side(b, c), ca = side(c, a);
+    if (!((ab > 0.0f && bc > 0.0f && ca > 0.0f) || (ab < 0.0f && bc < 0.0f && ca < 0.0f))) return false;
+    // Where the triangle's plane stands over p: the crossing must be above it.
+    const glm::vec3 normal = glm::cross(b - a, c - a);
+    const float y = a.y - (normal.x * (p.x - a.x) + normal.z * (p.z - a.z)) / normal.y;
+    return y > p.y;
+}
+
+}  // namespace
+
+bool Collider::contains(glm::vec3 world_point) const {
+    const glm::mat4 to_world = game_object().transform().local_to_world();
+    const glm::vec3 p = glm::vec3(glm::inverse(to_world) * glm::vec4(world_point, 1.0f));
+    switch (shape) {
+        case ColliderShape::box: return glm::all(glm::lessThanEqual(glm::abs(p - center), glm::abs(size) * 0.5f));
+        case ColliderShape::sphere: return glm::distance(p, center) <= std::abs(radius);
+        case ColliderShape::capsule: {
+            const float straight = std::max(std::abs(height) * 0.5f - std::abs(radius), 0.0f);
+            const glm::vec3 axis{center.x, std::clamp(p.y, center.y - straight, center.y + straight), center.z};
+            return glm::distance(p, axis) <= std::abs(radius);
+        }
+        case ColliderShape::mesh: {
+            // In the world, where "straight up" is meant; the object may be turned.
+            int crossings = 0;
+            auto at = [&](std::uint32_t i) { return glm::vec3(to_world * glm::vec4(vertices.at(i), 1.0f)); };
+            for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+                crossings += crosses_upward(world_point, at(indices[t]), at(indices[t + 1]), at(indices[t + 2]));
+            return crossings % 2 == 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace engine

@@ -47,6 +47,10 @@ public:
 
     /// The world-space box that holds the collider, as its lowest and highest corners.
     void world_bounds(glm::vec3& low, glm::vec3& high) const;
+    /// Whether the world point lies inside the shape. A mesh counts as closed (the town's
+    /// blocks): the point is inside when a ray straight up from it crosses its triangles an odd
+    /// number of times.
+    bool contains(glm::vec3 world_point) const;
 
     /// A running collider is in the physics of every fixed step.
     void on_enable() override;

@@ -80,10 +80,12 @@ ScenePass::ScenePass(const ShaderPrograms& programs, GpuCache& cache, ShadowQual
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     blob_mesh_ = std::make_shared<const MeshData>(make_plane(1.0f, 1.0f));
     glGenVertexArrays(1, &empty_vertex_array_);
+    glGenBuffers(1, &instance_buffer_);
 }
 
 ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &empty_vertex_array_);
+    glDeleteBuffers(1, &instance_buffer_);
     glDeleteFramebuffers(1, &shadow_framebuffer_);
     glDeleteTextures(1, &shadow_texture_);
 }
@@ -268,7 +270,7 @@ void ScenePass::draw_opaque(const View& view) {
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.world_radius < b.world_radius;
     });
-    draw_items(opaque_, view);
+    draw_items(opaque_, view, true);
 }
 
 void ScenePass::draw_sky(const View& view) {
@@ -303,36 +305,104 @@ void ScenePass::draw_see_through(const View& view) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw_items(see_through_, view);
+    draw_items(see_through_, view, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view) {
+void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view, bool batched) {
     const std::array<glm::vec4, 6> planes = view_planes(view.view_projection);
-    const glm::vec3 eye = view.eye;
-    const unsigned culling_mask = view.culling_mask;
     const LitProgram& lit = programs_.lit;
     glUniformMatrix4fv(lit.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
-    // What the program holds from the item before, so that only what changes is set: the parts
-    // of one object share its placement, and many things share a colour and a texture.
-    const DrawItem* last = nullptr;
+    visible_.clear();
+    keys_.clear();
     for (const DrawItem& item : items) {
-        if (!(item.layers & culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
+        if (!(item.layers & view.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         // Wholly past the end of the fog it would be drawn in the fog's colour alone.
-        if (glm::distance(eye, item.world_centre) - item.world_radius > fog_end) continue;
-        if (!last || item.model != last->model) {
-            const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
-            glUniformMatrix3fv(lit.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        }
-        if (!last || item.color != last->color) glUniform4fv(lit.color, 1, glm::value_ptr(item.color));
-        if (!last || item.emission != last->emission) glUniform3fv(lit.emission, 1, glm::value_ptr(item.emission));
-        if (!last || item.texture != last->texture) glBindTexture(GL_TEXTURE_2D, item.texture);
-        use_lamps_reaching(item);
-        submit(item);
-        last = &item;
+        if (glm::distance(view.eye, item.world_centre) - item.world_radius > fog_end) continue;
+        visible_.push_back(&item);
+        keys_.push_back({item.mesh, item.first_index, item.index_count, item.texture, lamps_reaching(item), item.color,
+                         item.emission});
     }
+    // Else one by one, in the order given (back to front, for what is see-through).
+    if (batched)
+        batches_.group(keys_);
+    else
+        batches_.one_each(keys_.size());
+    fill_instances();
+
+    // What the program holds from the batch before, so that only what changes is set: the parts
+    // of one object share its placement, and many things share a colour and a texture.
+    const BatchKey* last = nullptr;
+    const DrawItem* placed = nullptr;
+    for (const DrawBatch& batch : batches_.batches()) {
+        const std::uint32_t first = batches_.order()[batch.first];
+        const BatchKey& key = keys_[first];
+        const DrawItem& item = *visible_[first];
+        if (!last || key.color != last->color) glUniform4fv(lit.color, 1, glm::value_ptr(key.color));
+        if (!last || key.emission != last->emission) glUniform3fv(lit.emission, 1, glm::value_ptr(key.emission));
+        if (!last || key.texture != last->texture) glBindTexture(GL_TEXTURE_2D, key.texture);
+        use_lamps(key.lamps);
+        last = &key;
+        if (batch.count == 1) {
+            if (!placed || item.model != placed->model) place(item.model);
+            placed = &item;
+            submit(item);
+        } else {
+            submit_instances(item, batch);
+        }
+    }
+}
+
+void ScenePass::place(const glm::mat4& model) {
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (unsigned i = 0; i < 4; ++i) glVertexAttrib4fv(lit_model_attribute + i, glm::value_ptr(model[static_cast<int>(i)]));
+    for (unsigned i = 0; i < 3; ++i)
+        glVertexAttrib3fv(lit_normal_attribute + i, glm::value_ptr(normal_matrix[static_cast<int>(i)]));
+}
+
+void ScenePass::fill_instances() {
+    instances_.clear();
+    for (const DrawBatch& batch : batches_.batches()) {
+        if (batch.count == 1) continue;
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            const glm::mat4& model = visible_[batches_.order()[batch.first + i]]->model;
+            const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            const float* m = glm::value_ptr(model);
+            const float* n = glm::value_ptr(normal_matrix);
+            instances_.insert(instances_.end(), m, m + 16);
+            instances_.insert(instances_.end(), n, n + 9);
+        }
+    }
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                 GL_STREAM_DRAW);
+    next_instance_ = 0;
+}
+
+void ScenePass::submit_instances(const DrawItem& item, const DrawBatch& batch) {
+    constexpr GLsizei stride = instance_floats * sizeof(float);
+    glBindVertexArray(item.mesh->vertex_array);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    const std::size_t base = next_instance_ * instance_floats * sizeof(float);
+    for (unsigned i = 0; i < 7; ++i) {
+        const unsigned location = i < 4 ? lit_model_attribute + i : lit_normal_attribute + (i - 4);
+        const std::size_t offset = base + (i < 4 ? i * 4 : 16 + (i - 4) * 3) * sizeof(float);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, i < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(location, 1);
+    }
+    const bool narrow = item.mesh->short_indices;
+    glDrawElementsInstanced(GL_TRIANGLES, item.index_count, narrow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(item.first_index) *
+                                                          (narrow ? sizeof(std::uint16_t) : sizeof(std::uint32_t))),
+                            static_cast<GLsizei>(batch.count));
+    // The mesh's other draws take their placement as one value again.
+    for (unsigned i = 0; i < 7; ++i) glDisableVertexAttribArray(i < 4 ? lit_model_attribute + i : lit_normal_attribute + (i - 4));
+    next_instance_ += batch.count;
+    ++stats_.draw_calls;
+    stats_.triangles += static_cast<long>(item.index_count / 3) * static_cast<long>(batch.count);
 }
 
 void ScenePass::draw_shadow_map(Camera& camera) {
@@ -382,10 +452,10 @@ void ScenePass::choose_lamps(glm::vec3 eye, std::size_t most) {
     lamps_in_use_ = ~0u;
 }
 
-void ScenePass::use_lamps_reaching(const DrawItem& item) {
+unsigned ScenePass::lamps_reaching(const DrawItem& item) const {
     // Each pixel pays for every lamp it is given, so an item gets only the chosen lamps whose
-    // reach touches it; the others add nothing there.
-    // At most lamps_per_item_ of them, the nearest, measured to the edge of their reach.
+    // reach touches it; the others add nothing there. At most lamps_per_item_ of them, the
+    // nearest, measured to the edge of their reach.
     std::array<std::pair<float, std::size_t>, max_lamps> near{};
     std::size_t found = 0;
     for (std::size_t i = 0; i < chosen_lamps_; ++i) {
@@ -400,6 +470,10 @@ void ScenePass::use_lamps_reaching(const DrawItem& item) {
     }
     unsigned reaching = 0;
     for (std::size_t i = 0; i < found; ++i) reaching |= 1u << near[i].second;
+    return reaching;
+}
+
+void ScenePass::use_lamps(unsigned reaching) {
     if (reaching == lamps_in_use_) return;
     lamps_in_use_ = reaching;
     std::array<glm::vec4, max_lamps> position{}, color{}, direction{};

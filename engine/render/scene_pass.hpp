@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/draw_batches.hpp"
 #include "engine/render/draw_quality.hpp"
 #include "engine/render/draw_stats.hpp"
 #include "engine/render/gpu_cache.hpp"
@@ -96,15 +97,24 @@ private:
     void draw_sky(const View& view);
     void draw_blobs(const View& view);
     void draw_see_through(const View& view);
-    void draw_items(const std::vector<DrawItem>& items, const View& view);
+    /// Draws what of `items` the view shows with the lit program; `batched`, things drawn alike
+    /// are drawn together, one instanced draw for each batch.
+    void draw_items(const std::vector<DrawItem>& items, const View& view, bool batched);
+    /// Gives the lit program one placement for the draws that follow.
+    void place(const glm::mat4& model);
+    /// Puts the placements of every batch of more than one into the instance buffer.
+    void fill_instances();
+    void submit_instances(const DrawItem& item, const DrawBatch& batch);
     void draw_sky_items(const View& view);
     /// Draws the item's part of its mesh with whatever program and uniforms are set.
     void submit(const DrawItem& item);
     /// Picks up to `most` lamps nearest `eye` for this camera's view (the first `chosen_lamps_`
     /// of lamps_).
     void choose_lamps(glm::vec3 eye, std::size_t most);
-    /// Hands the shader those of the chosen lamps whose light reaches `item`.
-    void use_lamps_reaching(const DrawItem& item);
+    /// Those of the chosen lamps whose light reaches `item`, a bit each.
+    unsigned lamps_reaching(const DrawItem& item) const;
+    /// Hands the shader the chosen lamps of `reaching`.
+    void use_lamps(unsigned reaching);
     /// The sun's view of the opaque things round what `camera` looks at, into the shadow map.
     void draw_shadow_map(Camera& camera);
 
@@ -128,6 +138,16 @@ private:
     /// A 1 m square lying flat, for the blob shadows.
     std::shared_ptr<const MeshData> blob_mesh_;
     std::vector<Camera*> cameras_;
+    /// This view's things to draw, their batch keys and their batches.
+    std::vector<const DrawItem*> visible_;
+    std::vector<BatchKey> keys_;
+    DrawBatches batches_;
+    /// Floats of one instance's placement: the model matrix, then the normal matrix.
+    static constexpr int instance_floats = 16 + 9;
+    std::vector<float> instances_;
+    unsigned instance_buffer_ = 0;
+    /// The first instance in the buffer not drawn yet.
+    std::size_t next_instance_ = 0;
     DrawStats stats_;
 };
 

@@ -13,17 +13,18 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
+// The placement, per instance from a buffer in an instanced draw, else one value for the draw.
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view_projection;
-uniform mat3 u_normal_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = u_view_projection * world;
@@ -317,9 +318,7 @@ ShaderPrograms::ShaderPrograms(bool shadow_map) {
 void ShaderPrograms::build(bool shadow_map) {
     lit.id = link(lit_vertex, lit_fragment, std::string("#define SHADOW_MAP ") + (shadow_map ? "1" : "0") + "\n");
     const unsigned l = lit.id;
-    lit.model = at(l, "u_model");
     lit.view_projection = at(l, "u_view_projection");
-    lit.normal_matrix = at(l, "u_normal_matrix");
     lit.color = at(l, "u_color");
     lit.emission = at(l, "u_emission");
     lit.light_direction = at(l, "u_light_direction");

@@ -8,12 +8,18 @@ namespace engine {
 
 /// Point and spot lights drawn at once; the ones nearest the camera are chosen.
 constexpr int max_lamps = 8;
+/// The lit program's attributes for a thing's placement: the model matrix's four columns from
+/// this location on, then the normal matrix's three.
+constexpr unsigned lit_model_attribute = 4;
+constexpr unsigned lit_normal_attribute = 8;
 
 /// Each program with its uniforms' locations, looked up once when it is built; the samplers'
 /// texture units are set then too (the texture at unit 0, the shadow map at unit 1).
+/// The lit program takes each thing's placement as vertex attributes (see lit_model_attribute),
+/// so that an instanced draw reads them from a buffer, one set per instance.
 struct LitProgram {
     unsigned id = 0;
-    int model = -1, view_projection = -1, normal_matrix = -1, color = -1, emission = -1;
+    int view_projection = -1, color = -1, emission = -1;
     int light_direction = -1, light_color = -1, ambient = -1, ground_occlusion = -1, camera_position = -1;
     int fog_color = -1, fog_range = -1, shadow_matrix = -1, shadowed = -1;
     int lamp_count = -1, lamp_position = -1, lamp_color = -1, lamp_direction = -1;

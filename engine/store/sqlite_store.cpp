@@ -482,6 +482,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
         return store;
     }
 
+    // SQLite opens no file whose full path is longer than its limit, whatever the system allows.
+    if (const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        vfs && fs::absolute(file, ec).string().size() >= static_cast<std::size_t>(vfs->mxPathname)) {
+        log_line("settings store: the path " + quoted(file) + " is longer than the " +
+                 std::to_string(vfs->mxPathname - 1) + " bytes SQLite can open" + memory_only);
+        return store;
+    }
+
     // One store, one writer: a second instance of the game reads what is saved and writes nothing,
     // so it can neither lose the first one's writes nor take its fresh store for damage.
     if (store->take_lock() == Lock::taken) {

@@ -19,9 +19,9 @@ namespace busline {
 class ChaseLag : public engine::Component {
 public:
     /// Where the camera rests behind the bus, in the bus's frame.
-    glm::vec3 offset{0.0f, 4.9f, -10.5f};
+    glm::vec3 offset{0.0f, 5.0f, -11.5f};
     /// The point it looks at, in the bus's frame: the road ahead.
-    glm::vec3 look_at{0.0f, 0.5f, 13.0f};
+    glm::vec3 look_at{0.0f, 0.0f, 12.0f};
     /// The point on the bus the camera keeps a clear line to, in the bus's frame.
     glm::vec3 pivot{0.0f, 2.2f, 0.0f};
     /// How far from anything solid the camera keeps: more than its near plane reaches.

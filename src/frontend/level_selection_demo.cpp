@@ -9,10 +9,15 @@
 namespace busline {
 
 void LevelSelectionDemo::awake() {
-    instance = std::static_pointer_cast<LevelSelectionDemo>(game_object().share(*this));
+    // Not owned: the object owns its components; on_destroy leaves a plain holder behind.
+    instance = std::shared_ptr<LevelSelectionDemo>(std::shared_ptr<void>(), this);
     auto& store = engine().store();
     if (!store.has(keys::CurrentLevel)) store.set(keys::CurrentLevel, 1);
     if (!store.has(keys::levels)) store.set(keys::levels, 0);
+}
+
+void LevelSelectionDemo::on_destroy() {
+    if (instance.get() == this) publish_without_menu(currentLevel);
 }
 
 void LevelSelectionDemo::start() {

@@ -5,8 +5,9 @@
 /// It opens the level buttons the player has earned (level k is open once "levels", the highest
 /// completed level, is at least k - 1), highlights the chosen level and keeps its number.
 ///
-/// `instance` owns the controller it names, so the current level stays readable after the menu
-/// scene is gone, until a newer controller takes its place.
+/// `instance` names the controller while it lives; as it is destroyed it leaves in its place a
+/// holder of its level that belongs to no object, so the current level stays readable after the
+/// menu scene is gone, until a newer controller takes its place.
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ public:
 
     void awake() override;
     void start() override;
+    void on_destroy() override;
 
     /// A level button was pressed: `level` becomes the current level and is highlighted.
     void levelSelection(int level);
@@ -46,7 +48,8 @@ public:
     void OnClickNext();
     void onClickBack();
 
-    /// Publishes a holder that belongs to no scene, for a gameplay scene started on its own.
+    /// Publishes a holder of `level` that belongs to no object: for a gameplay scene started on its
+    /// own, and in place of the menu's controller once it is gone.
     static void publish_without_menu(int level);
 };
 

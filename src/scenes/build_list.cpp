@@ -55,6 +55,7 @@ void reset_program_state() {
     GameManagerU::femaleTalkingBool = false;
     PassengerTrigger::instance.reset();
     PassengerTrigger::RefuelBool = false;
+    PassengerTrigger::Refueling = false;
     TiltInput::value = 0.0f;
     TiltInput::active = false;
     TiltSettings::player() = {};

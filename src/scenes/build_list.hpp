@@ -35,7 +35,9 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options);
 namespace busline::scenes {
 
 /// Puts every class-wide field of the game back as a freshly started program has it. For a
-/// restart inside one process (the scenario runner, tests).
+/// restart inside one process (the scenario runner, tests). The one place that knows the game's
+/// program-wide state: a test reads the game's headers and fails on a class-wide field that this
+/// does not put back (handles, which empty themselves with their target, aside).
 void reset_program_state();
 
 }  // namespace busline::scenes

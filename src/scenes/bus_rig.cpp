@@ -38,6 +38,22 @@ void add_bus_body(engine::GameObject& bus) {
     add_bus_model(bus);
 }
 
+glm::vec4 bus_livery(world::BusShape shape) {
+    switch (shape) {
+        case world::BusShape::city: return {0.95f, 0.72f, 0.08f, 1.0f};
+        case world::BusShape::articulated: return {0.8f, 0.15f, 0.1f, 1.0f};
+        case world::BusShape::coach: return {0.15f, 0.35f, 0.85f, 1.0f};
+        case world::BusShape::double_decker: return {0.1f, 0.6f, 0.25f, 1.0f};
+    }
+    return glm::vec4(1.0f);
+}
+
+world::BusShape bus_shape(int index) {
+    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::articulated, world::BusShape::coach,
+                                          world::BusShape::double_decker};
+    return shapes[static_cast<std::size_t>(index) % std::size(shapes)];
+}
+
 world::BusShape bus_shape(const std::string& name) {
     if (name == "bus1") return world::BusShape::articulated;
     if (name == "bus2") return world::BusShape::coach;
@@ -66,16 +82,6 @@ engine::MaterialRef lens(const std::string& name, engine::Color colour, engine::
     return material;
 }
 
-/// Each bus in the colours of its garage entry.
-glm::vec4 livery(world::BusShape shape) {
-    switch (shape) {
-        case world::BusShape::city: return {0.95f, 0.72f, 0.08f, 1.0f};
-        case world::BusShape::articulated: return {0.8f, 0.15f, 0.1f, 1.0f};
-        case world::BusShape::coach: return {0.15f, 0.35f, 0.85f, 1.0f};
-        case world::BusShape::double_decker: return {0.1f, 0.6f, 0.25f, 1.0f};
-    }
-    return glm::vec4(1.0f);
-}
 
 /// `body`'s triangles in two parts: first the livery's (white), then the rest in their own colours.
 engine::MeshData livery_first(const engine::MeshData& body) {
@@ -96,7 +102,7 @@ engine::MeshData livery_first(const engine::MeshData& body) {
 
 void add_bus_model(engine::GameObject& bus) {
     const world::BusShape shape = bus_shape(bus.name());
-    world::BusModel model = world::bus_model(shape, livery(shape));
+    world::BusModel model = world::bus_model(shape, bus_livery(shape));
     const std::string& n = bus.name();
     // Vertex colours carry the livery; the material stays white.
     show_on_map(part(bus, "Body", std::move(model.body), paint((n + "Body").c_str(), {1.0f, 1.0f, 1.0f, 1.0f})));

@@ -19,6 +19,10 @@ void add_bus_body(engine::GameObject& bus);
 /// The bus's shape by its name in the garage: "BUS" a city bus, "bus1" an articulated bus, "bus2" a
 /// coach, "bus3" a double-decker.
 world::BusShape bus_shape(const std::string& name);
+/// The shape of garage bus `index` (0..3): the bus of the same name's.
+world::BusShape bus_shape(int index);
+/// Each bus in the colours of its garage entry.
+glm::vec4 bus_livery(world::BusShape shape);
 
 /// The model of `bus` (its shape and livery by its name) as children: "Body", "Cabin", the wheels
 /// "BusWheel1" … "BusWheel4" (and "BusWheel5", "BusWheel6" on the articulated bus's trailer), the

@@ -73,7 +73,7 @@ void add_bus_cameras(GameObject& bus) {
     // bus's roof that the road shows past its nose from 30 m on; a taller bus has it closer.
     auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
     const float roof = world::bus_model(bus_shape(bus.name()), glm::vec4(1.0f)).height;
-    const float behind = 10.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
+    const float behind = 11.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
     const float nose = world::bus_length / 2, road = nose + 30.0f;
     follow.offset = {0.0f, roof * (road + behind) / (road - nose) + 0.3f, -behind};
     const glm::vec3 view = follow.look_at - follow.offset;

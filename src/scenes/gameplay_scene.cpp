@@ -54,8 +54,17 @@ engine::Button& watch_video_button(GameObject& parent, std::string name, GameMan
 // with the horn beside it, then the steering. The middle of the screen is the bus's and the
 // road's: in the chase view the bus stands there from about 330 to 620 reference pixels down.
 constexpr float control_menu_top = 196;
+/// The driving screen's touch targets: 48 CSS pixels on the smallest phone held sideways (375
+/// high), and 8 between two that do different things.
+constexpr float thumb = 94.0f;
+constexpr float control_gap = 16.0f;
 constexpr float speedometer_top = control_menu_top + thumb + 16;
 constexpr float speedometer_size = 150;
+// The right column, top to bottom: the minimap with a row of buttons under it, then the engine,
+// gear and reverse over the pedals; on a 16:9 phone with a notch it fills the height.
+constexpr float minimap_size = 164;
+constexpr float accelerator_height = 220;
+constexpr float brake_height = 126;
 /// The steering wheel as large as the column leaves it on a phone whose home bar takes the
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
@@ -117,7 +126,7 @@ private:
 // beside it that fold out while its state machine's "onOff" is set.
 void build_control_menu(GameObject& driving, GameManagerU& gm) {
     auto& menu = driving.add_child("ControlMenu");
-    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * 12, thumb}, {margin, control_menu_top});
+    pin(menu, at::top_left, {thumb + 16 + 3 * 104 + 2 * control_gap, thumb}, {margin, control_menu_top});
     auto& animator = menu.add_component<engine::Animator>();
     gm.control = icon_button(menu, "ControlButton", icon::gamepad,
                              call(gm, &GameManagerU::ButtonsControl, std::string("control")));
@@ -127,7 +136,7 @@ void build_control_menu(GameObject& driving, GameManagerU& gm) {
     modes.add_component<ModeMenuFold>(engine::Ref<engine::Animator>(animator));
     auto& row = modes.add_component<engine::UiRow>();
     row.item_width = 104;
-    row.spacing = 12;
+    row.spacing = control_gap;
     row.align = 0.0f;
     modes.add_component<engine::UiCard>();
     auto mode = [&](const char* name, char32_t glyph, const char* caption, const char* key) {
@@ -183,12 +192,12 @@ void build_rating_panel(GameObject& canvas, GameManagerU& gm) {
 Dashboard& build_dashboard(GameObject& driving) {
     auto& dash = driving.add_component<Dashboard>();
     auto& accelerator = button(driving, "AcceleratorButton", icon::icon_text(icon::accelerate) + "\nGo", nullptr);
-    pin(accelerator.game_object(), at::bottom_right, {120, 230}, {margin, margin});
+    pin(accelerator.game_object(), at::bottom_right, {120, accelerator_height}, {margin, margin});
     dash.accelerator = accelerator;
     accelerator.follows_finger = true;
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
-    pin(brake.game_object(), at::bottom_right, {120, 140}, {margin + 120 + 16, margin});
+    pin(brake.game_object(), at::bottom_right, {120, brake_height}, {margin + 120 + 16, margin});
     dash.brake = brake;
     brake.follows_finger = true;
     auto& left = icon_button(driving, "SteerLeftButton", icon::left, nullptr);
@@ -234,20 +243,20 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     build_control_menu(driving, gm);
 
     auto& map_frame = driving.add_child("MinimapFrame");
-    pin(map_frame, at::top_right, {180, 180}, {margin, margin});
+    pin(map_frame, at::top_right, {minimap_size, minimap_size}, {margin, margin});
     map_frame.add_component<engine::Image>().look = engine::Image::Look::outline;
     map_frame.add_component<engine::UiViewport>();
     float x = margin;
     auto top_right = [&](GameObject& widget) {
-        pin(widget, at::top_right, {thumb, thumb}, {x, margin + 180 + 12});
-        x += thumb + 12;
+        pin(widget, at::top_right, {thumb, thumb}, {x, margin + minimap_size + 12});
+        x += thumb + control_gap;
     };
     top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
     gm.CameraButtons = {icon_button(driving, "CameraButton1", icon::camera, nullptr).game_object(),
                         icon_button(driving, "CameraButton2", icon::camera, nullptr).game_object()};
     // One of the two camera buttons shows, by the bus: they share a place.
     top_right(*gm.CameraButtons[0]);
-    x -= thumb + 12;
+    x -= thumb + control_gap;
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
@@ -258,15 +267,16 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     readout.game_object().add_component<RideCount>();
     pin(readout.game_object(), at::bottom, {250, readout_height}, {0, margin});
 
-    // Engine over the accelerator; reverse over the brake, and the gear over reverse.
-    auto above_pedals = [&](GameObject& widget, float column, float under) {
-        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + 12});
+    // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
+    // the top of Go must not stop the engine: that gap is wider.
+    auto above_pedals = [&](GameObject& widget, float column, float under, float gap = control_gap) {
+        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + gap});
     };
     // Reverse shows the gear's letter: an arrow turning back reads as "restart".
     auto& reverse = button(driving, "ReverseButton", "R", call(gm, &GameManagerU::SetGearValuetoReverse));
     reverse.look = Button::Look::plain;
     reverse.game_object().get_component<engine::Text>()->font_size = 40.0f;
-    above_pedals(reverse.game_object(), 1, 140);
+    above_pedals(reverse.game_object(), 1, brake_height);
     // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
     gm.engineOnOff = {"engine_on", "engine_off"};
     gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
@@ -277,7 +287,10 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
         image.sprite = picture;
         image.look = engine::Image::Look::none;
         b.game_object().add_component<PictureIcon>();
-        above_pedals(b.game_object(), column, column == 0 ? 230 : 140 + 12 + thumb);
+        if (column == 0)
+            above_pedals(b.game_object(), column, accelerator_height, 2 * control_gap);
+        else
+            above_pedals(b.game_object(), column, brake_height + control_gap + thumb);
         return &b;
     };
     gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
@@ -313,7 +326,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 /// top, three at most; older ones come back as the newer ones go.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
-    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + 180 + 16), margin + 3 * 52 + 2 * 6});
+    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + minimap_size + 16), margin + 3 * 52 + 2 * 6});
     auto& stack = area.add_component<engine::UiStack>();
     stack.item_height = 52;
     stack.spacing = 6;
@@ -344,7 +357,8 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    pin(parking.game_object(), at::top, {220, 24}, {0, control_menu_top + thumb + 16});
+    // Above the bus's roof in the chase view, whatever the size of the buttons beside it.
+    pin(parking.game_object(), at::top, {220, 24}, {0, 300});
     gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),

@@ -234,9 +234,7 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
         glm::vec3{-1.1f + aside, -bus_middle_height, 0.0f} - body.transform().local_rotation * glm::vec3(0.0f, 0.0f, back);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
     // Each stand shows its bus's own model: garage index k drives the bus of the same index.
-    constexpr world::BusShape shapes[] = {world::BusShape::city, world::BusShape::articulated, world::BusShape::coach,
-                                          world::BusShape::double_decker};
-    const world::BusShape shape = shapes[static_cast<std::size_t>(k) % std::size(shapes)];
+    const world::BusShape shape = bus_shape(k);
     add_showroom_bus(body, shape, paint);
     // Its mirror image under the glossy stand, dimmer: the reflection.
     engine::MeshData mirrored;

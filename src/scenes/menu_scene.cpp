@@ -14,6 +14,7 @@
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/frontend/menu_manager.hpp"
+#include "src/frontend/onsuccess.hpp"
 #include "src/frontend/scroll_checker.hpp"
 #include "src/frontend/storage_notice.hpp"
 #include "src/frontend/store_manager.hpp"
@@ -23,6 +24,7 @@
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/drawings.hpp"
 #include "src/scenes/garage.hpp"
+#include "src/scenes/menu_backdrop.hpp"
 #include "src/scenes/overlay_kit.hpp"
 #include "src/scenes/scene_kit.hpp"
 #include "src/scenes/screen_layout.hpp"
@@ -69,6 +71,11 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     auto& title = label(main, "MenuTitle", with_icon(engine::icons::bus, "Busline"));
     style(title, 72.0f);
     pin(title.game_object(), at::top, {820, 110}, {0, 30});
+    // The coin balance, read again each time the menu shows: it grows between visits.
+    auto& cash = style(label(main, "MenuCashText", ""), 30.0f);
+    cash.game_object().add_component<CoinPill>();
+    cash.game_object().add_component<Onsuccess>().T = cash;
+    pin(cash.game_object(), at::top_right, {250, 72}, {margin, margin});
 
     auto big = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float y,
                    engine::Button::Look look) {
@@ -309,9 +316,10 @@ void build_menu_scene(engine::Engine& engine) {
 
     // The menu camera draws over the garage camera, which stays on after a visit to the garage.
     auto& main_cam = engine.create_object("MainCam");
-    main_cam.transform().local_position = {0.0f, 3.0f, -12.0f};
     main_cam.add_component<engine::Camera>().depth = 0.5f;
     menu.MainCam = main_cam;
+    // Behind the buttons, a street of the town with the player's bus at the kerb.
+    build_menu_backdrop(engine, main_cam);
 
     auto& canvas = engine.create_object("MenuCanvas");
     build_main_menu(canvas, menu);

@@ -56,7 +56,8 @@ std::string chunk_name(const world::WorldPiece& piece) {
     return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
 }
 
-/// The pieces as children of `parent`; on the minimap too when `on_map`, but for the lit windows.
+}  // namespace
+
 void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing, bool on_map) {
     for (world::WorldPiece& piece : pieces) {
         auto& object = parent.add_child(chunk_name(piece));
@@ -65,6 +66,8 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
         if (on_map && piece.surface != world::Surface::LitWindow) show_on_map(object);
     }
 }
+
+namespace {
 
 /// A box standing on the ground, as twelve triangles of `mesh`.
 void add_solid(engine::Collider& mesh, const world::Solid& solid) {
@@ -91,9 +94,10 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level) {
     plan.seed = level.seed;
     const LevelSetup* setup = level_setup(level.number);
     plan.crowd = setup && setup->mission_text == busy_streets_mission ? busy_crowd : usual_crowd;
+    plan.route = level.route;
+    for (const TrafficLoop& loop : level.traffic) plan.traffic.push_back(loop.points);
     for (const Level& each : file.levels) {
         plan.routes.push_back(each.route);
-        for (const TrafficLoop& loop : each.traffic) plan.traffic.push_back(loop.points);
         // A bus held at a speed from the start drives straight on for minutes.
         const Placement start = bus_start(file, each.number);
         const glm::vec2 from{start.position.x, start.position.z};
@@ -183,6 +187,7 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     light_street_lamps(lamps);
     light_traffic_lights(root, generated.traffic_lights);
     people_the_streets(root, generated);
+    drive_the_streets(root, generated);
 }
 
 }  // namespace busline::scenes

@@ -19,6 +19,10 @@ world::WorldPlan world_plan(const LevelFile& file, const Level& level);
 /// The material each surface is drawn with; the road and the ground take the dressing's shared ones.
 engine::MaterialRef surface_material(world::Surface surface, const WorldDressing& dressing);
 
+/// The pieces as children of `parent`, one object each drawn with its surface's material; on the
+/// minimap too when `on_map`, but for the lit windows.
+void add_pieces(engine::GameObject& parent, std::vector<world::WorldPiece>& pieces, const WorldDressing& dressing, bool on_map);
+
 /// Generates `level`'s world and builds it into `engine`'s scene.
 void build_world(engine::Engine& engine, const LevelFile& file, const Level& level, const WorldDressing& dressing);
 

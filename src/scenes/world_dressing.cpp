@@ -8,6 +8,7 @@
 #include "engine/render/scene_view.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/pedestrians.hpp"
+#include "src/world/scenery_traffic.hpp"
 #include "src/world/world_kit.hpp"
 #include "src/world/sky_light.hpp"
 #include "src/world/snow_fall.hpp"
@@ -81,7 +82,12 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
     auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
-    auto flake_paint = paint("SnowFlakes", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Soft specks, not facets: a round spot clear at its rim, blended over the view.
+    auto flake_paint = engine::make_material("SnowFlakes", engine::find_shader("Transparent/Diffuse"));
+    flake_paint->color = {1.0f, 1.0f, 1.0f, 0.9f};
+    auto speck = engine::texture("soft_spot");
+    speck->width = speck->height = 32;
+    flake_paint->main_texture = speck;
     // Bright in the shade and under a grey sky, as snow against the light is.
     flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
     // Only where it snows: elsewhere the snow fall stays hidden, and its thousands of flakes
@@ -174,6 +180,21 @@ void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) 
         person.transform().local_rotation = glm::angleAxis(glm::radians(waiting.yaw), glm::vec3(0.0f, 1.0f, 0.0f));
         add_mesh(person, world::strides_of(waiting.look)[1], clothes);
     }
+}
+
+void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+    if (world.cars.empty()) return;
+    auto& group = parent.add_child("SceneryTraffic");
+    auto& traffic = group.add_component<world::SceneryTraffic>();
+    static const engine::MaterialRef bodywork = paint("SceneryCars", {1.0f, 1.0f, 1.0f, 1.0f});
+    for (const world::Drive& drive : world.drives) traffic.add_loop(drive);
+    for (std::size_t i = 0; i < world.cars.size(); ++i) {
+        auto& car = group.add_child("SceneryCar" + std::to_string(i + 1));
+        add_mesh(car, world::scenery_car_mesh(world.cars[i].look), bodywork);
+        traffic.cars.push_back({car, world.cars[i].drive, world.cars[i].along, 0.0f, 0.0f, false});
+    }
+    // Placed once where they start, standing.
+    traffic.drive(0.0f, 0.0f);
 }
 
 zo_EName environment_for_level(int level, const LevelFile& levels) {

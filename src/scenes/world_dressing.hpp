@@ -35,6 +35,10 @@ void light_traffic_lights(engine::GameObject& parent, const std::vector<world::T
 /// on the world's walks ("Pedestrian1" …), and those waiting at the corners ("Waiting1" …).
 void people_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world);
 
+/// The scenery cars as children of `parent`: "SceneryTraffic", whose SceneryTraffic drives the
+/// world's cars ("SceneryCar1" …) round their drives.
+void drive_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world);
+
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);
 

@@ -77,13 +77,13 @@ void snowy_conifer(WorldBuild& build, glm::vec2 p, float size) {
                       snow_white);
 }
 
-/// A bare tree with a crown of snow.
+/// A broadleaf tree in winter: its crown under snow.
 void snowy_leafy_tree(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
     build.scenery.add(Surface::Paint, unit_box(), placed(p, 0.0f, 0.0f, glm::vec3(0.3f, 2.4f, 0.3f) * size),
                       rgb(0.4f, 0.28f, 0.18f));
-    build.scenery.add(Surface::Paint, unit_ball(), placed(p, 1.8f * size, dice.between(0, 360), glm::vec3(2.4f * size)),
-                      snow_white);
+    build.scenery.add(Surface::Paint, unit_snowy_crown(), placed(p, 1.8f * size, dice.between(0, 360), glm::vec3(2.4f * size)),
+                      glm::vec4(1.0f));
 }
 
 void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {

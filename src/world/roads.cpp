@@ -17,8 +17,6 @@ namespace {
 constexpr float road_y = 0.02f;
 constexpr float marking_y = 0.045f;
 constexpr float verge_y = 0.01f;
-/// Roads at least this wide are the motorway.
-constexpr float motorway_half_width = 7.0f;
 /// Crash barriers stop this far before a junction, so every ramp is open.
 constexpr float barrier_junction_gap = 30.0f;
 /// And this far clear of every route, so the bus following one never meets them.

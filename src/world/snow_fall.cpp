@@ -11,12 +11,19 @@
 namespace busline::world {
 
 engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
-    // A flake: a tetrahedron of four shared corners, the fewest that show a speck from any side.
+    // A flake: two small squares crossed upright, each seen from both sides, for a soft round
+    // texture to draw a speck on from wherever it is looked at across.
     engine::MeshData flake;
-    const float r = 0.025f;
-    for (glm::vec3 corner : {glm::vec3(r, r, r), glm::vec3(-r, -r, r), glm::vec3(-r, r, -r), glm::vec3(r, -r, -r)})
-        flake.vertices.push_back({corner, glm::normalize(corner), {0, 0}});
-    flake.indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    const float r = 0.05f;
+    for (glm::vec3 across : {glm::vec3(r, 0, 0), glm::vec3(0, 0, r)}) {
+        const auto first = static_cast<std::uint32_t>(flake.vertices.size());
+        const glm::vec3 up{0, r, 0}, facing = glm::normalize(glm::cross(across, up));
+        const glm::vec3 corners[4] = {-across - up, across - up, across + up, -across + up};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) flake.vertices.push_back({corners[i], facing, uvs[i]});
+        flake.indices.insert(flake.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3,
+                                                   first, first + 2, first + 1, first, first + 3, first + 2});
+    }
     Dice dice(seed);
     std::vector<glm::vec3> places;
     for (int i = 0; i < per_tile; ++i)

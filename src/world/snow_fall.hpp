@@ -16,7 +16,8 @@ namespace busline::world {
 constexpr float snow_tile = 12.0f, snow_layer = 10.0f;
 
 /// Three by three tiles across and two layers up of `per_tile` flakes each, the same in every
-/// tile and layer, the block's lower middle at the origin.
+/// tile and layer, the block's lower middle at the origin. A flake is two crossed squares, uv
+/// 0..1 across each, for a soft round texture.
 engine::MeshData snow_flakes(int per_tile, std::uint32_t seed);
 
 /// On the flakes' object, shown with the environment's snow fall.

@@ -1,6 +1,7 @@
 // The town's street life: the lines people walk along the middle of every sidewalk, cut short
 // where a level's feature stands (its stop, its zone, its crossing), who walks them, who waits at
-// the corners to cross, and the cars parked at the kerbs of the streets no route or traffic uses.
+// the corners to cross; the scenery cars' drives round the blocks whose lanes the level's route
+// and traffic leave free, with the lights they stop at; and the cars parked at the other free kerbs.
 
 #include <algorithm>
 #include <array>
@@ -26,51 +27,55 @@ constexpr float parking_off_kerb = 1.2f;
 constexpr float walk_step = 2.0f;
 constexpr float shortest_walk = 10.0f;
 
-/// The parked cars' looks: every kind in a few paints, each one merged mesh made once.
-const engine::MeshData& parked_car(std::uint32_t which) {
-    static const std::array<glm::vec4, 6> paints{rgb(0.75f, 0.12f, 0.1f), rgb(0.15f, 0.3f, 0.65f), rgb(0.85f, 0.85f, 0.82f),
-                                                 rgb(0.2f, 0.2f, 0.22f),  rgb(0.55f, 0.57f, 0.6f), rgb(0.2f, 0.45f, 0.3f)};
-    static const std::array<engine::MeshData, 3 * paints.size()> cars = [] {
-        std::array<engine::MeshData, 3 * paints.size()> made;
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            const CarModel car = car_model(static_cast<CarKind>(i % 3), paints[i / 3]);
-            made[i] = car.body;
-            for (const glm::vec3 hub : car.wheel_hubs)
-                engine::append_mesh(made[i], car.wheel, glm::translate(glm::mat4(1.0f), hub));
-        }
+/// The cars' looks, each one merged mesh made once.
+const engine::MeshData& car_look(std::uint32_t look) {
+    static const std::array<engine::MeshData, car_looks> cars = [] {
+        std::array<engine::MeshData, car_looks> made;
+        for (std::uint32_t i = 0; i < car_looks; ++i) made[i] = whole_car(i);
         return made;
     }();
-    return cars[which % cars.size()];
+    return cars[look % car_looks];
 }
 
-/// Whether a route or a traffic loop comes within `reach` of `p` going `way`: it drives the lane.
+/// A scenery car's way round a block: in the lane by it, this far out from the road's middle
+/// (a share of the half width), how far before a junction's middle it stops at a light beyond
+/// the junction's own reach, and how much lane a car takes.
+constexpr float lane_share = 0.5f, stop_before = 2.0f, lane_per_car = 55.0f;
+
+/// Whether `line` comes within `reach` of `p` going `way`: it drives that lane.
+bool drives_lane(const std::vector<glm::vec2>& line, glm::vec2 p, float reach, glm::vec2 way) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const glm::vec2 a = line[i - 1], b = line[i];
+        if (a == b || point_segment_distance(p, a, b) > reach) continue;
+        if (glm::dot(glm::normalize(b - a), way) > 0.3f) return true;
+    }
+    return false;
+}
+
+/// Whether the level's route or one of its traffic loops drives the lane at `p` going `way`.
 bool on_a_drive(const WorldBuild& build, glm::vec2 p, float reach, glm::vec2 way) {
-    for (const auto* lines : {&build.plan.routes, &build.plan.traffic})
-        for (const auto& line : *lines)
-            for (std::size_t i = 1; i < line.size(); ++i) {
-                const glm::vec2 a = line[i - 1], b = line[i];
-                if (a == b || point_segment_distance(p, a, b) > reach) continue;
-                if (glm::dot(glm::normalize(b - a), way) > 0.3f) return true;
-            }
+    if (drives_lane(build.plan.route, p, reach, way)) return true;
+    for (const auto& line : build.plan.traffic)
+        if (drives_lane(line, p, reach, way)) return true;
     return false;
 }
 
 /// Cars along the left kerb of each street round `block` (its corners counter-clockwise, so the
-/// block lies to the left), heading the way that lane drives (on the right), where no bus route
-/// and no traffic loop drives that lane.
+/// block lies to the left), heading the way that lane drives (on the right), where neither the
+/// level's route nor its traffic drives that lane.
 void park_cars(WorldBuild& build, Dice& dice, const Block& block) {
     const std::size_t n = block.corners.size();
     for (std::size_t i = 0; i < n; ++i) {
         const glm::vec2 a = block.corners[i], b = block.corners[(i + 1) % n];
         const float length = glm::distance(a, b), half = block.half_widths[i];
-        if (length < 2 * junction_room + parking_pitch) continue;
+        if (half >= motorway_half_width || length < 2 * junction_room + parking_pitch) continue;
         const glm::vec2 d = (b - a) / length, kerb = left_of(d) * (half - parking_off_kerb);
         for (float at = junction_room; at < length - junction_room; at += parking_pitch) {
             if (!dice.chance(0.6f)) continue;
             const glm::vec2 spot = a + d * at + kerb;
             if (on_a_drive(build, spot, half + 2.0f, -d) || build.near_feature(spot, feature_margin + 2.0f)) continue;
             const float yaw = heading(-d);
-            build.pieces.add(Surface::Paint, parked_car(dice.next()), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
+            build.pieces.add(Surface::Paint, car_look(dice.next()), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
             build.out.parked.push_back({spot, yaw});
         }
     }
@@ -109,6 +114,72 @@ void lay_walks(WorldBuild& build, const Block& block) {
         else finish();
     }
     finish();
+}
+
+/// The junction whose middle is at `point`, if any.
+const RoadJunction* junction_at(const RoadGraph& graph, glm::vec2 point) {
+    for (const RoadJunction& junction : graph.junctions)
+        if (glm::distance(junction.point, point) < 0.5f) return &junction;
+    return nullptr;
+}
+
+/// Whether the route or a traffic loop drives the lane of `block`'s edge `i` that goes clockwise.
+bool lane_in_use(const WorldBuild& build, const Block& block, std::size_t i) {
+    const glm::vec2 a = block.corners[i], b = block.corners[(i + 1) % block.corners.size()];
+    const float length = glm::distance(a, b), half = block.half_widths[i];
+    const glm::vec2 d = (b - a) / length;
+    for (float at = 3.0f; at < length - 3.0f; at += 4.0f)
+        if (on_a_drive(build, a + d * at + left_of(d) * (half * lane_share), half, -d)) return true;
+    return false;
+}
+
+/// A drive round `block` when neither the route nor a loop drives any of its clockwise lanes: cars keep to
+/// the lane by the block and turn right at each corner, stopping at the lights before it.
+bool lay_drive(WorldBuild& build, const RoadGraph& graph, const Block& block) {
+    const std::size_t n = block.corners.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (block.half_widths[i] >= motorway_half_width || lane_in_use(build, block, i)) return false;
+    std::vector<float> to_lane = block.half_widths;
+    for (float& w : to_lane) w *= lane_share;
+    const auto lane = inset_polygon(block.corners, to_lane);
+    if (lane.size() != n) return false;
+    Drive drive;
+    // Clockwise: corner n - 1, n - 2 … 0, then back to the last.
+    for (std::size_t k = 0; k < n; ++k) drive.points.push_back(lane[n - 1 - k]);
+    float along = 0.0f;
+    for (std::size_t k = 0; k < n; ++k) {
+        const glm::vec2 from = drive.points[k], to = drive.points[(k + 1) % n];
+        along += glm::distance(from, to);
+        // Arriving at the corner `to`: the junction of block corner n - 2 - k, its light for this
+        // arm on the right-hand sidewalk before it.
+        const std::size_t corner = (2 * n - 2 - k) % n;
+        const RoadJunction* junction = junction_at(graph, block.corners[corner]);
+        if (!junction) continue;
+        const glm::vec2 v = glm::normalize(to - from);
+        const float half = block.half_widths[corner];
+        const glm::vec2 foot = junction->point - v * (junction->trim + 1.0f) + right_of(v) * (half + 0.7f);
+        for (const TrafficLight& light : build.out.traffic_lights)
+            if (glm::distance(glm::vec2(light.at.x, light.at.z), foot) < 1.0f) {
+                const glm::vec2 line = junction->point - v * (junction->trim + stop_before) + right_of(v) * (half * lane_share);
+                drive.stops.push_back({along - glm::distance(line, to), light.phase});
+                break;
+            }
+    }
+    build.out.drives.push_back(std::move(drive));
+    return true;
+}
+
+/// Scenery cars on every drive, spaced round it.
+void send_cars(WorldBuild& build, Dice& dice) {
+    for (std::size_t d = 0; d < build.out.drives.size(); ++d) {
+        std::vector<glm::vec2> loop = build.out.drives[d].points;
+        loop.push_back(loop.front());
+        const float length = polyline_length(loop);
+        const int count = std::max(1, static_cast<int>(length / lane_per_car));
+        const float start = dice.between(0.0f, length);
+        for (int k = 0; k < count; ++k)
+            build.out.cars.push_back({d, std::fmod(start + length * static_cast<float>(k) / static_cast<float>(count), length), dice.next()});
+    }
 }
 
 /// People on every walk, as many as the crowd asks for its length.
@@ -160,9 +231,11 @@ void build_street_life(WorldBuild& build, const RoadGraph& graph) {
         if (!block.town) continue;
         lay_walks(build, block);
         wait_at_corners(build, dice, block);
-        park_cars(build, dice, block);
+        // A block the scenery traffic drives round has no cars parked in its lanes.
+        if (!lay_drive(build, graph, block)) park_cars(build, dice, block);
     }
     send_walkers(build, dice);
+    send_cars(build, dice);
 }
 
 }  // namespace busline::world

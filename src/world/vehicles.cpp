@@ -482,3 +482,17 @@ CarModel car_model(CarKind kind, glm::vec4 paint) {
 }
 
 }  // namespace busline::world
+
+namespace busline::world {
+
+MeshData whole_car(std::uint32_t look) {
+    static constexpr std::array<glm::vec4, car_looks / 3> paints{rgb(0.75f, 0.12f, 0.1f), rgb(0.15f, 0.3f, 0.65f), rgb(0.85f, 0.85f, 0.82f),
+                                                              rgb(0.2f, 0.2f, 0.22f),  rgb(0.55f, 0.57f, 0.6f), rgb(0.2f, 0.45f, 0.3f)};
+    look %= car_looks;
+    const CarModel car = car_model(static_cast<CarKind>(look % 3), paints[look / 3]);
+    MeshData whole = car.body;
+    for (const glm::vec3 hub : car.wheel_hubs) engine::append_mesh(whole, car.wheel, glm::translate(glm::mat4(1.0f), hub));
+    return whole;
+}
+
+}  // namespace busline::world

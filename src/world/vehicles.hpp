@@ -6,6 +6,7 @@
 /// the ground in the middle of the vehicle.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -83,5 +84,11 @@ struct CarModel {
 };
 
 CarModel car_model(CarKind kind, glm::vec4 paint);
+
+/// How many looks (kind and paint) the town's cars come in.
+constexpr std::uint32_t car_looks = 18;
+/// A car of look `look` (taken modulo `car_looks`) as one mesh, its wheels in place: a car that
+/// only stands, or moves without its wheels seen to turn.
+engine::MeshData whole_car(std::uint32_t look);
 
 }  // namespace busline::world

@@ -57,7 +57,9 @@ struct WorldPlan {
     std::vector<KeepClear> features;
     /// The level's own pedestrian crossings, painted where they are.
     std::vector<Crossing> crossings;
-    /// The lines the level's traffic drives round: no car is parked on them.
+    /// The level's own route and the lines its traffic drives round: no car parks in their lanes
+    /// and no scenery car drives them.
+    std::vector<glm::vec2> route;
     std::vector<std::vector<glm::vec2>> traffic;
     /// People on the town's pavements per 100 m of sidewalk: more where the streets are busy.
     float crowd = 2.5f;
@@ -122,6 +124,27 @@ struct ParkedCar {
     float yaw = 0.0f;
 };
 
+/// Where a car driving round a drive stops while its traffic light is not green: `along` metres
+/// round it, before the junction, under the light of `phase`.
+struct TrafficStop {
+    float along = 0.0f;
+    int phase = 0;
+};
+
+/// A lane round a town block that no route and no traffic loop drives, for the scenery cars:
+/// clockwise, turning right at every corner; closed (the last point leads back to the first).
+struct Drive {
+    std::vector<glm::vec2> points;
+    std::vector<TrafficStop> stops;
+};
+
+/// A scenery car on a drive, `along` metres round it, in the look `look`.
+struct SceneryCar {
+    std::size_t drive = 0;
+    float along = 0.0f;
+    std::uint32_t look = 0;
+};
+
 /// One mesh of one surface in one chunk.
 struct WorldPiece {
     glm::ivec2 chunk{0};
@@ -162,6 +185,9 @@ struct GeneratedWorld {
     std::vector<Walker> walkers;
     std::vector<Waiting> waiting;
     std::vector<ParkedCar> parked;
+    /// The scenery traffic: the drives round the blocks and the cars on them.
+    std::vector<Drive> drives;
+    std::vector<SceneryCar> cars;
 };
 
 /// Chunks are this many metres square: small enough that the view and the lamps' reach leave

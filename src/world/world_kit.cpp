@@ -122,6 +122,22 @@ const engine::MeshData& unit_ball() {
     return ball;
 }
 
+const engine::MeshData& unit_snowy_crown() {
+    static const engine::MeshData crown = [] {
+        engine::MeshData made;
+        engine::append_mesh(made, engine::make_sphere(10, 6), glm::scale(glm::translate(glm::mat4(1.0f), {0, 1, 0}), {1.0f, 0.85f, 1.0f}));
+        const glm::vec4 snow = rgb(0.94f, 0.95f, 0.98f), branches = rgb(0.34f, 0.3f, 0.27f);
+        for (engine::Vertex& v : made.vertices) {
+            // The snow lies on the top and comes down unevenly round the sides.
+            const float around = std::atan2(v.position.z, v.position.x);
+            const float line = 0.95f + 0.18f * std::sin(3.0f * around) + 0.08f * std::cos(5.0f * around);
+            v.color = v.position.y > line ? snow : branches;
+        }
+        return made;
+    }();
+    return crown;
+}
+
 glm::mat4 placed(glm::vec2 at, float y, float yaw, glm::vec3 size) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), {at.x, y, at.y});
     m = glm::rotate(m, glm::radians(yaw), glm::vec3(0, 1, 0));

@@ -48,6 +48,9 @@ const engine::MeshData& unit_cone();  ///< radius 1, 1 high, 7 sides
 const engine::MeshData& unit_spire();  ///< radius 1, 1 high, 5 sides and no base: the forest's trees
 const engine::MeshData& unit_cylinder();  ///< radius 1, 1 high, 8 sides
 const engine::MeshData& unit_ball();  ///< a low-poly ball of radius 1 round (0, 1, 0)
+/// A broadleaf crown of radius 1 round (0, 1, 0) under snow: white on top and down its sides
+/// unevenly, its bare branches beneath; coloured already (place it in white).
+const engine::MeshData& unit_snowy_crown();
 
 /// The placement of a thing standing at `at` (height `y`), turned `yaw` degrees, scaled by `size`.
 glm::mat4 placed(glm::vec2 at, float y, float yaw, glm::vec3 size = glm::vec3(1.0f));
@@ -68,6 +71,9 @@ constexpr glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 /// their back edge, level with them, so both must agree.
 constexpr float sidewalk_y = 0.15f;
 constexpr float sidewalk_width = 3.0f;
+
+/// Roads at least this wide are the motorway.
+constexpr float motorway_half_width = 7.0f;
 
 /// Everything the rules fill in, and what stands where.
 struct WorldBuild {

@@ -6,7 +6,8 @@
 #   install_test.sh BUILD_DIR SCENARIO
 set -uo pipefail
 build=$1 scenario=$2
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/busline-install.XXXXXX")
+# A space and a percent sign in the prefix: the launcher entry must still start the program.
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/busline install %u.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -26,7 +27,9 @@ for size in 256 512; do
   [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "${size}x${size}" ] || fail "the ${size} px icon is not ${size} x ${size}"
 done
 desktop=$prefix/share/applications/busline.desktop
-grep -qx "Exec=$prefix/bin/busline" "$desktop" || fail "the desktop entry does not start $prefix/bin/busline"
+# Quoted as one argument, the percent sign doubled so that it is no field code.
+grep -qxF "Exec=\"${prefix//%/%%}/bin/busline\"" "$desktop" || fail "the desktop entry does not start $prefix/bin/busline: $(grep Exec= "$desktop")"
+[ ! -e "$build/busline.desktop" ] && [ ! -e "$build/apps/busline.desktop" ] || fail "the install left busline.desktop among the build's files"
 grep -qx "Icon=busline" "$desktop" || fail "the desktop entry names no busline icon"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "the desktop entry is not valid"

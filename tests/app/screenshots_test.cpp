@@ -205,17 +205,17 @@ TEST_F(Screenshots, ADrivingFrameShowsTheControlsAndTheGroundOfItsEnvironment) {
 
 // The world shots below are 640 × 360 without the controls, from the chase camera behind the bus
 // at the start of level 3 (the motorway, straight ahead) or 11 (snow). The chase camera looks
-// about 10.5 degrees down with a 60-degree field: the horizon lies a third of the way down the
-// frame, where the road meets it in the middle. The minimap takes the top-right corner (from
-// x = 470, y < 110).
-constexpr int horizon_row = 121;
+// about 12 degrees down with a 60-degree field: the horizon lies 32% of the way down the frame,
+// where the road meets it in the middle. The minimap takes the top-right corner (from x = 470,
+// y < 110).
+constexpr int horizon_row = 114;
 
 TEST_F(Screenshots, AtTheDarkestOfTheNightTheRoadAheadIsLitUnderADarkSky) {
     const auto night = take("night", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --after 1 "
                                      "--hide-ui --time-of-day 0");
     if (!night) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
     // About 30 to 60 m ahead of the bus, in its lane over its roof, where the headlights fall.
-    const double road = night->brightness(295, 140, 345, 155);
+    const double road = night->brightness(295, 136, 345, 150);
     const double sky = night->brightness(0, 0, 460, horizon_row - 20);
     const double verges = (night->brightness(20, 160, 200, 250) + night->brightness(440, 160, 620, 250)) / 2.0;
     // About as bright as the same road by day (the forest's grey-tinted asphalt reads near 45).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/widgets.hpp"
@@ -295,6 +296,32 @@ TEST_F(MenuScene, TheGraphicsButtonShowsTheStoredQualityAndEachClickStepsAndStor
     engine.store().set(graphics_quality_key, 7);
     click("SettingsButton");
     EXPECT_EQ(caption(), "Graphics: High");
+}
+
+TEST_F(MenuScene, TheMainMenuShowsTheCoinBalanceAgainEachTimeItOpens) {
+    engine.store().set("TotalCash", 12345);
+    open();
+    EXPECT_EQ(find("MenuCashText").get_component<engine::Text>()->text, "12345");
+    click("StoreButton");
+    click("GarageWatchVideoButton");
+    click("GarageBackButton");
+    EXPECT_TRUE(shown("MenuCashText"));
+    EXPECT_EQ(find("MenuCashText").get_component<engine::Text>()->text, "12445") << "the watched video's 100 coins";
+}
+
+TEST_F(MenuScene, BehindTheButtonsAStreetWithThePlayersBusAndPeopleTheCameraGlidingAlongIt) {
+    engine.store().set("SelectedPlayer", 3);
+    open();
+    EXPECT_TRUE(shown("MenuBus"));
+    EXPECT_GT(find("MenuTown").find_child("Pedestrians")->child_count(), 20u);
+    // The chosen bus is the double-decker: over 4 m tall.
+    const auto* bus = find("MenuBus").get_component<engine::MeshFilter>();
+    EXPECT_GT(engine::mesh_bounds(*bus->mesh).max.y, 4.0f);
+    const glm::vec3 before = find("MainCam").transform().position();
+    for (int frame = 0; frame < 60; ++frame) engine.frame(0.1);
+    const glm::vec3 after = find("MainCam").transform().position();
+    EXPECT_GT(glm::distance(before, after), 0.05f);
+    EXPECT_LT(glm::distance(before, after), 10.0f) << "a slow glide, not a jump";
 }
 
 }  // namespace

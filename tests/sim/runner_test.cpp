@@ -283,6 +283,51 @@ TEST(RunnerSteps, SeeTheScreen) {
                   "restart\n"
                   "tap 150 150\n",
                   {"t.scn:3: no scene has been started yet"}},
+             Case{"press and release: held across the steps, a click when lifted on the button",
+                  "press Over\n"
+                  "wait frames 3\n"
+                  "expect log-count \"over\" 0\n"
+                  "release Over\n"
+                  "expect log-count \"over\" 1\n"
+                  "release Over\n"
+                  "press Under\n"
+                  "press Locked\n"
+                  "press Dialog\n"
+                  "press Over\n"
+                  "press Over\n"
+                  "release Over\n",
+                  {"t.scn:7: 'Over' is not pressed", "t.scn:8: 'Under' cannot be pressed: 'Over' lies over it",
+                   "t.scn:9: 'Locked' cannot be pressed", "t.scn:10: 'Dialog' is not on the screen",
+                   "t.scn:12: 'Over' is already pressed"}},
+             Case{"fingers: several at once, each lifted where it stands",
+                  "finger 1 down 150 150\n"
+                  "finger 2 down 250 150\n"
+                  "finger 1 up\n"
+                  "finger 2 move 640 700\n"
+                  "finger 2 up\n"
+                  "expect log-count \"under\" 1\n"
+                  "expect log-count \"over\" 0\n"
+                  "finger 3 up\n"
+                  "finger 3 move 10 10\n"
+                  "finger 4 down 150 150\n"
+                  "finger 4 down 160 150\n"
+                  "finger 4 up\n"
+                  "finger 1000 down 10 10\n"
+                  "finger 5 down 1280 10\n",
+                  {"t.scn:9: finger 3 is not on the screen", "t.scn:10: finger 3 is not on the screen",
+                   "t.scn:12: finger 4 is already on the screen", "t.scn:14: fingers are numbered below 1000",
+                   "t.scn:15: (1280, 10) is off the screen"}},
+             Case{"keys held",
+                  "key down h\n"
+                  "key down up\n"
+                  "wait frames 2\n"
+                  "key up up\n"
+                  "key up h\n",
+                  {}},
+             Case{"the camera on the screen: none in the fixture",
+                  "expect camera sees Crate\n"
+                  "expect camera outside solids\n",
+                  {"t.scn:2: no camera fills the screen", "t.scn:3: no camera fills the screen"}},
          })
         check(c, fixture(), "start Fixture");
 }

@@ -1,9 +1,16 @@
-// Plays the web build in headless Chromium the way a player on a phone would: consent, the menu,
-// a level started by touch, two fingers on the pedal and the steering at once, Escape as the back
-// key, a second visit that must not ask for consent again, the menu's links in a new tab, damaged
-// copies of the store kept aside (the older sound one winning), storage refused, a second tab, and
-// a write that survives the browser killed. As an app: the manifest and its icons, the screen held
-// awake while driving, the level paused when the page is hidden, and a start with the server gone.
+// Plays the web build in headless Chromium the way a player on a phone with a notch would, served
+// by scripts/serve (whose compressed copies and cache headers it checks first): consent, the
+// menu, a level started by touch, two fingers on the pedal and the steering at once, a thumb
+// sliding between the pedals, every driving control inside the safe area, the back button and
+// Escape as the back key (and the quit dialog's YES leaving the page), a phone and a tablet turned
+// upright pausing the drive, a second visit that must not ask for consent again, the menu's links
+// in a new tab, damaged copies of the store kept aside (the older sound one winning), storage
+// refused, localStorage alone refused, IndexedDB answering late, a second tab, and a write that
+// survives the browser killed. As an app: the first visit downloading each file once, the
+// manifest and its icons, the screen held awake while driving and let go while paused, the level
+// paused when the page is hidden, a first visit with the network failing and files arriving
+// damaged, a damaged offline cache mended, a start with the server gone, and a new version taken
+// on reload.
 //
 //   npm ci --prefix tests/web    (once: playwright-core, no browser download)
 //   node tests/web/browser_test.mjs web/dist
@@ -12,10 +19,12 @@
 // Environment: CHROMIUM (the browser to run), BUSLINE_SCREENSHOT (where the driving screen's
 // picture goes), BUSLINE_VERBOSE=1 (every console line of the page, not just its errors).
 
-import { createServer } from 'node:http';
-import { gzipSync, constants as zlibConstants, inflateSync } from 'node:zlib';
-import { accessSync, constants as fsConstants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { readFile, realpath } from 'node:fs/promises';
+import { spawn } from 'node:child_process';
+import { get as httpGet } from 'node:http';
+import { brotliDecompressSync, gunzipSync, gzipSync, constants as zlibConstants, inflateSync } from 'node:zlib';
+import { accessSync, constants as fsConstants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,8 +34,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const SKIP = 77;
 const DOWNLOAD_LIMIT = 2 * 1024 * 1024;
 const DOWNLOAD_NOTE = 1.5 * 1024 * 1024;
-// The first download: everything the page needs before it can draw.
-const DOWNLOAD_FILES = ['index.html', 'busline.js', 'busline.wasm', 'busline.data'];
 
 // Software WebGL is slow and the game's clocks run on frames: waits are generous, and only
 // ever bound a hang, never measure anything.
@@ -35,22 +42,14 @@ const SCENE_TIMEOUT = 120_000;
 const WIDGET_TIMEOUT = 30_000;
 const WHOLE_RUN_TIMEOUT = 15 * 60_000;
 
-const MIME = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.json': 'application/json; charset=utf-8',
-  '.webmanifest': 'application/manifest+json; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.png': 'image/png',
-  '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml',
-  '.ico': 'image/x-icon',
-  '.ttf': 'font/ttf',
-  '.txt': 'text/plain; charset=utf-8',
-};
+// The safe area of the phone the test plays on (CSS pixels), with its notch in landscape.
+const NOTCH = { left: 47, top: 0, right: 47, bottom: 21 };
+// The controls of the driving screen, for the safe area and the thumbs.
+const DRIVING_CONTROLS = [
+  'AcceleratorButton', 'BrakeButton', 'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'CameraButton1',
+  'CameraButton2', 'MapButton', 'ReverseButton', 'EngineButton', 'GearButton', 'HornButtonSteer',
+  'HornButtonButtons', 'HornButtonTilt', 'SteerModeButton',
+];
 
 // The game's store page, which the menu's Rate us button opens.
 const STORE_PAGE = 'https://play.google.com/store/apps/details?id=com.buslinegames.busline';
@@ -110,57 +109,92 @@ function findChromium() {
   return findOnPath(['chromium', 'chromium-browser']);
 }
 
-// A static server for the dist folder on loopback only. Paths are resolved, links included,
-// and anything that ends up outside the folder is refused.
-async function serve(root) {
-  const realRoot = await realpath(root);
-  const server = createServer(async (req, res) => {
-    const refuse = (code, text) => {
-      res.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8' });
-      res.end(text);
-    };
-    if (req.method !== 'GET' && req.method !== 'HEAD') return refuse(405, 'method not allowed');
-    let pathname;
-    try {
-      pathname = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    } catch {
-      return refuse(400, 'bad request');
-    }
-    if (pathname.includes('\0')) return refuse(400, 'bad request');
-    if (pathname.endsWith('/')) pathname += 'index.html';
-    const wanted = path.resolve(realRoot, '.' + pathname);
-    let file;
-    try {
-      file = await realpath(wanted);
-    } catch {
-      return refuse(404, 'not found');
-    }
-    const rel = path.relative(realRoot, file);
-    if (rel === '' || rel.startsWith('..') || path.isAbsolute(rel)) return refuse(403, 'forbidden');
-    let body;
-    try {
-      body = await readFile(file);
-    } catch {
-      return refuse(404, 'not found');
-    }
-    res.writeHead(200, {
-      'Content-Type': MIME[path.extname(file).toLowerCase()] || 'application/octet-stream',
-      'Content-Length': body.length,
-      'Cache-Control': 'no-cache',
-    });
-    res.end(req.method === 'HEAD' ? undefined : body);
+// The game's own server (scripts/serve) on the dist folder, on loopback only, at `port` (0: a
+// free one). Every request it answers is written down, for counting what a visit downloads.
+async function serve(root, port = 0) {
+  const child = spawn(path.join(here, '..', '..', 'scripts', 'serve'), ['--port', String(port), '--address', '127.0.0.1', root], {
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
+  const server = { child, port: 0, hits: [], listening: true };
+  child.stderr.on('data', (data) => {
+    for (const line of String(data).split('\n')) {
+      const m = /"(GET|HEAD) ([^ ]+) HTTP\/[\d.]+" (\d+)/.exec(line);
+      if (m) server.hits.push({ path: m[2], status: Number(m[3]) });
+      else if (line.trim()) log(`scripts/serve: ${line}`);
+    }
+  });
+  child.on('exit', () => (server.listening = false));
+  server.port = await new Promise((resolve, reject) => {
+    let said = '';
+    child.stdout.on('data', (data) => {
+      said += data;
+      const m = / on port (\d+) /.exec(said);
+      if (m) resolve(Number(m[1]));
+    });
+    child.once('exit', (code) => reject(new Failure(`scripts/serve ended (status ${code}) before it served: ${said}`)));
   });
   return server;
+}
+
+// The game's files in the dist folder, by kind: their hashed names as the page names them.
+function distFiles(root) {
+  const names = readdirSync(root);
+  const one = (ext) => {
+    const found = names.filter((n) => new RegExp(`^busline\\.[0-9a-f]{12}\\.${ext}$`).test(n));
+    if (found.length !== 1) fail(`${root} holds ${found.length} busline.*.${ext} files, not one`);
+    return found[0];
+  };
+  return { js: one('js'), wasm: one('wasm'), data: one('data') };
+}
+
+// What scripts/serve answers: the Brotli copy where the browser takes it (gzip otherwise), the
+// game's code as application/wasm, the hashed files kept a year, the page and its worker
+// revalidated; and 304 for a file the browser holds already.
+async function checkServer(root, origin) {
+  const files = distFiles(root);
+  const cases = [
+    { url: files.wasm, encoding: 'br, gzip', coding: 'br', type: 'application/wasm', cache: /max-age=31536000/ },
+    { url: files.js, encoding: 'gzip', coding: 'gzip', type: 'text/javascript', cache: /max-age=31536000/ },
+    { url: files.data, encoding: '', coding: null, type: 'application/octet-stream', cache: /max-age=31536000/ },
+    { url: 'index.html', encoding: 'gzip, deflate, br', coding: 'br', type: 'text/html', cache: /^no-cache$/ },
+    { url: 'sw.js', encoding: 'br', coding: 'br', type: 'text/javascript', cache: /^no-cache$/ },
+    { url: 'manifest.webmanifest', encoding: 'br;q=0, gzip', coding: 'gzip', type: 'application/manifest+json', cache: /^no-cache$/ },
+  ];
+  for (const c of cases) {
+    const headers = c.encoding ? { 'Accept-Encoding': c.encoding } : {};
+    const answer = await rawGet(`${origin}/${c.url}`, headers);
+    const got = { status: answer.status, coding: answer.headers['content-encoding'] ?? null,
+                  type: (answer.headers['content-type'] || '').split(';')[0], cache: answer.headers['cache-control'] || '' };
+    if (got.status !== 200 || got.coding !== c.coding || got.type !== c.type || !c.cache.test(got.cache))
+      fail(`scripts/serve answered ${c.url} (Accept-Encoding "${c.encoding}") with ${JSON.stringify(got)}`);
+    const plain = readFileSync(path.join(root, c.url));
+    const body = c.coding === 'br' ? brotliDecompressSync(answer.body) : c.coding === 'gzip' ? gunzipSync(answer.body) : answer.body;
+    if (!body.equals(plain)) fail(`scripts/serve sent ${c.url} (${c.coding ?? 'plain'}) that does not unpack to the file`);
+    const again = await rawGet(`${origin}/${c.url}`, { ...headers, 'If-None-Match': answer.headers.etag });
+    if (again.status !== 304) fail(`scripts/serve answered ${c.url} held already with ${again.status}, not 304`);
+  }
+  const outside = await rawGet(`${origin}/../../README.md`);
+  if (outside.status !== 404) fail(`scripts/serve answered a path out of its folder with ${outside.status}`);
+  step('scripts/serve sends Brotli or gzip as asked, application/wasm, a year for hashed names, revalidation for the page and its worker, and 304 for what is held');
+}
+
+// One GET as it goes over the wire, nothing decoded.
+function rawGet(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const request = httpGet(url, { headers }, (response) => {
+      const parts = [];
+      response.on('data', (part) => parts.push(part));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
+    });
+    request.on('error', reject);
+  });
 }
 
 async function checkDownloadSize(root) {
   let total = 0;
   const parts = [];
-  for (const name of DOWNLOAD_FILES) {
+  const files = distFiles(root);
+  for (const name of ['index.html', files.js, files.wasm, files.data]) {
     let body;
     try {
       body = await readFile(path.join(root, name));
@@ -265,8 +299,11 @@ async function main() {
 
   await checkDownloadSize(root);
 
-  const server = await serve(root);
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  let server = await serve(root);
+  const origin = `http://127.0.0.1:${server.port}`;
+  await checkServer(root, origin);
+  // From here on the server counts what the browser downloads.
+  server.hits.length = 0;
   const profile = mkdtempSync(path.join(tmpdir(), 'busline-chromium-'));
   let context;
   let page;
@@ -287,6 +324,8 @@ async function main() {
       '--ignore-gpu-blocklist',
       // Sound waits for the player's first touch, as on a phone.
       '--autoplay-policy=document-user-activation-required',
+      // No name but the test server's resolves: the game ships whole.
+      '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -309,15 +348,6 @@ async function main() {
     const version = context.browser()?.version();
     step(`Chromium${version ? ' ' + version : ''} started (${executablePath})`);
 
-    // Nothing but this server: the game ships whole, so a request elsewhere is a bug of the page.
-    await context.route('**/*', (route) => {
-      const url = route.request().url();
-      if (url.startsWith(origin + '/') || url.startsWith('data:') || url.startsWith('blob:')) return route.continue();
-      // The store page a menu link opens in a tab of its own, answered here.
-      if (url === STORE_PAGE) return route.fulfill({ status: 200, contentType: 'text/html', body: '<title>Store</title>' });
-      log(`page asked for ${url}: refused`);
-      return route.abort('blockedbyclient');
-    });
 
     // The screen wake lock, as the browser would grant it, writing down what the page asks for.
     // A real one is let go by the browser when the page is hidden; this one too.
@@ -364,7 +394,39 @@ async function main() {
       });
     });
 
+    // Storage as some browsers give it, for the page whose window.name asks: localStorage
+    // refused, or IndexedDB answering only when the test lets it.
+    await context.addInitScript(() => {
+      if (window.name.includes('refuse-local')) {
+        Object.defineProperty(window, 'localStorage', {
+          get() { throw new DOMException('The user denied permission to access the storage.', 'SecurityError'); },
+        });
+      }
+      if (window.name.includes('hold-durable')) {
+        const open = IDBFactory.prototype.open;
+        const held = [];
+        window.__releaseDurable = () => held.splice(0).forEach((go) => go());
+        IDBFactory.prototype.open = function (...args) {
+          const request = { result: null, error: null, onsuccess: null, onerror: null, onupgradeneeded: null };
+          held.push(() => {
+            const real = open.apply(this, args);
+            for (const type of ['success', 'error', 'upgradeneeded']) {
+              real.addEventListener(type, (event) => {
+                request.result = real.result;
+                request.error = real.error;
+                request['on' + type]?.(event);
+              });
+            }
+          });
+          return request;
+        };
+      }
+    });
+
     page = context.pages()[0] ?? (await context.newPage());
+    // A phone with a notch on the left and right and a bar along the bottom.
+    const pageCdp = await context.newCDPSession(page);
+    await pageCdp.send('Emulation.setSafeAreaInsetsOverride', { insets: NOTCH });
     const verbose = process.env.BUSLINE_VERBOSE === '1';
     page.on('console', (msg) => {
       if (verbose || msg.type() === 'error') log(`page ${msg.type()}: ${msg.text()}`);
@@ -418,6 +480,17 @@ async function main() {
     const firstFrame = await waitForFirstFrame(page);
     step(`first frame drawn ${(firstFrame / 1000).toFixed(2)} s after navigation start`);
 
+    await firstVisitOnce(page, server, root);
+    // Nothing but this server: the game ships whole, so a request elsewhere is a bug of the page.
+    // (Routing turns the browser's cache off, so it starts once the first visit is counted.)
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url.startsWith(origin + '/') || url.startsWith('data:') || url.startsWith('blob:')) return route.continue();
+      // The store page a menu link opens in a tab of its own, answered here.
+      if (url === STORE_PAGE) return route.fulfill({ status: 200, contentType: 'text/html', body: '<title>Store</title>' });
+      log(`page asked for ${url}: refused`);
+      return route.abort('blockedbyclient');
+    });
     await checkManifest(page);
     const scale = await page.evaluate(() => window.visualViewport?.scale ?? 1);
     if (Math.abs(scale - 1) > 1e-3) {
@@ -455,6 +528,10 @@ async function main() {
     step(`the driving screen ran at ${fps.toFixed(1)} frames a second`);
 
     await twoFingers(page);
+    await slidingFinger(page);
+    await insideSafeArea(page, { width: 844, height: 390 }, NOTCH, 'a notched 844x390 phone');
+    await backWhileDriving(page);
+    await uprightWhileDriving(page);
 
     const shot = path.resolve(process.env.BUSLINE_SCREENSHOT || path.join(here, 'out', 'gameplay.png'));
     mkdirSync(path.dirname(shot), { recursive: true });
@@ -497,9 +574,19 @@ async function main() {
     await locate(page, 'AcceleratorButton');
     step('Escape paused the drive and Escape again resumed it');
 
-    // Awake while driving; paused in the background, and still paused on coming back.
+    // Awake while driving, let go while paused and taken again on resuming; paused in the
+    // background, and still paused (and the screen free to dim) on coming back.
     const wakeLog = () => page.evaluate(() => window.__wakeLog.join(', '));
-    if ((await wakeLog()) !== 'request screen') fail(`in the gameplay scene the wake lock log reads "${await wakeLog()}"`);
+    if (!(await wakeLog()).endsWith('request screen')) fail(`while driving the wake lock log reads "${await wakeLog()}"`);
+    await page.evaluate(() => { window.__wakeLog.length = 0; });
+    await tap(page, 'PauseButton');
+    await locate(page, 'ResumeButton');
+    if ((await wakeLog()) !== 'release') fail(`paused, the wake lock log reads "${await wakeLog()}"`);
+    await tap(page, 'ResumeButton');
+    await locate(page, 'AcceleratorButton');
+    if ((await wakeLog()) !== 'release, request screen') fail(`resumed, the wake lock log reads "${await wakeLog()}"`);
+    step('the screen lock was let go while paused and taken again on resuming');
+    await page.evaluate(() => { window.__wakeLog.length = 0; });
     await setVisibility(page, 'hidden');
     if (!(await page.evaluate(() => window.busline.audioSuspended()))) fail('the hidden page did not hold the sound');
     await locate(page, 'ResumeButton');
@@ -508,10 +595,11 @@ async function main() {
     await frames(page, 10);
     await locate(page, 'ResumeButton');
     if (await page.evaluate(() => !!window.busline.locate('AcceleratorButton'))) fail('the level drove on after the page came back');
-    if ((await wakeLog()) !== 'request screen, release, request screen') {
-      fail(`hidden and shown again, the wake lock log reads "${await wakeLog()}"`);
-    }
-    step('the page hidden while driving paused the level and held the sound; back, the level stayed paused, the sound and the screen lock came back');
+    if ((await wakeLog()) !== 'release') fail(`hidden and shown again, the wake lock log reads "${await wakeLog()}"`);
+    step('the page hidden while driving paused the level and held the sound; back, the level stayed paused with the sound back and the screen free to dim');
+    await tap(page, 'ResumeButton');
+    await locate(page, 'AcceleratorButton');
+    await tap(page, 'PauseButton');
     await tap(page, 'PauseHomeButton');
     await waitForScene(page, 'Menu');
     await frames(page, 3);
@@ -537,6 +625,7 @@ async function main() {
     if (outcome === 'asked') fail('the consent panel was shown again after a reload: the consent was not stored');
     if (outcome !== 'menu') fail(`the menu did not come after the reload: ${await describe(page)}`);
     step('consent not asked again; the menu came by itself');
+    await backInTheMenu(page, origin);
 
     // The menu's links open in a new tab that cannot reach back into the game's page, and a
     // browser that refuses (a pop-up blocker) is reported in the log.
@@ -567,31 +656,52 @@ async function main() {
     await damagedCopies(page, origin);
 
     await storageRefused(context, origin);
+    await durableAlone(page, origin);
+    await durableLate(page, origin);
     await secondTab(context, page, origin);
 
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
-    await killedAfterAWrite(chromium, { executablePath, headless: true, args, timeout: 60_000, ...phone }, origin);
+    const options = { executablePath, headless: true, args, timeout: 60_000, ...phone };
+    await killedAfterAWrite(chromium, options, origin);
+    await firstVisitFails(chromium, options, origin, root);
+    await badCacheRecovers(page, root);
 
-    // Offline: once the service worker controls the page, the game starts with no server; and
-    // a page of a new version says so, once.
+    // Offline: once the service worker controls the page, the game starts with no server.
     try {
       await page.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: SCENE_TIMEOUT, polling: 200 });
     } catch {
       fail('no service worker came to control the page');
     }
     await stopServer(server);
-    const updatedShown = () => page.evaluate(() => getComputedStyle(document.getElementById('updated')).display !== 'none');
-    await page.evaluate(() => localStorage.setItem('busline.version', 'an-older-build'));
     await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
     await waitForFirstFrame(page);
-    if (!(await updatedShown())) fail('a new version did not say "updated"');
     await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
-    await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
-    await waitForFirstFrame(page);
-    if (await updatedShown()) fail('"updated" was said a second time');
-    await waitForScene(page, 'Menu');
-    step('with the server stopped, reloads still reached the game and the menu; "updated" was said once');
+    step('with the server stopped, a reload still reached the game and the menu');
+
+    // A new version on the server: a reload in the menu takes it at once and says so, once.
+    const newer = newVersion(root);
+    try {
+      server = await serve(newer.root, server.port);
+      const updatedShown = () => page.evaluate(() => getComputedStyle(document.getElementById('updated')).display !== 'none');
+      await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+      await waitForFirstFrame(page);
+      if (!(await updatedShown())) fail('a reload onto a new version did not say "Busline updated"');
+      if (!(await page.content()).includes(newer.version)) fail('the reload did not take the new version');
+      try {
+        await page.waitForFunction(async (v) => (await caches.keys()).join() === `busline-${v}`, newer.version, { timeout: SCENE_TIMEOUT, polling: 200 });
+      } catch {
+        fail(`the new version's worker did not take over: the caches are ${await page.evaluate(async () => (await caches.keys()).join())}`);
+      }
+      await waitForScene(page, 'Menu');
+      await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+      await waitForFirstFrame(page);
+      if (await updatedShown()) fail('"Busline updated" was said a second time');
+      await waitForScene(page, 'Menu');
+      step('a reload took the new version at once: "Busline updated" said once, its worker took over and the old cache went');
+    } finally {
+      rmSync(newer.root, { recursive: true, force: true });
+    }
 
     if (pageErrors > 0) fail(`the page threw ${pageErrors} uncaught exception(s) (above)`);
   } catch (error) {
@@ -862,11 +972,12 @@ async function padPress(page, index) {
   await frames(page, 8);
 }
 
-// Stops the server, once: the connections kept open by the browser too.
+// Stops the server, once.
 async function stopServer(server) {
   if (!server.listening) return;
-  server.closeAllConnections?.();
-  await new Promise((resolve) => server.close(resolve));
+  const gone = new Promise((resolve) => server.child.once('exit', resolve));
+  server.child.kill('SIGTERM');
+  await gone;
 }
 
 // The page's visibility as the browser reports it on an app switch, and the event with it.
@@ -1075,6 +1186,271 @@ async function describe(page) {
   } catch (error) {
     return `the page could not be asked (${error.message.split('\n')[0]})`;
   }
+}
+
+// The first visit downloads each of the game's files once: the service worker takes what the
+// page fetched from the browser's cache instead of fetching it again.
+async function firstVisitOnce(page, server, root) {
+  try {
+    await page.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: SCENE_TIMEOUT, polling: 200 });
+  } catch {
+    fail('no service worker came to control the page on the first visit');
+  }
+  const files = distFiles(root);
+  const counts = {};
+  for (const hit of server.hits) if (hit.status === 200) counts[hit.path] = (counts[hit.path] || 0) + 1;
+  const twice = ['/index.html', `/${files.js}`, `/${files.wasm}`, `/${files.data}`, '/sw.js', '/manifest.webmanifest']
+    .filter((name) => counts[name] !== 1);
+  if (twice.length) fail(`on the first visit these were not downloaded exactly once: ${twice.map((n) => `${n} ×${counts[n] || 0}`).join(', ')}`);
+  step('the first visit downloaded each of the game\'s files once, and the service worker kept them');
+}
+
+// The rect of every shown control of the driving screen, by name.
+async function drivingControls(page) {
+  return page.evaluate((names) => {
+    const found = {};
+    for (const n of names) {
+      const r = window.busline.shown(n);
+      if (r) found[n] = r;
+    }
+    return found;
+  }, DRIVING_CONTROLS);
+}
+
+// Every control of the driving screen lies inside the safe area the browser reports.
+async function insideSafeArea(page, size, insets, what) {
+  await locate(page, 'AcceleratorButton');
+  const shown = await drivingControls(page);
+  if (Object.keys(shown).length < 8) fail(`only ${Object.keys(shown).join(', ')} are shown on the driving screen`);
+  const outside = Object.entries(shown).filter(([, r]) =>
+    r.x < insets.left - 0.5 || r.y < insets.top - 0.5 || r.x + r.width > size.width - insets.right + 0.5 ||
+    r.y + r.height > size.height - insets.bottom + 0.5);
+  if (outside.length) {
+    fail(`on ${what} with insets ${JSON.stringify(insets)} these reach out of the safe area: ` +
+      outside.map(([n, r]) => `${n} ${r.x.toFixed(1)},${r.y.toFixed(1)} ${r.width.toFixed(1)}x${r.height.toFixed(1)}`).join('; '));
+  }
+  step(`on ${what} every one of the ${Object.keys(shown).length} driving controls lies inside the safe area`);
+}
+
+// A thumb that slides from Go onto Brake lets go of Go and brakes; sliding off both lets go.
+async function slidingFinger(page) {
+  const go = await locate(page, 'AcceleratorButton');
+  const brake = await locate(page, 'BrakeButton');
+  const point = (r) => [{ x: r.x + r.width / 2, y: r.y + r.height / 2, id: 1, radiusX: 8, radiusY: 8, force: 1 }];
+  const cdp = await page.context().newCDPSession(page);
+  const both = async () => [await held(page, 'AcceleratorButton'), await held(page, 'BrakeButton')];
+  try {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(go) });
+    await frames(page, 3);
+    const cases = [
+      { to: brake, want: [false, true], what: 'onto Brake' },
+      { to: { x: go.x, y: go.y - 3 * go.height, width: 0, height: 0 }, want: [false, false], what: 'off both' },
+      { to: go, want: [true, false], what: 'back onto Go' },
+    ];
+    for (const c of cases) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(c.to) });
+      await frames(page, 3);
+      const got = await both();
+      if (got[0] !== c.want[0] || got[1] !== c.want[1]) fail(`a finger slid ${c.what}: Go held ${got[0]}, Brake held ${got[1]}`);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frames(page, 3);
+    if ((await both()).some(Boolean)) fail('the finger lifted, a pedal stayed held');
+    step('the pedals follow the finger: from Go onto Brake, off both, back onto Go');
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// The phone's back button while driving is the game's back key: it pauses, and again resumes;
+// the page stays.
+async function backWhileDriving(page) {
+  const url = page.url();
+  await page.evaluate(() => history.back());
+  await locate(page, 'ResumeButton');
+  await page.evaluate(() => history.back());
+  await locate(page, 'AcceleratorButton');
+  if (page.url() !== url) fail(`the back button left the game for ${page.url()}`);
+  step('the back button paused the drive and again resumed it; the page stayed');
+}
+
+// Turned upright while driving: the page asks for the phone to be turned, and the level pauses
+// as the pause button would; back in landscape the pause panel waits.
+async function uprightWhileDriving(page) {
+  const landscape = page.viewportSize();
+  await page.setViewportSize({ width: landscape.height, height: landscape.width });
+  await frames(page, 5);
+  const hint = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  await page.setViewportSize(landscape);
+  if (hint === 'none') fail('upright, the page did not ask for the phone to be turned');
+  await locate(page, 'ResumeButton');
+  await tap(page, 'ResumeButton');
+  await locate(page, 'AcceleratorButton');
+  // A tablet held upright cannot be laid out either.
+  await page.setViewportSize({ width: 1024, height: 1366 });
+  await frames(page, 2);
+  const tablet = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  await page.setViewportSize(landscape);
+  if (tablet === 'none') fail('a tablet held upright was not asked to turn');
+  await tap(page, 'ResumeButton');
+  await locate(page, 'AcceleratorButton');
+  step('upright (a phone, a tablet) the page asked to turn and the level paused; back in landscape, Resume drove on');
+}
+
+// In the menu the back button asks whether to quit: NO stays, YES leaves the page for the one
+// before it.
+async function backInTheMenu(page, origin) {
+  await page.evaluate(() => history.back());
+  await locate(page, 'NOButton');
+  await tap(page, 'NOButton');
+  await locate(page, 'PlayButton');
+  await page.evaluate(() => history.back());
+  // The page goes with this tap: no frames to wait for after it.
+  const yes = await locate(page, 'YESButton');
+  await page.touchscreen.tap(yes.x + yes.width / 2, yes.y + yes.height / 2);
+  try {
+    await page.waitForURL((url) => !url.href.startsWith(origin), { timeout: WIDGET_TIMEOUT });
+  } catch {
+    fail(`the quit dialog's YES did not leave the page (still at ${page.url()})`);
+  }
+  await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+  await waitForScene(page, 'Menu');
+  step('in the menu the back button asked to quit: NO stayed, YES left the page');
+}
+
+// A first visit with the network failing and downloads arriving damaged: the page says so,
+// retries, never starts on a damaged file, and starts once the files arrive whole.
+async function firstVisitFails(chromium, options, origin, root) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'busline-offline-'));
+  const files = distFiles(root);
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, { ...options, viewport: { width: 844, height: 390 } });
+    const page = context.pages()[0] ?? (await context.newPage());
+    const asked = {};
+    const said = [];
+    page.on('console', (msg) => said.push(msg.text()));
+    let started = false;
+    // The network gone for the game's code twice; its data changed in one byte and its script
+    // cut short, once each.
+    await page.route('**/*', async (route) => {
+      const name = new URL(route.request().url()).pathname.slice(1);
+      asked[name] = (asked[name] || 0) + 1;
+      if (!route.request().url().startsWith(origin + '/')) return route.abort('blockedbyclient');
+      if (name === files.wasm && asked[name] <= 2) return route.abort('internetdisconnected');
+      if ((name === files.data || name === files.js) && asked[name] === 1) {
+        const body = readFileSync(path.join(root, name));
+        if (name === files.data) body[body.length >> 1] ^= 0xff;
+        return route.fulfill({ status: 200, body: name === files.js ? body.subarray(0, body.length - 100) : body,
+                               contentType: name === files.js ? 'text/javascript' : 'application/octet-stream' });
+      }
+      return route.continue();
+    });
+    page.on('pageerror', (error) => log(`page exception: ${error.message}`));
+    await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+    const status = await page
+      .waitForFunction(() => /No connection: retrying…|damaged: retrying…/.test(document.getElementById('status').textContent), null,
+                       { timeout: WIDGET_TIMEOUT, polling: 50 })
+      .then(() => true).catch(() => false);
+    if (!status) fail('with the network failing, the page did not say "No connection: retrying…"');
+    started = await page.evaluate(() => window.busline.firstFrame !== null);
+    await waitForFirstFrame(page);
+    if (started && (asked[files.wasm] || 0) < 3) fail('the game started before its code arrived');
+    const told = (pattern) => said.some((line) => pattern.test(line));
+    if (!told(new RegExp(`${files.data.replace(/\./g, '\\.')} came damaged`))) fail(`a damaged ${files.data} was not refused: ${said.join(' | ')}`);
+    if (!told(/came with \d+ of its \d+ bytes/)) fail(`a truncated ${files.js} was not refused: ${said.join(' | ')}`);
+    if ((asked[files.wasm] || 0) < 3) fail(`the game's code was asked for ${asked[files.wasm]} time(s), not retried after the network came back`);
+    await waitForScene(page, 'Start');
+    step('a first visit without network said "No connection: retrying…", refused a damaged and a cut-short file, and started once they came whole');
+  } finally {
+    await context?.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A kept file that is not the game's (a captive portal's page cached as the game's data): the
+// page refuses it and fetches afresh past the cache, and the worker keeps the sound one instead.
+async function badCacheRecovers(page, root) {
+  const files = distFiles(root);
+  await page.evaluate(async (data) => {
+    const name = (await caches.keys()).find((n) => n.startsWith('busline-'));
+    const cache = await caches.open(name);
+    await cache.put(data, new Response('<html><title>Sign in to the network</title></html>', { headers: { 'Content-Type': 'text/html' } }));
+  }, files.data);
+  await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+  await waitForScene(page, 'Menu');
+  const size = await page.evaluate(async (data) => {
+    const name = (await caches.keys()).find((n) => n.startsWith('busline-'));
+    const kept = await (await caches.open(name)).match(data);
+    return kept ? (await kept.arrayBuffer()).byteLength : -1;
+  }, files.data);
+  if (size !== statSync(path.join(root, files.data)).size) fail(`after a bad cached ${files.data} the cache holds ${size} bytes of it`);
+  step('a portal page kept as the game\'s data was refused, fetched afresh, and the sound file kept in its place');
+}
+
+// localStorage refused but IndexedDB there: the store lives in IndexedDB alone, and the
+// consent holds over a reload.
+async function durableAlone(page, origin) {
+  await page.goto(`${origin}/manifest.webmanifest`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await page.evaluate(() => { window.name = 'refuse-local'; });
+  await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+  await tap(page, 'AcceptButton');
+  await waitForScene(page, 'Menu');
+  await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+  await waitForScene(page, 'Menu');
+  if (await page.evaluate(() => !!window.busline.shown('StorageNotice'))) fail('with IndexedDB alone the menu says progress will not be kept');
+  await page.evaluate(() => { window.name = ''; });
+  step('localStorage refused: the store lived in IndexedDB alone and the consent held over a reload');
+}
+
+// IndexedDB answering only after the game has started from localStorage's older copy: its
+// newer copy wins all the same (the page starts again on it).
+async function durableLate(page, origin) {
+  await page.goto(`${origin}/manifest.webmanifest`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await page.evaluate(durableHelper);
+  await page.evaluate(async () => {
+    // IndexedDB's copy holds the consent given with localStorage refused; localStorage none.
+    const { text, generation } = await window.durable();
+    await window.durable({ text, generation: generation + 3 });
+    localStorage.removeItem('busline.store');
+    localStorage.removeItem('busline.store.generation');
+    window.name = 'hold-durable';
+  });
+  await page.goto(`${origin}/index.html`, { waitUntil: 'load', timeout: LOAD_TIMEOUT });
+  await waitForFirstFrame(page);
+  await locate(page, 'AcceptButton');
+  const reloaded = page.waitForEvent('load', { timeout: LOAD_TIMEOUT });
+  await page.evaluate(() => window.__releaseDurable());
+  await reloaded.catch(() => fail('IndexedDB\'s newer copy came late and the page did not start again on it'));
+  await waitForFirstFrame(page);
+  await waitForScene(page, 'Menu');
+  await page.evaluate(() => { window.name = ''; });
+  step('IndexedDB answered late: the game started at once from localStorage, and IndexedDB\'s newer copy won when it came');
+}
+
+// A copy of the dist folder as the next build would make it: another version of the page and
+// its worker (the game's own files the same).
+function newVersion(root) {
+  const copy = mkdtempSync(path.join(tmpdir(), 'busline-newer-'));
+  const index = readFileSync(path.join(root, 'index.html'), 'utf8');
+  const version = /const VERSION = '([0-9a-f]+)'/.exec(index)?.[1];
+  if (!version) fail('index.html names no version');
+  const next = [...version].reverse().join('');
+  for (const name of readdirSync(root, { recursive: true })) {
+    const from = path.join(root, name);
+    if (statSync(from).isDirectory()) mkdirSync(path.join(copy, name), { recursive: true });
+    else if (!/^(index\.html|sw\.js)\./.test(name)) writeFileSync(path.join(copy, name), readFileSync(from));
+  }
+  const page = Buffer.from(index.replaceAll(version, next));
+  writeFileSync(path.join(copy, 'index.html'), page);
+  const worker = readFileSync(path.join(root, 'sw.js'), 'utf8').replaceAll(version, next)
+    .replace(/("url":"index\.html","size":\d+,"sha256":")[0-9a-f]+/, `$1${createHash('sha256').update(page).digest('hex')}`);
+  writeFileSync(path.join(copy, 'sw.js'), worker);
+  return { root: copy, version: next };
 }
 
 const watchdog = setTimeout(() => {

@@ -1,4 +1,4 @@
-// The falling snow: a block of flakes that repeats tile by tile, kept round the player's bus in
+// The falling snow: a block of soft flakes that repeats tile by tile, kept round the player's bus in
 // whole tiles, falling on the game clock without a jump, and hidden in the bus's interior view.
 
 #include <gtest/gtest.h>
@@ -23,14 +23,29 @@ TEST(SnowFlakes, EveryTileAndLayerHoldsTheSameFlakesAndASeedMakesThemAgain) {
         EXPECT_NEAR(up.y, snow_layer, 1e-4f);
         EXPECT_NEAR(up.x, 0.0f, 1e-4f);
     }
-    // Every face of a flake turned outwards, so none is culled from where it is seen.
+    // A flake is a small soft speck: squares a few centimetres across, the whole texture on each,
+    // and every face matched by one turned the other way, so none is culled from where it is seen.
     const std::size_t faces = flakes.indices.size() / (10 * 18 * 3);
-    glm::vec3 middle(0.0f);
-    for (std::size_t v = 0; v < per_flake; ++v) middle += flakes.vertices[v].position / static_cast<float>(per_flake);
-    for (std::size_t f = 0; f < faces; ++f) {
+    glm::vec3 low(1e9f), high(-1e9f);
+    glm::vec2 uv_low(1e9f), uv_high(-1e9f);
+    for (std::size_t v = 0; v < per_flake; ++v) {
+        low = glm::min(low, flakes.vertices[v].position);
+        high = glm::max(high, flakes.vertices[v].position);
+        uv_low = glm::min(uv_low, flakes.vertices[v].uv);
+        uv_high = glm::max(uv_high, flakes.vertices[v].uv);
+    }
+    EXPECT_LT(glm::length(high - low), 0.2f);
+    EXPECT_EQ(uv_low, glm::vec2(0.0f));
+    EXPECT_EQ(uv_high, glm::vec2(1.0f));
+    const auto face_normal = [&](std::size_t f) {
         const glm::vec3 a = flakes.vertices[flakes.indices[3 * f]].position, b = flakes.vertices[flakes.indices[3 * f + 1]].position,
                         c = flakes.vertices[flakes.indices[3 * f + 2]].position;
-        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - middle), 0.0f) << "face " << f;
+        return glm::normalize(glm::cross(b - a, c - a));
+    };
+    for (std::size_t f = 0; f < faces; ++f) {
+        bool matched = false;
+        for (std::size_t g = 0; g < faces; ++g) matched = matched || glm::dot(face_normal(f), face_normal(g)) < -0.99f;
+        EXPECT_TRUE(matched) << "face " << f << " is seen from one side only";
     }
     EXPECT_EQ(snow_flakes(10, 3u).vertices.size(), flakes.vertices.size());
     EXPECT_EQ(snow_flakes(10, 3u).vertices[5].position, flakes.vertices[5].position);

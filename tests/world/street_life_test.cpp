@@ -1,11 +1,13 @@
 // The town's street life on the shipped levels file: everyone walks or waits on a sidewalk, off
 // the road, outside every building and clear of every level's feature; busy streets have more
-// people; parked cars keep out of every lane a route or a traffic loop drives. And the crowd's walk, driven by the
+// people; parked and scenery cars keep out of every lane the level's route or its traffic drives,
+// the scenery cars round the blocks, stopping at the lights. And the crowd's walk, driven by the
 // engine's clock: along a line and back, round a loop, stepping as it goes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -18,6 +20,7 @@
 #include "src/scenes/world_dressing.hpp"
 #include "src/world/pedestrians.hpp"
 #include "src/world/road_graph.hpp"
+#include "src/world/scenery_traffic.hpp"
 #include "src/world/world_generator.hpp"
 #include "src/world/world_kit.hpp"
 
@@ -44,6 +47,13 @@ float clearance(const WorldPlan& plan, glm::vec2 p) {
     float best = std::numeric_limits<float>::infinity();
     for (const Road& road : plan.roads) best = std::min(best, distance_to_line(p, road.points) - road.width * 0.5f);
     return best;
+}
+
+/// The level's route and its traffic loops.
+std::vector<std::vector<glm::vec2>> drives(const WorldPlan& plan) {
+    std::vector<std::vector<glm::vec2>> lines = plan.traffic;
+    lines.push_back(plan.route);
+    return lines;
 }
 
 /// What is wrong with someone standing at `p`, or nothing.
@@ -86,7 +96,7 @@ TEST(StreetLife, TheBusyStreetsLevelsHaveMorePeople) {
     EXPECT_GT(world_for(12).waiting.size(), world_for(5).waiting.size());
 }
 
-TEST(StreetLife, ParkedCarsStandAtTheKerbOutOfEveryLaneARouteOrATrafficLoopDrives) {
+TEST(StreetLife, ParkedCarsStandAtTheKerbOutOfEveryLaneTheRouteOrTheTrafficDrives) {
     const WorldPlan plan = plan_for(5);
     const GeneratedWorld& world = world_for(5);
     ASSERT_GT(world.parked.size(), 20u);
@@ -96,12 +106,52 @@ TEST(StreetLife, ParkedCarsStandAtTheKerbOutOfEveryLaneARouteOrATrafficLoopDrive
         EXPECT_GT(clearance(plan, car.at), -2.0f) << "car " << i << " is at the kerb";
         // Nothing drives its lane: a route or a loop near it goes the other way, in the other lane.
         const glm::vec2 heading = direction_of(car.yaw);
-        for (const auto* lines : {&plan.routes, &plan.traffic})
-            for (const auto& line : *lines)
+        for (const auto& line : drives(plan))
                 for (std::size_t k = 1; k < line.size(); ++k) {
                     if (line[k] == line[k - 1] || point_segment_distance(car.at, line[k - 1], line[k]) > 6.0f) continue;
                     ASSERT_LT(glm::dot(glm::normalize(line[k] - line[k - 1]), heading), 0.3f) << "car " << i << " in a bus's or a car's way";
                 }
+    }
+}
+
+TEST(StreetLife, SceneryCarsDriveRoundBlocksInLanesTheRouteAndTrafficLeaveFreeAndStopAtTheLights) {
+    for (int level : {5, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const WorldPlan plan = plan_for(level);
+        const GeneratedWorld& world = world_for(level);
+        ASSERT_FALSE(world.drives.empty());
+        ASSERT_GE(world.cars.size(), world.drives.size());
+        std::size_t stops = 0;
+        for (std::size_t d = 0; d < world.drives.size(); ++d) {
+            std::vector<glm::vec2> loop = world.drives[d].points;
+            loop.push_back(loop.front());
+            const float length = polyline_length(loop);
+            stops += world.drives[d].stops.size();
+            for (const TrafficStop& stop : world.drives[d].stops) {
+                ASSERT_GE(stop.along, 0.0f);
+                ASSERT_LT(stop.along, length);
+            }
+            for (float at = 0.0f; at < length; at += 2.0f) {
+                const LineSpot spot = spot_along(loop, at);
+                // In a lane of the road it drives along: 1 to 3 m from its middle, to its right.
+                float off = std::numeric_limits<float>::infinity();
+                for (const Road& road : plan.roads)
+                    for (std::size_t k = 1; k < road.points.size(); ++k) {
+                        const glm::vec2 a = road.points[k - 1], b = road.points[k];
+                        if (std::abs(glm::dot(glm::normalize(b - a), spot.direction)) < 0.95f) continue;
+                        off = std::min(off, point_segment_distance(spot.point, a, b));
+                    }
+                ASSERT_GT(off, 1.0f) << "drive " << d << " at " << at << " m is off its lane";
+                ASSERT_LT(off, 3.0f) << "drive " << d << " at " << at << " m is off its lane";
+                for (const auto& line : drives(plan))
+                        for (std::size_t k = 1; k < line.size(); ++k) {
+                            if (line[k] == line[k - 1] || point_segment_distance(spot.point, line[k - 1], line[k]) > 3.0f) continue;
+                            ASSERT_LT(glm::dot(glm::normalize(line[k] - line[k - 1]), spot.direction), 0.3f)
+                                << "drive " << d << " at " << at << " m drives a route's lane";
+                        }
+            }
+        }
+        EXPECT_GT(stops, 0u) << "lights to stop at";
     }
 }
 
@@ -147,6 +197,49 @@ TEST_F(PedestriansTest, TheyWalkToTheEndOfALineAndBackAndRoundALoopSteppingAsThe
     for (int frame = 0; frame < 200; ++frame) engine.frame(0.1);
     EXPECT_NEAR(at("Pedestrian2").x, 10.0f, 0.05f);
     EXPECT_NEAR(at("Pedestrian2").z, 1.0f, 0.05f);
+}
+
+class SceneryTrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
+                                             auto& traffic = e.create_object("SceneryTraffic").add_component<SceneryTraffic>();
+                                             // A block 100 m square, a light of phase 0 at 120 m round.
+                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}}});
+                                             for (float along : {0.0f, 390.0f}) {
+                                                 auto& car = traffic.game_object().add_child("SceneryCar");
+                                                 traffic.cars.push_back({car, 0, along, 0.0f, 0.0f, false});
+                                             }
+                                         }}});
+        engine.scenes().load_now(0);
+    }
+    SceneryTraffic& traffic() { return *engine.find("SceneryTraffic")->get_component<SceneryTraffic>(); }
+    /// Plays until the game clock reads `t`, and the least gap between the two cars meanwhile.
+    float play_until(double t) {
+        float least = 1e9f;
+        while (engine.clock().time() < t) {
+            engine.frame(0.05);
+            const auto& cars = traffic().cars;
+            least = std::min(least, std::fmod(cars[0].along - cars[1].along + 400.0f, 400.0f));
+        }
+        return least;
+    }
+
+    engine::Engine engine;
+};
+
+TEST_F(SceneryTrafficTest, TheyStopAtTheirRedLightGoOnAtGreenAndKeepTheirDistance) {
+    // Green for the first 10 s, amber, then red from 12 s to 24 s.
+    float least = play_until(23.0);
+    const float waiting = traffic().cars[0].along;
+    EXPECT_GT(waiting, 115.0f);
+    EXPECT_LE(waiting, 120.0f) << "stopped before its light";
+    EXPECT_NEAR(traffic().cars[0].speed, 0.0f, 1e-3f);
+    // Round the corner at 100 m it turned to drive along +X.
+    EXPECT_GT(engine.find("SceneryTraffic")->child(0).transform().forward().x, 0.9f);
+    least = std::min(least, play_until(30.0));
+    EXPECT_GT(traffic().cars[0].along, 130.0f) << "on again at green";
+    EXPECT_GE(least, traffic().gap - 0.5f) << "the one behind kept its distance";
 }
 
 TEST(StreetLife, ThePeopleInTheSceneAreSceneryWithNoTagAndNoCollider) {

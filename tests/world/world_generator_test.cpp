@@ -212,6 +212,37 @@ TEST(WorldGenerator, TheForestLevelsWoodsStandCloseOnBothSidesOfTheCountryRoadsT
     EXPECT_GT(standing, 2 * 10 * country) << "a dozen or so on a side, not a scattered few";
 }
 
+// A tree's trunk near a road stops the bus; bushes and young growth do not, nor does anything
+// further out, where no bus goes. The forest's bushes are the spots of radius 1.4.
+TEST(WorldGenerator, TrunksWithin20MetresOfARoadAreSolidAndUndergrowthIsNot) {
+    for (int level : {3, 12}) {
+        SCOPED_TRACE(level);
+        const GeneratedWorld& world = world_for(level);
+        const WorldPlan plan = plan_for(level);
+        auto solid_at = [&](glm::vec2 p) {
+            return std::any_of(world.solids.begin(), world.solids.end(),
+                               [&](const Solid& s) { return s.centre == p && s.size.x < 1.0f && s.height > 1.5f; });
+        };
+        int near_trunks = 0, near_bushes = 0;
+        for (const TreeSpot& tree : world.trees) {
+            float clearance = INFINITY;
+            for (const Road& road : plan.roads)
+                clearance = std::min(clearance, distance_to_line(tree.centre, road.points) - road.width * 0.5f);
+            const bool bush = level == 3 && tree.radius == 1.4f;
+            if (clearance < 19.5f) {
+                (bush ? near_bushes : near_trunks) += 1;
+                EXPECT_EQ(solid_at(tree.centre), !bush) << "at " << tree.centre.x << " " << tree.centre.y;
+            } else if (clearance > 20.5f) {
+                EXPECT_FALSE(solid_at(tree.centre)) << "far off at " << tree.centre.x << " " << tree.centre.y;
+            }
+        }
+        EXPECT_GT(near_trunks, 100);
+        if (level == 3) {
+            EXPECT_GT(near_bushes, 20);
+        }
+    }
+}
+
 TEST(WorldGenerator, NothingSolidStandsWhereABusFollowsItsRoute) {
     const GeneratedWorld& world = world_for(3);
     const WorldPlan plan = plan_for(3);

@@ -144,21 +144,13 @@ TEST_F(Objects, RefReadsEmptyOnceItsTargetIsDestroyed) {
     EXPECT_EQ(Ref<Marker>(), Ref<Marker>(nullptr));
 }
 
-TEST_F(Objects, SharedComponentStaysReadableAfterItsSceneIsGone) {
-    engine.scenes().set_build_list({
-        {"First",
-         [](engine::Engine& e) { e.create_object("Holder").add_component<Marker>().value = 3; }},
-        {"Second", {}},
-    });
-    engine.scenes().load_now("First");
-    GameObject& holder = *engine.find("Holder");
-    std::shared_ptr<engine::Component> kept = holder.share(*holder.get_component<Marker>());
-    ASSERT_TRUE(kept);
-
-    engine.scenes().load_now("Second");
-    engine.frame();
-    EXPECT_FALSE(kept->alive());
-    EXPECT_EQ(static_cast<Marker&>(*kept).value, 3);
+// A component that belongs to no object (a holder kept past its scene) has no object, transform
+// or engine to give: asking for them fails as an empty handle does, not by reading freed memory.
+TEST(ObjectsDeathTest, AComponentWithoutAnObjectFailsAsAnEmptyHandle) {
+    auto holder = std::make_shared<Marker>();
+    EXPECT_DEATH(holder->game_object(), "empty reference");
+    EXPECT_DEATH(holder->transform(), "empty reference");
+    EXPECT_DEATH(holder->engine(), "empty reference");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/log.hpp"
 #include "tests/engine/recorder.hpp"
 
@@ -48,6 +50,12 @@ public:
     Sequence never_waiting() {
         note("before");
         co_return;
+    }
+    /// Throws after `waits` frames.
+    Sequence throwing(int waits) {
+        for (int i = 0; i < waits; ++i) co_await engine::next_frame();
+        note("before");
+        throw std::runtime_error("out of fuel");
     }
 };
 
@@ -191,6 +199,27 @@ TEST(Sequences, StopAllFromInsideARunningSequenceEndsItToo) {
     stage.engine.run_frames(3);
     EXPECT_TRUE(stage.notes().empty());
     EXPECT_EQ(stage.engine.sequences().count(), 0u);
+}
+
+// A sequence that throws, when started or when resumed, ends there: the throw is logged once, the
+// frame and the other sequences go on, and nothing is left behind to hold on to its owner.
+TEST(Sequences, OneThatThrowsEndsWithOneLineInTheLog) {
+    for (int waits : {0, 2}) {
+        Stage stage;
+        Sequencer& owner = *stage.owner;
+        engine::LogCapture log;
+        owner.start_sequence(owner.ticking("x"));
+        const SequenceId id = owner.start_sequence(owner.throwing(waits), "Throwing");
+        EXPECT_EQ(id != 0, waits > 0);
+        stage.engine.run_frames(4);
+        ASSERT_EQ(log.lines().size(), 1u) << waits;
+        EXPECT_NE(log.lines()[0].find("Throwing"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("out of fuel"), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(stage.engine.sequences().count(), 1u) << "the ticking one runs on";
+        EXPECT_EQ(engine_test::only(stage.journal, {"tick"}).size(), 5u);
+        owner.stop_all_sequences();
+        EXPECT_EQ(stage.engine.sequences().count(), 0u);
+    }
 }
 
 TEST(Sequences, HidingTheObjectStopsThemForGood) {

@@ -350,3 +350,67 @@ TEST(PhysicsWorld, ABodyMovedByItsTransformThroughATriggerEntersOnceAndLeavesOnc
         EXPECT_EQ(bus.get_component<Counter>()->exits, 1);
     }
 }
+
+namespace {
+
+// Whether a point lies inside a collider: boxes, spheres and capsules by their shape, a closed
+// mesh (two boxes of a town, one of them turned) by the crossings of a ray straight up.
+TEST(ColliderContains, EachShapeHoldsThePointsInsideItAndNoOthers) {
+    engine::Engine e;
+    engine_test::load_single_scene(e, [](engine::Engine& s) {
+        auto& box = s.create_object("Box");
+        box.transform().local_position = {10.0f, 0.0f, 0.0f};
+        box.transform().local_rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+        box.add_component<Collider>().size = {2.0f, 2.0f, 4.0f};
+        auto& ball = s.create_object("Ball").add_component<Collider>();
+        ball.shape = ColliderShape::sphere;
+        ball.center = {-10.0f, 0.0f, 0.0f};
+        ball.radius = 1.0f;
+        auto& pill = s.create_object("Pill").add_component<Collider>();
+        pill.shape = ColliderShape::capsule;
+        pill.center = {0.0f, 0.0f, 10.0f};
+        pill.radius = 0.5f;
+        pill.height = 4.0f;
+        auto& town = s.create_object("Town").add_component<Collider>();
+        town.shape = ColliderShape::mesh;
+        // Two boxes standing on the ground, 4 x 6 x 4 at x = 0 and 2 x 3 x 2 at x = 8.
+        for (const auto& [middle, half] : {std::pair{glm::vec3(0, 0, -20), glm::vec3(2, 6, 2)},
+                                           std::pair{glm::vec3(8, 0, -20), glm::vec3(1, 3, 1)}}) {
+            const auto first = static_cast<std::uint32_t>(town.vertices.size());
+            for (float y : {0.0f, half.y})
+                for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                    town.vertices.push_back(middle + glm::vec3(c.x * half.x, y, c.y * half.z));
+            auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+                town.indices.insert(town.indices.end(), {first + a, first + b, first + c, first + a, first + c, first + d});
+            };
+            quad(4, 5, 6, 7);
+            quad(0, 3, 2, 1);
+            for (std::uint32_t i = 0; i < 4; ++i) quad(i, (i + 1) % 4, 4 + (i + 1) % 4, 4 + i);
+        }
+    });
+    struct Case {
+        const char* object;
+        glm::vec3 point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Box", {10.0f, 0.5f, 0.0f}, true},
+        {"Box", {11.2f, 0.0f, 1.2f}, true},     // along its turned length
+        {"Box", {11.2f, 0.0f, -1.2f}, false},   // across it, past its width
+        {"Ball", {-10.0f, 0.9f, 0.0f}, true},
+        {"Ball", {-10.8f, 0.8f, 0.0f}, false},
+        {"Pill", {0.0f, 1.9f, 10.0f}, true},
+        {"Pill", {0.4f, 1.9f, 10.0f}, false},   // beside its rounded end
+        {"Town", {0.3f, 3.1f, -19.7f}, true},
+        {"Town", {8.2f, 2.9f, -20.3f}, true},
+        {"Town", {8.2f, 3.1f, -20.3f}, false},  // just over the low roof
+        {"Town", {4.1f, 1.0f, -20.0f}, false},  // in the street between
+        {"Town", {0.3f, -0.5f, -19.7f}, false}, // under the ground
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.point.x) + " " + std::to_string(c.point.y));
+        EXPECT_EQ(e.find(c.object)->get_component<Collider>()->contains(c.point), c.inside);
+    }
+}
+
+}  // namespace

@@ -58,6 +58,16 @@ protected:
         object.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
         object.add_component<engine::Light>();
     }
+    /// A point light at `position`.
+    engine::Light& add_bulb(glm::vec3 position, float range, float intensity) {
+        auto& bulb = scene.create_object("Bulb");
+        bulb.transform().local_position = position;
+        auto& light = bulb.add_component<engine::Light>();
+        light.kind = engine::LightKind::point;
+        light.range = range;
+        light.intensity = intensity;
+        return light;
+    }
     engine::GameObject& add_box(glm::vec3 position, glm::vec3 size, engine::Color color,
                                 const engine::Shader* shader = engine::find_shader("Diffuse")) {
         auto& object = scene.create_object("Box");
@@ -261,7 +271,8 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     shared.reset();
     draw();
     EXPECT_EQ(renderer->cached_meshes(), 1u);
-    EXPECT_EQ(renderer->draw_calls(), 4);
+    // The sky, and the three alike boxes in one instanced draw.
+    EXPECT_EQ(renderer->draw_calls(), 2);
     for (std::size_t i = 0; i < scene.root_count(); ++i)
         if (auto* filter = scene.root(i).get_component<engine::MeshFilter>()) filter->mesh.reset();
     draw();
@@ -366,12 +377,8 @@ TEST_F(GlRendererTest, LampsLightWhatTheyReachAndNightOnlyOnesShineAsTheSceneSay
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {1, 1, 1, 1});
     const int dark = at(draw(), width / 2, height / 2).r;
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 6.0f;
-    light.intensity = 2.0f;
+    auto& light = add_bulb({0, 0, 5}, 6.0f, 2.0f);
+    auto& bulb = light.game_object();
     EXPECT_GT(at(draw(), width / 2, height / 2).r, dark + 60);
     // A spot turned away lights nothing there.
     light.kind = engine::LightKind::spot;
@@ -391,12 +398,7 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {0.3f, 0.5f, 0.9f, 1});
     const Rgb dark = at(draw(), width / 2, height / 2);
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 20.0f;
-    light.intensity = 40.0f;
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
     const Rgb lit = at(draw(), width / 2, height / 2);
     EXPECT_GT(lit.b, 250);
     EXPECT_NEAR(lit.r, 255 * 0.3 / 0.9, 6);
@@ -407,6 +409,51 @@ TEST_F(GlRendererTest, StrongLampLightKeepsAColoursHueAndAMapCameraIsNotLitByLam
     EXPECT_NEAR(unlit.r, dark.r, 2);
 }
 
+// Things drawn alike (one mesh, texture, colour and the same lamps) are drawn together, each at
+// its own place and turn; a different colour, or a lamp reaching one of them, draws it apart.
+TEST_F(GlRendererTest, ThingsDrawnAlikeAreOneInstancedDrawEachInItsPlace) {
+    add_camera({0, 0, 0});
+    add_light();
+    scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
+    const auto box = std::make_shared<engine::MeshData>(engine::make_box({1, 1, 1}));
+    const auto red = engine::make_material("Red");
+    red->color = {1, 0, 0, 1};
+    std::vector<engine::GameObject*> boxes;
+    for (float x : {-2.5f, 0.0f, 2.5f}) {
+        auto& object = scene.create_object("Alike");
+        object.transform().local_position = {x, 0, 6};
+        object.transform().local_rotation = glm::angleAxis(glm::radians(20.0f * x), glm::vec3(0, 1, 0));
+        object.add_component<engine::MeshFilter>().mesh = box;
+        object.add_component<engine::Renderer>().materials = {red};
+        boxes.push_back(&object);
+    }
+    // Pixels in the middle of the left, middle and right box.
+    const int xs[] = {width / 2 - 67, width / 2, width / 2 + 67};
+    auto all_red = [&](const std::vector<std::uint8_t>& pixels) {
+        for (int x : xs)
+            if (!reddish(at(pixels, x, height / 2))) return false;
+        return true;
+    };
+    const auto pixels = draw();
+    EXPECT_TRUE(all_red(pixels));
+    EXPECT_FALSE(reddish(at(pixels, width / 2 - 33, height / 2))) << "between the boxes";
+    EXPECT_EQ(renderer->draw_calls(), 1 + 1);
+
+    auto blue = engine::make_material("Blue");
+    blue->color = {0, 0, 1, 1};
+    boxes[1]->get_component<engine::Renderer>()->materials = {blue};
+    const auto apart = draw();
+    EXPECT_TRUE(reddish(at(apart, xs[0], height / 2)) && reddish(at(apart, xs[2], height / 2)));
+    EXPECT_GT(at(apart, xs[1], height / 2).b, 100);
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+
+    boxes[1]->get_component<engine::Renderer>()->materials = {red};
+    add_bulb({2.5f, 0, 4.5f}, 1.5f, 3.0f);
+    const auto lamp = draw();
+    EXPECT_TRUE(all_red(lamp));
+    EXPECT_EQ(renderer->draw_calls(), 1 + 2);
+}
+
 // A dark leaf in strong lamplight is lit, its colour kept, but stays a leaf's colour: not pushed
 // to its hue at full strength, as a neon green would be.
 TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFullStrength) {
@@ -414,12 +461,7 @@ TEST_F(GlRendererTest, StrongLampLightBrightensADarkColourWithoutPushingItToFull
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, 0, 8}, {3, 3, 1}, {0.15f, 0.35f, 0.1f, 1});
     const Rgb dark = at(draw(), width / 2, height / 2);
-    auto& bulb = scene.create_object("Bulb");
-    bulb.transform().local_position = {0, 0, 5};
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 20.0f;
-    light.intensity = 40.0f;
+    add_bulb({0, 0, 5}, 20.0f, 40.0f);
     const Rgb lit = at(draw(), width / 2, height / 2);
     EXPECT_GT(lit.g, dark.g + 60);
     EXPECT_LT(lit.g, 200);
@@ -435,11 +477,7 @@ TEST_F(GlRendererTest, EachThingIsLitByTheLampsThatReachItWhateverWasDrawnBefore
     add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
     add_box({-10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
     add_box({10, 0.5f, 0}, {3, 1, 3}, {1, 1, 1, 1});
-    auto& bulb = scene.create_object("Bulb");
-    auto& light = bulb.add_component<engine::Light>();
-    light.kind = engine::LightKind::point;
-    light.range = 5.0f;
-    light.intensity = 3.0f;
+    auto& bulb = add_bulb({0, 0, 0}, 5.0f, 3.0f).game_object();
     // Pixels of the left box, the right box and the floor's far corner (x = 25, z = 8).
     const int left_x = width / 2 - 52, right_x = width / 2 + 52, corner_x = width / 2 + 130, corner_y = height / 2 - 42;
     struct Case {
@@ -577,14 +615,7 @@ TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearest
     add_camera({0, 30, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
     scene.render_settings().ambient = {0.05f, 0.05f, 0.05f, 1};
     add_box({0, -0.5f, 0}, {80, 1, 80}, {1, 1, 1, 1});
-    for (float x : {-4.0f, 12.0f}) {
-        auto& bulb = scene.create_object("Bulb");
-        bulb.transform().local_position = {x, 2, 0};
-        auto& light = bulb.add_component<engine::Light>();
-        light.kind = engine::LightKind::point;
-        light.range = 5.0f;
-        light.intensity = 3.0f;
-    }
+    for (float x : {-4.0f, 12.0f}) add_bulb({x, 2, 0}, 5.0f, 3.0f);
     // 5.2 pixels a metre on the floor, +x to the right.
     const int near_x = width / 2 - 21, far_x = width / 2 + 62;
     struct Case {

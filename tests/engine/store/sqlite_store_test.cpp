@@ -777,6 +777,19 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedOnceAndWrittenLater) {
 
 using test_support::ScopedEnv;
 
+// SQLite opens no path longer than its limit: the store says so, not only that it cannot read.
+TEST_F(SqliteStoreTest, APathBeyondSqlitesLimitIsSaidToBeOne) {
+    fs::path deep = dir_;
+    for (int i = 0; i < 9; ++i) deep /= std::string(60, 'd');
+    LogCapture log;
+    auto store = SqliteStore::open(deep / "prefs.db");
+    EXPECT_FALSE(store->keeps_values());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("is longer than the 511 bytes SQLite can open; settings are kept in memory only"),
+              std::string::npos)
+        << log.lines()[0];
+}
+
 TEST(SqliteStoreDefaultFile, FollowsDataDirThenXdgThenHome) {
     ScopedEnv home("HOME", "/home/driver");
     {
