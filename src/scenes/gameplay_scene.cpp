@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
@@ -574,10 +576,39 @@ void build_mission_texts(GameManagerU& gm) {
     auto& card = *gm.levelDescriptionPanel->find_child("LevelDescriptionPanelCard");
     for (int i = 0; i < 7; ++i) {
         auto& text = style(label(card, "MissionText" + std::to_string(i), mission_texts[i]), 30.0f);
-        pin(text.game_object(), at::top, {660, 200}, {0, 116});
+        pin(text.game_object(), at::top, {660, 104}, {0, 116});
         text.game_object().set_active(false);
         gm.MissionTexts.push_back(text.game_object());
     }
+}
+
+/// What a level asks, from its route: how many stops, and the road rules met on the way.
+std::string route_summary(const Level& level) {
+    const std::size_t stations = level.stations.size();
+    std::string text = stations == 1 ? "1 station" : std::to_string(stations) + " stations";
+    text += level.stand ? ", then the stand" : ": the station ends the run";
+    const std::pair<const char*, const char*> rules[] = {{"tollplaza", "a toll"},       {"speedcheck", "a speed camera"},
+                                                          {"refuelpoint", "a fuel stop"}, {"speedLimit", "a speed limit"}};
+    for (const auto& [tag, words] : rules)
+        if (std::any_of(level.zones.begin(), level.zones.end(), [&](const RouteFeature& z) { return z.tag == tag; }))
+            text += std::string(" · ") + words;
+    return text;
+}
+
+// Under the mission: what the route holds, and in level 1 the controls of the mode it starts in
+// (every level starts on the buttons), with the buttons' own icons.
+void build_briefing_route(GameManagerU& gm, const Level& level) {
+    auto& card = *gm.levelDescriptionPanel->find_child("LevelDescriptionPanelCard");
+    std::string text = with_icon(icon::flag, route_summary(level));
+    float top = 230;
+    if (level.number == 1) {
+        text = with_icon(icon::flag, "Drive to the station and pick up the passengers.") + "\n" +
+               icon::icon_text(icon::left) + " " + icon::icon_text(icon::right) + " steer  ·  " +
+               icon::icon_text(icon::accelerate) + " Go: hold to drive  ·  " + icon::icon_text(icon::brake) + " Brake";
+        top = 120;
+    }
+    auto& route = style(label(card, "BriefingRoute", text), engine::text_body);
+    pin(route.game_object(), at::top, {700, 100}, {0, top});
 }
 
 // One bus per garage index, at the depot; all hidden until the scene start shows the chosen one.
@@ -692,11 +723,12 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
     build_mission_texts(gm);
+    const Level& level = file.level(current_level()) ? *file.level(current_level()) : file.levels.front();
+    build_briefing_route(gm, level);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
     const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
-    const Level* level = file.level(current_level());
-    build_world(engine, file, level ? *level : file.levels.front(), world);
+    build_world(engine, file, level, world);
     const ZoneNotices notices = build_zone_notices(gm, messages);
 
     auto& cube = engine.create_object("TriggerCube");
