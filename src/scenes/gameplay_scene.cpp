@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
 #include "src/ads/loadingscreen.hpp"
+#include "src/cameras/route_map.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/dashboard.hpp"
@@ -640,6 +641,23 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
     }
 }
 
+/// The Map button's map: a camera over the whole screen, off until the button opens it over the
+/// pause panel, which puts it away again as it goes.
+void build_route_map(engine::Engine& engine, GameManagerU& gm) {
+    auto& lens = engine.create_object("RouteMapCamera").add_component<engine::Camera>();
+    lens.depth = 2.0f;  // over the bus's camera and the minimap
+    lens.culling_mask = map_layer | plan_layer;
+    lens.lit_by_lamps = false;
+    lens.plan_view = true;
+    lens.set_enabled(false);
+    auto& map = gm.PausePanel->add_component<RouteMap>();
+    map.lens = lens;
+    gm.GamePlayPanel->find_child("MapButton")->get_component<engine::Button>()->add_listener(
+        [map = engine::Ref<RouteMap>(map)] {
+            if (map) map->open();
+        });
+}
+
 GameObject& build_warning(GameObject& canvas, GameManagerU& gm) {
     auto& warning = panel(canvas, "WarningPanel", false);
     auto& card = dialog(warning, {600, 300});
@@ -735,6 +753,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     cube.set_active(false);
     gm.triggercube = cube;
 
+    build_route_map(engine, gm);
     auto& warning = build_warning(canvas, gm);
     // The video panel comes over the driving screen: no warning or rating stays on top of it.
     add_popup_sweep(*gm.WatchVideoPanel, {&warning, gm.RateUSPanel.get()});
