@@ -38,10 +38,10 @@ bool key_of(int glfw_key, engine::Key& key) {
         case GLFW_KEY_LEFT: case GLFW_KEY_A: key = engine::Key::left; return true;
         case GLFW_KEY_RIGHT: case GLFW_KEY_D: key = engine::Key::right; return true;
         case GLFW_KEY_SPACE: key = engine::Key::space; return true;
-        case GLFW_KEY_C: key = engine::Key::c; return true;
-        case GLFW_KEY_H: key = engine::Key::h; return true;
-        case GLFW_KEY_T: key = engine::Key::t; return true;
-        default: return false;
+        default:
+            // The other letters as such: C switches the camera, H sounds the horn, T tilts.
+            return glfw_key >= GLFW_KEY_A && glfw_key <= GLFW_KEY_Z &&
+                   engine::letter_key(static_cast<char>('a' + (glfw_key - GLFW_KEY_A)), key);
     }
 }
 

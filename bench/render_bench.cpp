@@ -1,7 +1,9 @@
 // One 1280×720 frame of ~300 lit boxes, a ground plane, the sky and a minimap corner, drawn
 // offscreen with GLES (software GL under Xvfb in CI, so the wall time says little about a phone;
-// the CPU time of `render` on this thread and the draw calls are the numbers to watch). The first
-// frame, which compiles and uploads, is reported apart.
+// the CPU time of `render` on this thread and the draw calls are the numbers to watch). The boxes
+// come in two colours of one mesh, so each colour is one instanced draw. The first frame, which
+// compiles and uploads, is reported apart; the frame's wall time includes the wait for the GL
+// (the offscreen target's end of frame, as a window's swap), reported apart too.
 
 #include <benchmark/benchmark.h>
 
@@ -74,16 +76,21 @@ void BM_RenderThreeHundredBoxes(benchmark::State& state) {
         glFinish();
     }
 
-    double cpu_ms = 0.0;
+    double cpu_ms = 0.0, frame_ms = 0.0, present_ms = 0.0;
     for (auto _ : state) {
-        const double began = bench::thread_cpu_ms();
+        const double began = bench::thread_cpu_ms(), wall_began = bench::wall_ms();
         renderer.render(scene, 1280, 720);
         cpu_ms += bench::thread_cpu_ms() - began;
         // Waits for the GPU, so that a frame's time is the whole frame's.
-        glFinish();
+        const double present_began = bench::wall_ms();
+        target->end_frame();
+        present_ms += bench::wall_ms() - present_began;
+        frame_ms += bench::wall_ms() - wall_began;
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["render_cpu_ms"] = cpu_ms / frames;
+    state.counters["frame_ms"] = frame_ms / frames;
+    state.counters["present_ms"] = present_ms / frames;
     state.counters["draw_calls"] = renderer.draw_calls();
 }
 BENCHMARK(BM_RenderThreeHundredBoxes)->Iterations(100)->Unit(benchmark::kMillisecond);

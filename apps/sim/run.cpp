@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/audio/wav_file.hpp"
+#include "engine/audio/wav_writer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "src/platform/advert_service.hpp"
@@ -132,14 +132,13 @@ void Run::frame() {
     mix_due += engine::Engine::default_frame_time * mix_rate;
     const int frames = static_cast<int>(mix_due);
     mix_due -= frames;
-    const auto part = engine->audio().render(frames);
-    mix.insert(mix.end(), part.begin(), part.end());
+    if (!mix.is_open() && mix_error.empty()) mix_error = mix.open(options.audio_out.string(), mix_rate);
+    mix.write(engine->audio().render(frames));
 }
 
 void Run::write_mix() {
     if (options.audio_out.empty()) return;
-    if (std::string error = engine::write_wav(options.audio_out.string(), mix, mix_rate); !error.empty())
-        fail(error);
+    if (std::string error = mix_error.empty() ? mix.close() : mix_error; !error.empty()) fail(error);
 }
 
 engine::Layout Run::screen_layout() {

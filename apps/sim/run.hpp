@@ -13,6 +13,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/audio/wav_writer.hpp"
+
 #include "apps/sim/counting_store.hpp"
 #include "apps/sim/runner.hpp"
 #include "engine/core/engine.hpp"
@@ -42,9 +44,10 @@ struct Run {
     int line = 0;
     int failures = 0;
     int expectations = 0;
-    /// The mix written with --audio-out: stereo at mix_rate, across restarts.
+    /// The mix written with --audio-out as it is made: stereo at mix_rate, across restarts.
     static constexpr int mix_rate = 44100;
-    std::vector<float> mix;
+    engine::WavWriter mix;
+    std::string mix_error;
     double mix_due = 0.0;
 
     Run(RunOptions o, std::ostream& os);

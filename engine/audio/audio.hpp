@@ -50,9 +50,14 @@ public:
     /// True while either holds the sources.
     bool held() const { return paused_ || suspended_; }
 
-    /// Mixes the next `frames` sample frames on the loopback device: left and right, interleaved,
-    /// in −1..1 (beyond when the mix clips). Empty without the loopback device.
+    /// The gain of the whole mix, before the limiter.
+    float master_gain = 1.0f;
+
+    /// Mixes the next `frames` sample frames on the loopback device, through the master
+    /// limiter: left and right, interleaved, in −1..1. Empty without the loopback device.
     std::vector<float> render(int frames);
+    /// How much the limiter turned the mix down at the end of the last render, in dB (≤ 0).
+    float limiter_gain_db() const;
 
     /// What the sources named `name` (by their clip's name or their object's) add to the mix
     /// together now, in dBFS: −infinity while they are silent, nothing when there is none.
@@ -62,7 +67,8 @@ public:
     const glm::vec3& listener_position() const { return listener_position_; }
 
     /// One frame of `real_seconds`: moves the listener to `listener` (or leaves it where it
-    /// was), runs each source on, and hands volumes, pitches and places to the device.
+    /// was), runs each source on, fades the ones starting and stopping, makes the next blocks
+    /// of the streams, and hands volumes, pitches, places and speeds to the device.
     void update(double real_seconds, const Transform* listener);
 
 private:
@@ -72,16 +78,22 @@ private:
     void add(AudioSource& source);
     void remove(AudioSource& source);
     void start(AudioSource& source);
-    void halt(AudioSource& source, bool rewind);
-    void resume(AudioSource& source);
     void release(AudioSource& source);
-    void apply_hold(bool was_held);
-    void push(AudioSource& source);
+    /// Moves the source's fade on by a frame and hands its state to the device.
+    void drive_clip(AudioSource& source, float seconds);
+    void drive_stream(AudioSource& source, float seconds);
+    /// Fills and queues one block of the source's stream.
+    void queue_block(AudioSource& source, float target);
+    void push(AudioSource& source, float gain);
     unsigned buffer_for(const ClipRef& clip);
+    /// How many of a stream's latest blocks its meter reads.
+    int meter_blocks() const;
 
     std::unique_ptr<Device> device_;
     std::vector<AudioSource*> sources_;
     glm::vec3 listener_position_{0.0f};
+    glm::vec3 listener_velocity_{0.0f};
+    bool listener_placed_ = false;
     bool paused_ = false;
     bool suspended_ = false;
 };

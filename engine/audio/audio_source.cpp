@@ -32,31 +32,41 @@ void AudioSource::stop() {
     if (state_ == State::stopped) return;
     state_ = State::stopped;
     cursor_ = 0.0;
-    if (audio_) audio_->halt(*this, true);
 }
 
 void AudioSource::pause() {
-    if (state_ != State::playing) return;
-    state_ = State::paused;
-    if (audio_) audio_->halt(*this, false);
+    if (state_ == State::playing) state_ = State::paused;
 }
 
 void AudioSource::unpause() {
-    if (state_ != State::paused) return;
-    state_ = State::playing;
-    if (audio_) audio_->resume(*this);
+    if (state_ == State::paused) state_ = State::playing;
 }
 
 float AudioSource::distance_gain(float distance) const {
     if (!spatial) return 1.0f;
-    // OpenAL's clamped inverse distance, rolloff 1.
-    const float d = std::clamp(distance, min_distance, std::max(min_distance, max_distance));
-    return min_distance / (min_distance + (d - min_distance));
+    // Inverse distance past the full-volume radius, then a smooth fade to nothing at the edge.
+    const float reach = std::max(min_distance, max_distance);
+    const float d = std::max(distance, min_distance);
+    const float inverse = min_distance / d;
+    const float fade_from = 0.75f * reach;
+    if (d <= fade_from) return inverse;
+    if (d >= reach) return 0.0f;
+    const float x = (d - fade_from) / (reach - fade_from);
+    return inverse * (1.0f - x * x * (3.0f - 2.0f * x));
 }
 
 float AudioSource::level() const {
-    if (state_ != State::playing || !clip || !audio_ || audio_->held()) return 0.0f;
-    return clip->rms_before(cursor_, meter_seconds, loop) * std::max(0.0f, volume) * distance_gain(distance_);
+    if (state_ != State::playing || !audio_ || audio_->held()) return 0.0f;
+    float rms = 0.0f;
+    if (stream) {
+        const int blocks = audio_->meter_blocks(), slots = int(block_power_.size());
+        float power = 0.0f;
+        for (int i = 1; i <= blocks; ++i) power += block_power_[std::size_t((block_slot_ - i + slots) % slots)];
+        rms = std::sqrt(power / float(blocks));
+    } else if (clip) {
+        rms = clip->rms_before(cursor_, meter_seconds, loop);
+    }
+    return rms * std::max(0.0f, volume) * distance_gain(distance_);
 }
 
 float AudioSource::level_db() const {

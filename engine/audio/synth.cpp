@@ -58,6 +58,15 @@ float Biquad::low_pass(float x, float hz, float q) {
     return run(x, (1.0f - c) / 2.0f, 1.0f - c, (1.0f - c) / 2.0f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
 }
 
+Resonator::Resonator(float hz, float q, int rate) {
+    // Poles at radius r and angle w; the input is scaled by the inverse of the gain at w.
+    const float w = two_pi * std::min(hz, 0.45f * float(rate)) / float(rate);
+    const float r = std::exp(-w / (2.0f * q));
+    a1_ = 2.0f * r * std::cos(w);
+    a2_ = r * r;
+    gain_ = (1.0f - r) * std::sqrt(1.0f - 2.0f * r * std::cos(2.0f * w) + r * r);
+}
+
 float envelope(double t, double attack, double hold, double release) {
     if (t < 0.0) return 0.0f;
     if (t < attack) return float(t / attack);

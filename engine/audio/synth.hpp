@@ -9,8 +9,8 @@
 
 namespace engine::synth {
 
-/// Clips are made at this rate: enough for engines, horns and hiss, and small.
-inline constexpr int sample_rate = 22050;
+/// Clips are made at this rate: the whole of what is heard, the air's hiss and the birds too.
+inline constexpr int sample_rate = 44100;
 
 /// White noise in −1..1 from a fixed seed, so a clip is the same every run.
 class Noise {
@@ -56,6 +56,23 @@ public:
 private:
     float run(float x, float b0, float b1, float b2, float a0, float a1, float a2);
     float x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+/// A fixed two-pole resonance (a pipe, a panel, a cavity): rings at its frequency for a time
+/// set by its Q, with a peak gain of about 1. Its coefficients are worked out once.
+class Resonator {
+public:
+    Resonator(float hz, float q, int rate = sample_rate);
+    float run(float x) {
+        const float y = gain_ * x + a1_ * y1_ - a2_ * y2_;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    float a1_, a2_, gain_;
+    float y1_ = 0, y2_ = 0;
 };
 
 /// 0..1: a linear rise over `attack`, flat for `hold`, then a linear fall over `release` (seconds).

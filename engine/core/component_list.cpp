@@ -13,27 +13,24 @@ bool hierarchy_before(const Component& a, const Component& b) {
     return hierarchy_before(oa, ob);
 }
 
-std::size_t ComponentList::find(const Component& c) const {
-    // Binary search first; a scene being torn down no longer keeps its order, so look at all then.
-    auto it = std::lower_bound(items_.begin(), items_.end(), &c,
-                               [](const Component* x, const Component* y) { return hierarchy_before(*x, *y); });
-    if (it != items_.end() && *it == &c) return static_cast<std::size_t>(it - items_.begin());
-    auto any = std::find(items_.begin(), items_.end(), &c);
-    return static_cast<std::size_t>(any - items_.begin());
-}
+namespace {
 
-bool ComponentList::contains(const Component& c) const { return find(c) < items_.size(); }
+bool before(const Component* x, const Component* y) { return hierarchy_before(*x, *y); }
+
+}  // namespace
+
+std::size_t ComponentList::find(const Component& c) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), &c, before);
+    return it != items_.end() && *it == &c ? static_cast<std::size_t>(it - items_.begin()) : items_.size();
+}
 
 void ComponentList::add(Component& c) {
     // Scenes are built and enabled in hierarchy order: most additions go at the end.
-    std::size_t at = items_.size();
-    if (!items_.empty() && !hierarchy_before(*items_.back(), c)) {
-        if (contains(c)) return;
-        auto it = std::lower_bound(items_.begin(), items_.end(), &c,
-                                   [](const Component* x, const Component* y) { return hierarchy_before(*x, *y); });
-        at = static_cast<std::size_t>(it - items_.begin());
-    }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    auto it = items_.empty() || before(items_.back(), &c) ? items_.end()
+                                                           : std::lower_bound(items_.begin(), items_.end(), &c, before);
+    if (it != items_.end() && *it == &c) return;
+    const auto at = static_cast<std::size_t>(it - items_.begin());
+    items_.insert(it, &c);
     if (at < next_) ++next_;
 }
 

@@ -17,7 +17,6 @@ public:
     void add(Component& c);
     /// Takes `c` out; nothing if it is not there.
     void remove(Component& c);
-    bool contains(const Component& c) const;
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     Component& operator[](std::size_t index) const { return *items_[index]; }
@@ -30,6 +29,7 @@ public:
     }
 
 private:
+    /// The place of `c`, or size() when it is not there.
     std::size_t find(const Component& c) const;
 
     std::vector<Component*> items_;

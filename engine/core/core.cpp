@@ -200,6 +200,8 @@ void Core::replace_scene(const std::function<void(Engine&)>& build) {
     for (auto& root : roots_) (root->survives_loads_ ? kept : old).push_back(std::move(root));
     roots_ = std::move(kept);
     number_roots();
+    // The outgoing roots keep their order behind the kept ones while their hooks run.
+    for (std::size_t i = 0; i < old.size(); ++i) old[i]->index_ = roots_.size() + i;
     {
         ScopedFlag tearing_down(tearing_down_);
         for (auto& root : old) root->destroy_tree();

@@ -13,6 +13,7 @@ GameObject::GameObject(Core& core, std::string name, GameObject* parent)
       name_(std::move(name)),
       awaiting_load_walk_(core.building()),
       parent_(parent),
+      depth_(parent ? parent->depth_ + 1 : 0),
       transform_(*this) {}
 
 GameObject::~GameObject() = default;
@@ -26,18 +27,12 @@ void GameObject::set_tag(std::string tag) {
 }
 
 bool hierarchy_before(const GameObject& a, const GameObject& b) {
-    auto depth = [](const GameObject* o) {
-        int d = 0;
-        for (; o->parent_; o = o->parent_) ++d;
-        return d;
-    };
     const GameObject* x = &a;
     const GameObject* y = &b;
-    int dx = depth(x), dy = depth(y);
-    for (; dx > dy; --dx) x = x->parent_;
-    for (; dy > dx; --dy) y = y->parent_;
+    while (x->depth_ > y->depth_) x = x->parent_;
+    while (y->depth_ > x->depth_) y = y->parent_;
     // One is the other's parent (or further up): the parent comes first.
-    if (x == y) return depth(&a) < depth(&b);
+    if (x == y) return a.depth_ < b.depth_;
     while (x->parent_ != y->parent_) {
         x = x->parent_;
         y = y->parent_;

@@ -131,6 +131,8 @@ private:
     /// Its destruction's hooks are running: what they switch on is not switched on again.
     bool tearing_down_ = false;
     GameObject* parent_;
+    /// How many parents it has; objects never change parents, so neither does this.
+    int depth_;
     std::size_t index_ = 0;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

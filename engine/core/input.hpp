@@ -11,7 +11,20 @@
 
 namespace engine {
 
-enum class Key { escape, up, down, left, right, space, c, h, t };
+/// The keys as such: the escape key, the arrows, the space bar and the letters. Which key does
+/// what is the game's to say.
+enum class Key {
+    escape, up, down, left, right, space,
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+};
+
+/// The key of the letter `letter` ('a' to 'z', either case); nothing else is a letter key.
+constexpr bool letter_key(char letter, Key& key) {
+    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    if (letter < 'a' || letter > 'z') return false;
+    key = static_cast<Key>(static_cast<int>(Key::a) + (letter - 'a'));
+    return true;
+}
 
 /// The buttons of a controller in the common layout: four face buttons (A at the bottom), the
 /// bumpers, back and start, the guide, the two stick presses and the d-pad.

@@ -1,12 +1,20 @@
 #include "engine/render/draw_batches.hpp"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
+
+/// A float's bits (std::bit_cast, which the web build's library lacks).
+std::uint32_t bits_of(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 struct KeyHash {
     std::size_t operator()(const BatchKey& k) const {
@@ -15,8 +23,7 @@ struct KeyHash {
         mix(static_cast<std::size_t>(k.first_index));
         mix(k.texture);
         mix(k.lamps);
-        mix(std::bit_cast<std::uint32_t>(k.color.r) ^ std::bit_cast<std::uint32_t>(k.color.g) << 1 ^
-            std::bit_cast<std::uint32_t>(k.color.b) << 2);
+        mix(bits_of(k.color.r) ^ bits_of(k.color.g) << 1 ^ bits_of(k.color.b) << 2);
         return h;
     }
 };

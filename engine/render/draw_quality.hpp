@@ -10,6 +10,9 @@ struct DrawQuality {
     /// At most this many point and spot lights shade any one thing, the ones nearest it (1..8):
     /// each pixel pays for every lamp it is given.
     int lamps_per_item = 8;
+    /// Things that would cover less than this many pixels across on screen are not drawn: far
+    /// specks a weak phone would pay a draw for each.
+    float min_item_pixels = 0.0f;
 };
 
 }  // namespace engine

@@ -62,6 +62,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, ShadowQuality
 
 GlRenderer::~GlRenderer() = default;
 
+void GlRenderer::set_quality(const DrawQuality& quality) {
+    quality_.resolution_scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
+    quality_.lamps_per_item = std::clamp(quality.lamps_per_item, 1, max_lamps);
+    quality_.min_item_pixels = std::max(quality.min_item_pixels, 0.0f);
+}
+
 void GlRenderer::render(Core& engine, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     check_gl("before the frame, outside the renderer");
@@ -69,7 +75,7 @@ void GlRenderer::render(Core& engine, int width, int height) {
     frame_height_ = height;
     // Below full size the view is drawn into a smaller frame of the screen's shape, stretched over
     // the screen after: on a phone the pixels are what costs.
-    const float scale = std::clamp(quality_.resolution_scale, 0.25f, 1.0f);
+    const float scale = quality_.resolution_scale;
     const int scaled_width = std::max(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1);
     const int scaled_height = std::max(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1);
     const bool scaled = scaled_width < width || scaled_height < height;

@@ -52,8 +52,9 @@ public:
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
     /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
     void render(Core& engine, int width, int height);
-    /// What the next frames' 3-D view costs; the interface is drawn at full size at any quality.
-    void set_quality(const DrawQuality& quality) { quality_ = quality; }
+    /// What the next frames' 3-D view costs, each value held within its range; the interface is
+    /// drawn at full size at any quality.
+    void set_quality(const DrawQuality& quality);
     const DrawQuality& quality() const { return quality_; }
     /// Draws 2-D quads (pixels, top-left origin) over the frame of the last `render`; a quad with
     /// texture 1 takes its alpha from `font`, uploaded again whenever its revision changes.

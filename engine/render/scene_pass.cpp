@@ -157,8 +157,9 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
 
 void ScenePass::draw(Core& engine, int width, int height, const DrawQuality& quality) {
     stats_ = {};
-    lamps_per_item_ = static_cast<std::size_t>(std::clamp(quality.lamps_per_item, 1, max_lamps));
-    const float scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
+    lamps_per_item_ = static_cast<std::size_t>(quality.lamps_per_item);
+    min_item_pixels_ = quality.min_item_pixels;
+    const float scale = quality.resolution_scale;
     opaque_.clear();
     see_through_.clear();
     sky_items_.clear();
@@ -216,6 +217,7 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
     view.eye = camera.transform().position();
     view.culling_mask = camera.culling_mask;
     view.far_plane = camera.far_plane;
+    view.pixels_per_metre = static_cast<float>(h) / (2.0f * std::tan(glm::radians(camera.field_of_view) * 0.5f));
 
     set_lighting(camera, view);
     draw_opaque(view);
@@ -319,7 +321,10 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
     for (const DrawItem& item : items) {
         if (!(item.layers & view.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         // Wholly past the end of the fog it would be drawn in the fog's colour alone.
-        if (glm::distance(view.eye, item.world_centre) - item.world_radius > fog_end) continue;
+        const float distance = glm::distance(view.eye, item.world_centre);
+        if (distance - item.world_radius > fog_end) continue;
+        if (2.0f * item.world_radius * view.pixels_per_metre < min_item_pixels_ * std::max(distance, item.world_radius))
+            continue;
         visible_.push_back(&item);
         keys_.push_back({item.mesh, item.first_index, item.index_count, item.texture, lamps_reaching(item), item.color,
                          item.emission});

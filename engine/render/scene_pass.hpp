@@ -36,8 +36,8 @@ public:
 
     /// Draws every camera of `engine`'s scene into a `width` × `height` frame, setting each
     /// camera's aspect to its viewport's; at a resolution scale below 1, into the bottom-left
-    /// share of the framebuffer bound, of the screen's shape. Leaves no program bound and the
-    /// front face as GL's default.
+    /// share of the framebuffer bound, of the screen's shape. `quality` is held within its ranges
+    /// (see GlRenderer::set_quality). Leaves no program bound and the front face as GL's default.
     void draw(Core& engine, int width, int height, const DrawQuality& quality);
     /// What the last `draw` handed to the GL.
     const DrawStats& stats() const { return stats_; }
@@ -86,6 +86,8 @@ private:
         glm::vec3 eye;
         unsigned culling_mask;
         float far_plane;
+        /// Pixels on screen a metre across covers at a metre's distance.
+        float pixels_per_metre;
     };
 
     void collect(GameObject& object, bool& light_found);
@@ -132,6 +134,7 @@ private:
     std::vector<Lamp> lamps_;
     std::size_t chosen_lamps_ = 0;
     std::size_t lamps_per_item_ = max_lamps;
+    float min_item_pixels_ = 0.0f;
     /// Which of the chosen lamps the shader holds now, a bit each (all ones: not known).
     unsigned lamps_in_use_ = ~0u;
     std::vector<Blob> blobs_;

@@ -1,32 +1,47 @@
 #pragma once
-/// Every sound the game makes, synthesized in code once, at the first call: the bus's diesel
-/// (three loops played together and cross-faded: idle, under load, off load), its starter, horn,
-/// air brakes, doors, indicators, tyres and knocks; traffic; the town around it; and the
-/// interface's clicks, coins and stings. Each clip bears the name the scenario runner meters it
-/// by.
+/// Every clip the game plays, synthesized in code once, at the first call, at 44.1 kHz: the
+/// bus's starter, horn, air brakes, doors, indicators, tyres, thuds and knocks; traffic; the town
+/// around it (several birds and crickets, and wind, which the town schedules as it plays);
+/// and the interface's clicks, coins and stings. Each clip bears the name the scenario runner
+/// meters it by. The diesel itself is no clip: it is made live (diesel_voice.hpp).
+///
+/// Adding a sound: write one function that returns its clip below the others in
+/// game_sounds.cpp, add its member here and set it in `make`.
+
+#include <array>
 
 #include "engine/audio/audio_clip.hpp"
 
 namespace engine {
 class Engine;
-}
+class AudioSource;
+}  // namespace engine
 
 namespace busline {
 
 struct GameSounds {
-    engine::ClipRef EngineIdle, EngineLoad, EngineOffLoad, Starter;
-    engine::ClipRef Horn, AirBrake, Doors, Indicator, Tyres, Thud, Knock;
-    engine::ClipRef CarPass, Birds, Crickets, Wind;
+    engine::ClipRef Starter, Horn, AirBrake, DoorsOpen, DoorsClose, Indicator, Tyres, Thud, Knock;
+    engine::ClipRef CarPass, Wind;
+    std::array<engine::ClipRef, 3> Birds;
+    std::array<engine::ClipRef, 2> Crickets;
     engine::ClipRef Click, Coin, LevelComplete, LevelFailed;
-
-    /// Idle runs at this engine speed; the three loops' pitch is the engine speed over it.
-    static constexpr float idle_rpm = 700.0f;
 
     static const GameSounds& get();
 };
 
-/// Plays `clip` once from the interface, the same wherever the camera is.
+/// Sets the engine's mix for the game: a master gain that brings a drive to phone loudness,
+/// the limiter catching what passes the ceiling. Each scene's builder calls it.
+void set_game_mix(engine::Engine& engine);
+
+/// Plays `clip` once from the interface, the same wherever the camera is, a little higher or
+/// lower and louder or softer each time.
 void play_once(engine::Engine& engine, const engine::ClipRef& clip, float volume);
+/// Plays the single sound on `source` at about `volume`, varied by a few per cent in pitch and
+/// level, so no two are the same.
+void play_varied(engine::AudioSource& source, float volume);
+
+/// The interface's click sits this far down: a few LU under the cruising engine.
+inline constexpr float click_volume = 0.08f;
 
 /// Gives every button that makes a sound a click.
 void install_click_sound();

@@ -3,19 +3,28 @@
 /// settings, the engine and its sounds, and the chase camera's target. With both steering
 /// settings off the bus steers with on-screen buttons.
 ///
-/// The bus's sounds play from children of its object, one per sound, each named after its clip:
-/// the engine's three loops (EngineIdle, EngineLoad, EngineOffLoad) play together, cross-faded
-/// by speed and pedal and pitched by the engine's speed; Starter, Horn, AirBrake, Doors,
-/// Indicator, Tyres, Thud and Knock come and go with what the bus does.
+/// The bus's sounds play from children of its object, one per sound, each named after its clip
+/// and placed where the sound is made: the engine's three loops (EngineIdle, EngineLoad,
+/// EngineOffLoad: one diesel made live in three characters) at the engine, cross-faded by
+/// speed and pedal and run at the engine's speed through the gearbox; Starter, Horn, AirBrake,
+/// DoorsOpen, DoorsClose, Indicator, Tyres, Thud and Knock come and go with what the bus does.
+
+#include <memory>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "src/platform/gearbox.hpp"
 
 namespace engine {
 class AudioSource;
-}
+class ClipStream;
+}  // namespace engine
 
 namespace busline {
+
+class DieselVoice;
 
 /// The vehicle package's global settings.
 struct VehicleSettings {
@@ -45,8 +54,18 @@ public:
     void set_engine_running(bool running);
     /// The horn sounds while this is held.
     bool horn = false;
-    /// Doors open (a stop begins) or close (the bus moves off).
-    void doors();
+    /// Doors open (a stop begins: the brakes' air lets off too) or close (the bus moves off).
+    void doors(bool open);
+
+    /// Where the engine and the doors sit on the bus, in its own space (+Z forward): a city
+    /// bus's engine at the back, its door at the front on the right.
+    glm::vec3 engine_place{0.0f, 1.0f, -4.8f};
+    glm::vec3 door_place{1.25f, 1.2f, 4.6f};
+
+    /// The gearbox the engine's speed comes from.
+    const Gearbox& gearbox() const { return gearbox_; }
+    /// The engine's speed now.
+    float rpm() const { return rpm_; }
 
     /// The object the chase camera follows: the bus itself.
     engine::GameObject& chase_camera_target() const { return game_object(); }
@@ -70,21 +89,36 @@ protected:
     /// The bus hit something, `strength` 0 (a touch) .. 1 (a crash): heard louder, and felt
     /// longer in the hand, the harder the blow.
     void knock(float strength);
+
     /// True while the game clock practically stands (pause, end of a level): nothing revs then.
     bool game_frozen() const;
 
 private:
-    enum Sound { idle, load, off_load, starter, horn_sound, air_brake, door, indicator, tyres, thud, bang, sound_count };
+    enum Sound {
+        idle, load, off_load, starter, horn_sound, air_brake, doors_open, doors_close, indicator, tyres, thud, bang,
+        sound_count
+    };
     engine::AudioSource& sound(Sound which);
     /// The loop that leads now, or −1 when the engine is silent.
     int leading_loop(float throttle) const;
+    /// The engine's three loops for the pedal at the engine's speed now.
+    void run_engine(float throttle, float dt);
+    /// The air brakes let off when the bus comes to a stand from a real speed.
+    void watch_for_stop(float speed, float dt);
 
     engine::AudioSource* sounds_[sound_count] = {};
     Knock last_knock_;
     /// Each loop's share of the engine's sound, 0..1; a loop plays while its share is above 0.
     float share_[3] = {0.0f, 0.0f, 0.0f};
-    float rpm_ = 0.0f;
-    float last_speed_ = 0.0f;
+    /// The diesel each loop is made by, and the streams the horn and tyres play from.
+    std::shared_ptr<DieselVoice> diesels_[3];
+    std::shared_ptr<engine::ClipStream> horn_stream_, tyre_stream_;
+    Gearbox gearbox_;
+    float rpm_ = Gearbox::idle_rpm;
+    /// Seconds left of the flare that follows the engine catching.
+    float flare_ = 0.0f;
+    /// Seconds since the bus was last above the air brakes' speed.
+    float since_moving_ = 1e9f;
     bool loops_on_ = true;
     bool engine_running_ = true;
     bool starting_ = false;

@@ -15,7 +15,7 @@ void set_player_bus_frozen(engine::Engine& engine, bool frozen) {
         body->velocity = glm::vec3(0.0f);
     }
     // The bus is held at stops only: its doors open for the passengers and close to move off.
-    if (auto* vehicle = bus->get_component<VehicleController>()) vehicle->doors();
+    if (auto* vehicle = bus->get_component<VehicleController>()) vehicle->doors(frozen);
 }
 
 }  // namespace busline

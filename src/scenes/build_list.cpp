@@ -33,9 +33,18 @@ std::vector<engine::SceneEntry> build_list(const Options& options) {
     world::register_textures();
     return {
         // Each builder lays its screens out by hand as it builds them.
-        {"Start", [](engine::Engine& e) { build_first_scene(e); }},
-        {"Menu", [](engine::Engine& e) { build_menu_scene(e); }},
-        {"GamePlay", [options](engine::Engine& e) { build_gameplay_scene(e, options); }},
+        {"Start", [](engine::Engine& e) {
+             set_game_mix(e);
+             build_first_scene(e);
+         }},
+        {"Menu", [](engine::Engine& e) {
+             set_game_mix(e);
+             build_menu_scene(e);
+         }},
+        {"GamePlay", [options](engine::Engine& e) {
+             set_game_mix(e);
+             build_gameplay_scene(e, options);
+         }},
     };
 }
 

@@ -35,9 +35,17 @@ constexpr float glide_seconds = 24.0f;
 
 glm::quat looking(glm::vec3 from) { return glm::quatLookAtLH(glm::normalize(look_at - from), glm::vec3(0, 1, 0)); }
 
-/// Glides its object to and fro along the rail, easing at both ends, on the unscaled clock.
+/// Glides its object to and fro along the rail, easing at both ends, on the unscaled clock; the
+/// street shows while its camera does, and is gone from the garage's view.
 class MenuCameraRail : public engine::Component {
 public:
+    explicit MenuCameraRail(engine::GameObject& street) : street_(street) {}
+    void on_enable() override {
+        if (street_) street_->set_active(true);
+    }
+    void on_disable() override {
+        if (street_) street_->set_active(false);
+    }
     void update() override {
         t_ = std::fmod(t_ + static_cast<float>(engine().clock().unscaled_delta_time()) / glide_seconds, 2.0f);
         const float there = t_ < 1.0f ? t_ : 2.0f - t_;
@@ -48,6 +56,7 @@ public:
     }
 
 private:
+    engine::Ref<engine::GameObject> street_;
     float t_ = 0.0f;
 };
 
@@ -100,7 +109,7 @@ void build_menu_backdrop(engine::Engine& engine, engine::GameObject& camera) {
 
     camera.transform().local_position = rail_from;
     camera.transform().local_rotation = looking(rail_from);
-    camera.add_component<MenuCameraRail>();
+    camera.add_component<MenuCameraRail>(root);
 }
 
 }  // namespace busline::scenes

@@ -1,7 +1,7 @@
 #pragma once
 /// The piece of town behind the main menu's buttons: a few generated streets with their buildings,
 /// people and parked cars, and the player's bus at the kerb, under a sun of their own, far from
-/// the garage; the menu camera glides slowly along the street before them.
+/// the garage and shown only while the menu camera is, which glides slowly along the street.
 
 #include "engine/core/engine.hpp"
 

@@ -70,12 +70,13 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     menu.MenuPanel = main;
     auto& title = label(main, "MenuTitle", with_icon(engine::icons::bus, "Busline"));
     style(title, 72.0f);
-    pin(title.game_object(), at::top, {820, 110}, {0, 30});
+    // No wider than the title needs, so that the balance beside it fits even on a 4:3 screen.
+    pin(title.game_object(), at::top, {400, 110}, {0, 30});
     // The coin balance, read again each time the menu shows: it grows between visits.
     auto& cash = style(label(main, "MenuCashText", ""), 30.0f);
     cash.game_object().add_component<CoinPill>();
     cash.game_object().add_component<Onsuccess>().T = cash;
-    pin(cash.game_object(), at::top_right, {250, 72}, {margin, margin});
+    pin(cash.game_object(), at::top_right, {200, 72}, {margin, margin});
 
     auto big = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float y,
                    engine::Button::Look look) {

@@ -242,7 +242,7 @@ void traffic_car(engine::GameObject& parent, std::string name, const std::vector
     hum.spatial = true;
     hum.volume = 0.3f;
     hum.min_distance = 5.0f;
-    hum.max_distance = 80.0f;
+    hum.max_distance = 120.0f;
     hum.play_on_awake = true;
     const MeshRef wheel_mesh = std::make_shared<const engine::MeshData>(model.wheel);
     static const engine::MaterialRef rubber = paint("TrafficCarWheel", {1.0f, 1.0f, 1.0f, 1.0f});

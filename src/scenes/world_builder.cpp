@@ -9,6 +9,7 @@
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/gameplay/level_table.hpp"
 #include "src/world/street_lamps.hpp"
 
@@ -186,8 +187,11 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
     light_street_lamps(lamps);
     light_traffic_lights(root, generated.traffic_lights);
-    people_the_streets(root, generated);
-    drive_the_streets(root, generated);
+    // A weak phone shows the crowd and the scenery cars nearer the bus only.
+    const float reach[] = {0.5f, 0.75f, 1.0f};
+    const float share = reach[static_cast<int>(stored_graphics_quality(engine.store()))];
+    people_the_streets(root, generated, share);
+    drive_the_streets(root, generated, share);
 }
 
 }  // namespace busline::scenes

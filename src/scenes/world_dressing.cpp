@@ -156,11 +156,12 @@ void light_traffic_lights(GameObject& parent, const std::vector<world::TrafficLi
         }
 }
 
-void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+void people_the_streets(GameObject& parent, const world::GeneratedWorld& world, float reach_share) {
     if (world.walkers.empty() && world.waiting.empty()) return;
     auto& group = parent.add_child("Pedestrians");
     auto& crowd = group.add_component<world::Pedestrians>();
     crowd.height = world::sidewalk_y;
+    crowd.reach *= reach_share;
     // Vertex colours dress them; one white material for all, so they batch.
     static const engine::MaterialRef clothes = paint("Pedestrians", {1.0f, 1.0f, 1.0f, 1.0f});
     for (const world::Walk& walk : world.walks) crowd.add_line(walk.points, walk.loop);
@@ -182,10 +183,11 @@ void people_the_streets(GameObject& parent, const world::GeneratedWorld& world) 
     }
 }
 
-void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world) {
+void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world, float reach_share) {
     if (world.cars.empty()) return;
     auto& group = parent.add_child("SceneryTraffic");
     auto& traffic = group.add_component<world::SceneryTraffic>();
+    traffic.reach *= reach_share;
     static const engine::MaterialRef bodywork = paint("SceneryCars", {1.0f, 1.0f, 1.0f, 1.0f});
     for (const world::Drive& drive : world.drives) traffic.add_loop(drive);
     for (std::size_t i = 0; i < world.cars.size(); ++i) {

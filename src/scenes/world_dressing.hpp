@@ -32,12 +32,14 @@ void light_street_lamps(engine::GameObject& lamps);
 void light_traffic_lights(engine::GameObject& parent, const std::vector<world::TrafficLight>& lights);
 
 /// The town's people as children of `parent`: "Pedestrians", whose Pedestrians walks everyone
-/// on the world's walks ("Pedestrian1" …), and those waiting at the corners ("Waiting1" …).
-void people_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world);
+/// on the world's walks ("Pedestrian1" …), and those waiting at the corners ("Waiting1" …);
+/// shown within `reach_share` of their usual reach of the bus (less on a weak phone).
+void people_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world, float reach_share = 1.0f);
 
 /// The scenery cars as children of `parent`: "SceneryTraffic", whose SceneryTraffic drives the
-/// world's cars ("SceneryCar1" …) round their drives.
-void drive_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world);
+/// world's cars ("SceneryCar1" …) round their drives, shown within `reach_share` of their usual
+/// reach of the bus.
+void drive_the_streets(engine::GameObject& parent, const world::GeneratedWorld& world, float reach_share = 1.0f);
 
 /// The environment `levels` gives level `level`; forest outside 1..20.
 zo_EName environment_for_level(int level, const LevelFile& levels);

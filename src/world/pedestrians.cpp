@@ -41,6 +41,7 @@ std::size_t Pedestrians::add_line(std::vector<glm::vec2> points, bool loop) {
 }
 
 void Pedestrians::walk(float dt) {
+    const engine::GameObject* bus = bus_.find(engine());
     for (Stroll& stroll : strolls) {
         if (!stroll.person || stroll.line >= lines.size()) continue;
         const Line& line = lines[stroll.line];
@@ -55,6 +56,8 @@ void Pedestrians::walk(float dt) {
             stroll.speed = -stroll.speed;
         }
         const LineSpot spot = spot_along(line.points, stroll.along);
+        show_near(*stroll.person, bus, spot.point, reach);
+        if (!stroll.person->active_self()) continue;
         const glm::vec2 facing = stroll.speed < 0.0f ? -spot.direction : spot.direction;
         auto& place = stroll.person->transform();
         place.local_position = {spot.point.x, height, spot.point.y};

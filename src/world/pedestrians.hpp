@@ -12,6 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/mesh.hpp"
+#include "src/world/player_bus.hpp"
 
 namespace busline::world {
 
@@ -42,12 +43,18 @@ public:
     std::vector<Stroll> strolls;
     /// The height they walk at: the sidewalks'.
     float height = 0.0f;
+    /// Only those within this many metres of the player's bus are shown and posed; the others
+    /// walk on unseen.
+    float reach = 160.0f;
 
     /// Adds a line; its index, for the strolls on it.
     std::size_t add_line(std::vector<glm::vec2> points, bool loop);
     /// Moves everyone on by `dt` seconds (update does so each frame).
     void walk(float dt);
     void update() override;
+
+private:
+    PlayerBus bus_;
 };
 
 }  // namespace busline::world

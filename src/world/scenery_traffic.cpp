@@ -46,6 +46,7 @@ void SceneryTraffic::add_loop(const Drive& drive) {
 }
 
 void SceneryTraffic::drive(float dt, float t) {
+    const engine::GameObject* bus = bus_.find(engine());
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Car& car = cars[i];
         if (!car.body || car.loop >= loops.size() || loops[car.loop].length <= 0.0f) continue;
@@ -71,6 +72,7 @@ void SceneryTraffic::drive(float dt, float t) {
         const float turn = std::remainder(heading - car.yaw, 360.0f);
         car.yaw = car.placed ? car.yaw + std::clamp(turn, -turn_rate * dt, turn_rate * dt) : heading;
         car.placed = true;
+        show_near(*car.body, bus, spot.point, reach);
         auto& place = car.body->transform();
         place.local_position = {spot.point.x, 0.0f, spot.point.y};
         place.local_rotation = glm::angleAxis(glm::radians(car.yaw), glm::vec3(0.0f, 1.0f, 0.0f));

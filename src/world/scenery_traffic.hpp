@@ -12,6 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/mesh.hpp"
+#include "src/world/player_bus.hpp"
 #include "src/world/world_generator.hpp"
 
 namespace busline::world {
@@ -41,11 +42,16 @@ public:
     float cruise = 8.0f, acceleration = 2.5f, braking = 4.0f;
     /// How far behind the car ahead they keep, bumper to bumper and a car's length.
     float gap = 9.0f;
+    /// Only those within this many metres of the player's bus are shown; the others drive on unseen.
+    float reach = 250.0f;
 
     void add_loop(const Drive& drive);
     /// Drives everyone on by `dt` seconds at game time `t` (update does so each frame).
     void drive(float dt, float t);
     void update() override;
+
+private:
+    PlayerBus bus_;
 };
 
 }  // namespace busline::world

@@ -46,20 +46,20 @@ engine::MeshData snow_flakes(int per_tile, std::uint32_t seed) {
 }
 
 void FallingSnow::update() {
-    if (!bus_ || !bus_->active_in_scene()) bus_ = engine().find_with_tag("Player");
+    const engine::GameObject* bus = bus_.find(engine());
     auto* renderer = game_object().get_component<engine::Renderer>();
-    if (!bus_ || !renderer) return;
-    const engine::GameObject* cabin = bus_->find_child("InteriorCamera");
+    if (!bus || !renderer) return;
+    const engine::GameObject* cabin = bus->find_child("InteriorCamera");
     const auto* inside = cabin ? cabin->get_component<engine::Camera>() : nullptr;
     renderer->set_enabled(!(inside && inside->enabled()));
     const auto t = static_cast<float>(engine().clock().time());
-    const glm::vec3 bus = bus_->transform().position();
+    const glm::vec3 at = bus->transform().position();
     // Whole tiles round the bus and the fall and the drift taken modulo a repeat: the flakes
     // never jump.
     const float drift = std::fmod(t * drift_speed, snow_tile);
     const float fall = std::fmod(t * fall_speed, snow_layer);
-    const glm::vec3 tile{std::floor((bus.x - drift) / snow_tile) * snow_tile + drift, -fall,
-                         std::floor(bus.z / snow_tile) * snow_tile};
+    const glm::vec3 tile{std::floor((at.x - drift) / snow_tile) * snow_tile + drift, -fall,
+                         std::floor(at.z / snow_tile) * snow_tile};
     transform().set_position(tile);
 }
 

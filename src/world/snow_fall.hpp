@@ -9,6 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/mesh.hpp"
+#include "src/world/player_bus.hpp"
 
 namespace busline::world {
 
@@ -30,7 +31,7 @@ public:
     void update() override;
 
 private:
-    engine::Ref<engine::GameObject> bus_;
+    PlayerBus bus_;
 };
 
 }  // namespace busline::world

@@ -94,7 +94,7 @@ void register_textures() {
     for (const auto& [name, shade] : {std::pair<const char*, Shade>{"asphalt", asphalt}, {"road_surface", road_surface},
                                       {"facade", facade}, {"shop_front", shop_front}, {"snow", snow},
                                       {"grass", grass}, {"forest_ground", forest_ground}})
-        engine::register_texture(name, [shade](int width, int height) { return engine::paint(width, height, shade); });
+        engine::register_texture(name, [shade = shade](int width, int height) { return engine::paint(width, height, shade); });
     engine::register_texture("stars", [](int width, int height) { return engine::paint_alpha(width, height, stars); });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/mesh.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/core/log.hpp"
@@ -38,6 +39,25 @@ TEST_F(GarageSceneTest, EveryNamedObjectIsBuilt) {
                                         "GarageBus" + n + "Armor", "RailStop" + n, "BusStats" + n,
                                         "BusStats" + n + "Name", "BusStats" + n + "Speed"})
             EXPECT_NE(engine.find(name), nullptr) << name;
+    }
+}
+
+TEST_F(GarageSceneTest, TheBusesStandInALitShowroomOverTheirReflections) {
+    load();
+    for (const char* name : {"GarageFloor", "GarageUnderfloor", "GarageBackWall", "GarageCeiling", "GarageLightStrip"})
+        EXPECT_NE(engine.find(name), nullptr) << name;
+    // The floor and the stands let the mirror images under them show.
+    EXPECT_TRUE(find("GarageFloor").get_component<engine::Renderer>()->material()->shader->see_through);
+    EXPECT_TRUE(find("GarageStand0").get_component<engine::Renderer>()->material()->shader->see_through);
+    for (int k = 0; k < 4; ++k) {
+        const auto n = std::to_string(k);
+        // A spot lamp over each stand, and each bus's image upside down under it.
+        const engine::GameObject& lamp = find("GarageLamp" + std::to_string(k + 2));
+        EXPECT_EQ(lamp.get_component<engine::Light>()->kind, engine::LightKind::spot);
+        EXPECT_NEAR(lamp.transform().position().x, find("GarageStand" + n).transform().position().x, 1e-3f);
+        const auto* image = find("GarageBus" + n + "Reflection").get_component<engine::MeshFilter>();
+        EXPECT_LT(engine::mesh_bounds(*image->mesh).max.y, 0.01f) << "below the stand's top";
+        EXPECT_LT(engine::mesh_bounds(*image->mesh).min.y, -2.5f);
     }
 }
 

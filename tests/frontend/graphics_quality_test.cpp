@@ -42,6 +42,8 @@ TEST(QualityProbe, EachQualityDrawsFewerPixelsAndLampsThanTheOneAbove) {
     EXPECT_LE(low.lamps_per_item, 2);
     EXPECT_LT(low.lamps_per_item, medium.lamps_per_item);
     EXPECT_LT(medium.lamps_per_item, high.lamps_per_item);
+    EXPECT_EQ(high.min_item_pixels, 0.0f) << "at high quality everything in view is drawn";
+    EXPECT_GT(low.min_item_pixels, medium.min_item_pixels);
 }
 
 }  // namespace

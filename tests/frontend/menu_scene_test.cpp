@@ -322,6 +322,11 @@ TEST_F(MenuScene, BehindTheButtonsAStreetWithThePlayersBusAndPeopleTheCameraGlid
     const glm::vec3 after = find("MainCam").transform().position();
     EXPECT_GT(glm::distance(before, after), 0.05f);
     EXPECT_LT(glm::distance(before, after), 10.0f) << "a slow glide, not a jump";
+    // Gone while the garage shows, back with the menu.
+    click("StoreButton");
+    EXPECT_FALSE(shown("MenuTown"));
+    click("GarageBackButton");
+    EXPECT_TRUE(shown("MenuTown"));
 }
 
 }  // namespace

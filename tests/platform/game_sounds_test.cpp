@@ -19,6 +19,8 @@
 #include "src/platform/scripted_bus.hpp"
 #include "src/route/bus_freeze.hpp"
 #include "src/world/day_and_night_control.hpp"
+#include "tests/engine/audio/loudness.hpp"
+#include "tests/engine/audio/mix_recorder.hpp"
 #include "tests/gameplay/gameplay_fixture.hpp"
 
 namespace busline {
@@ -45,18 +47,8 @@ public:
     engine::Engine& game_engine() { return engine; }
     void listen_for(double seconds) { listen(seconds); }
     /// Runs `seconds` of frames and returns their mix.
-    std::vector<float> listen(double seconds) {
-        std::vector<float> out;
-        double due = 0.0;
-        for (double t = 0.0; t < seconds - 1e-9; t += engine::Engine::default_frame_time) {
-            engine.frame();
-            due += engine::Engine::default_frame_time * rate;
-            const auto part = engine.audio().render(int(due));
-            due -= int(due);
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
+    std::vector<float> listen(double seconds) { return recorder.listen(seconds); }
+    engine_test::MixRecorder recorder{engine, rate};
     /// The level of every source playing the clip `name`, together, in dBFS.
     float level_db(const std::string& name) {
         return engine.audio().level_db(name).value_or(-std::numeric_limits<float>::infinity());
@@ -118,7 +110,14 @@ const Trigger triggers[] = {
          hold(t, 0.0f);
      },
      0.2},
-    {"Doors", 3, [](GameSoundsTest& t, GameManagerU&) { set_player_bus_frozen(t.game_engine(), true); }, 0.2},
+    {"DoorsOpen", 3, [](GameSoundsTest& t, GameManagerU&) { set_player_bus_frozen(t.game_engine(), true); }, 0.2},
+    {"DoorsClose", 3,
+     [](GameSoundsTest& t, GameManagerU&) {
+         set_player_bus_frozen(t.game_engine(), true);
+         t.listen_for(1.0);
+         set_player_bus_frozen(t.game_engine(), false);
+     },
+     0.35},
     {"Indicator", 3,
      [](GameSoundsTest& t, GameManagerU&) {
          hold(t, 20.0f);
@@ -160,28 +159,33 @@ const Trigger triggers[] = {
 INSTANTIATE_TEST_SUITE_P(Game, EachSound, ::testing::ValuesIn(triggers),
                          [](const auto& info) { return std::string(info.param.sound); });
 
-TEST(EngineSound, ItsPitchRisesWithTheBussSpeed) {
-    // The bus alone, so that nothing else is in the mix: its loops are resampled by the engine's
-    // speed, so every frequency in them, and the rate the mix crosses zero, rises with it.
+TEST(EngineSound, ItsSpeedFollowsTheBussSpeedThroughTheGearbox) {
+    // The bus alone, driven by its script at full throttle: the engine turns faster with the
+    // road speed within a gear, and the gearbox keeps it between idle and the governor's speed.
     engine::Engine engine;
     ASSERT_TRUE(engine.audio().open_loopback(rate));
     auto& object = engine.create_object("Bus");
     object.set_tag("Player");
     auto& bus = object.add_component<ScriptedBus>();
+    struct Step {
+        float kmh;
+        int gear;
+    };
     float last = 0.0f;
-    for (float kmh : {0.0f, 20.0f, 50.0f, 90.0f}) {
-        SCOPED_TRACE(testing::Message() << kmh << " km/h");
-        bus.set_speed_kmh(kmh);
-        engine.run_frames(35);  // the engine's speed settles
-        std::vector<float> heard;
-        for (int i = 0; i < 35; ++i) {
+    for (const Step& s : {Step{0.0f, 0}, Step{8.0f, 0}, Step{40.0f, 3}, Step{42.0f, 3}, Step{110.0f, 5}}) {
+        SCOPED_TRACE(testing::Message() << s.kmh << " km/h");
+        for (int i = 0; i < 70; ++i) {
+            bus.set_speed_kmh(s.kmh);
             engine.frame();
-            const auto part = engine.audio().render(rate / 35);
-            heard.insert(heard.end(), part.begin(), part.end());
+            engine.audio().render(rate / 35);
         }
-        const float crossings = mix::rising_zero_crossings_per_second(heard, rate);
-        EXPECT_GT(crossings, last * 1.1f);
-        last = crossings;
+        EXPECT_EQ(bus.gearbox().gear(), s.gear);
+        EXPECT_GE(bus.rpm(), 600.0f);
+        EXPECT_LE(bus.rpm(), 2400.0f);
+        if (s.gear == 3 && s.kmh > 40.0f) {
+            EXPECT_GT(bus.rpm(), last);
+        }
+        last = bus.rpm();
     }
 }
 
@@ -205,6 +209,7 @@ TEST_F(GameSoundsTest, TheAudioPauseSilencesEverySourceAndLiftingItResumesThem) 
 
     engine.set_audio_paused(true);
     EXPECT_LT(level_db("EngineLoad"), silence_db);
+    listen(0.2);  // everything fades out
     EXPECT_LT(mix::peak_db(listen(1.0)), silence_db);
 
     engine.set_audio_paused(false);
@@ -276,7 +281,7 @@ TEST_F(GameSoundsTest, EverythingAtOnceDoesNotClip) {
     bus_input().steer_right = true;
     vehicle().set_engine_running(false);
     vehicle().set_engine_running(true);
-    vehicle().doors();
+    vehicle().doors(true);
     engine.find("PauseButton")->get_component<engine::Button>()->click();
     play_once(engine, GameSounds::get().Thud, 0.4f);
     play_once(engine, GameSounds::get().AirBrake, 0.2f);
@@ -285,6 +290,33 @@ TEST_F(GameSoundsTest, EverythingAtOnceDoesNotClip) {
     const auto heard = listen(1.5);
     EXPECT_LT(mix::peak_db(heard), -0.5f);
     EXPECT_GT(mix::rms_db(heard), -30.0f);
+}
+
+TEST_F(GameSoundsTest, ACityDriveMixesToPhoneLoudnessWithoutOvershootingTheCeiling) {
+    drive(3);
+    std::vector<float> heard;
+    auto part = [&](double seconds, float throttle, float brake) {
+        bus_input().throttle = throttle;
+        bus_input().brake = brake;
+        const auto more = listen(seconds);
+        heard.insert(heard.end(), more.begin(), more.end());
+    };
+    // Away from the stop, cruise, brake to a stand, a honk while waiting, away again, roll on.
+    part(8.0, 1.0f, 0.0f);
+    part(5.0, 0.4f, 0.0f);
+    part(4.0, 0.0f, 0.7f);
+    part(1.0, 0.0f, 0.0f);
+    engine.input().press(engine::Key::h);
+    part(0.5, 0.0f, 0.0f);
+    engine.input().release(engine::Key::h);
+    part(1.5, 0.0f, 0.0f);
+    part(6.0, 1.0f, 0.0f);
+    part(4.0, 0.0f, 0.0f);
+    const double integrated = loudness::integrated(heard, rate);
+    const double peak = loudness::true_peak_db(heard);
+    EXPECT_GE(integrated, -18.0);
+    EXPECT_LE(integrated, -16.0);
+    EXPECT_LE(peak, -1.0);
 }
 
 }  // namespace

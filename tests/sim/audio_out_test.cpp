@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "apps/sim/runner.hpp"
 #include "engine/audio/mix_meter.hpp"
@@ -36,7 +39,9 @@ Wav read_wav(const std::filesystem::path& path) {
 }
 
 TEST(AudioOut, WritesTheScenariosMixAsWav) {
-    const auto path = std::filesystem::temp_directory_path() / "busline_audio_out_test.wav";
+    // One file a test process, so that builds testing side by side do not share it.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("busline_audio_out_test." + std::to_string(::getpid()) + ".wav");
     std::filesystem::remove(path);
     ParseError error;
     // A second of the gameplay scene, the engine idling.

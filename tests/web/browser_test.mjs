@@ -532,6 +532,7 @@ async function main() {
     await insideSafeArea(page, { width: 844, height: 390 }, NOTCH, 'a notched 844x390 phone');
     await backWhileDriving(page);
     await uprightWhileDriving(page);
+    await thumbs(page, pageCdp);
 
     const shot = path.resolve(process.env.BUSLINE_SCREENSHOT || path.join(here, 'out', 'gameplay.png'));
     mkdirSync(path.dirname(shot), { recursive: true });
@@ -656,9 +657,9 @@ async function main() {
     await damagedCopies(page, origin);
 
     await storageRefused(context, origin);
+    await secondTab(context, page, origin);
     await durableAlone(page, origin);
     await durableLate(page, origin);
-    await secondTab(context, page, origin);
 
     const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
     const options = { executablePath, headless: true, args, timeout: 60_000, ...phone };
@@ -675,7 +676,6 @@ async function main() {
     await stopServer(server);
     await page.reload({ waitUntil: 'load', timeout: LOAD_TIMEOUT });
     await waitForFirstFrame(page);
-    await tap(page, 'AcceptButton');
     await waitForScene(page, 'Menu');
     step('with the server stopped, a reload still reached the game and the menu');
 
@@ -1259,6 +1259,38 @@ async function slidingFinger(page) {
     step('the pedals follow the finger: from Go onto Brake, off both, back onto Go');
   } finally {
     await cdp.detach().catch(() => {});
+  }
+}
+
+// On the smallest phone held sideways (667x375, no notch) every driving control takes a thumb
+// (48 CSS pixels) and two that do different things lie 8 apart, Go and the engine button more.
+async function thumbs(page, cdp) {
+  const landscape = page.viewportSize();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 0, top: 0, right: 0, bottom: 0 } });
+  await page.setViewportSize({ width: 667, height: 375 });
+  try {
+    await frames(page, 5);
+    await locate(page, 'AcceleratorButton');
+    const shown = Object.entries(await drivingControls(page));
+    const faults = [];
+    for (const [name, r] of shown) {
+      if (r.width < 47.5 || r.height < 47.5) faults.push(`${name} is ${r.width.toFixed(1)}x${r.height.toFixed(1)}`);
+    }
+    const gap = (a, b) => Math.max(b.x - (a.x + a.width), a.x - (b.x + b.width), b.y - (a.y + a.height), a.y - (b.y + b.height));
+    for (let i = 0; i < shown.length; i++) {
+      for (let k = i + 1; k < shown.length; k++) {
+        const [an, a] = shown[i];
+        const [bn, b] = shown[k];
+        const least = [an, bn].sort().join() === 'AcceleratorButton,EngineButton' ? 12 : 7.5;
+        if (gap(a, b) < least) faults.push(`${an} and ${bn} lie ${gap(a, b).toFixed(1)} apart`);
+      }
+    }
+    if (faults.length) fail(`on a 667x375 phone: ${faults.join('; ')}`);
+    step(`on a 667x375 phone the ${shown.length} driving controls are a thumb's size and kept apart`);
+  } finally {
+    await page.setViewportSize(landscape);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: NOTCH });
+    await frames(page, 3);
   }
 }
 

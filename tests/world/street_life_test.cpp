@@ -199,6 +199,17 @@ TEST_F(PedestriansTest, TheyWalkToTheEndOfALineAndBackAndRoundALoopSteppingAsThe
     EXPECT_NEAR(at("Pedestrian2").z, 1.0f, 0.05f);
 }
 
+TEST_F(PedestriansTest, OnlyThoseNearThePlayersBusAreShown) {
+    auto& bus = engine.create_object("BUS");
+    bus.set_tag("Player");
+    bus.transform().local_position = {500.0f, 0.0f, 0.0f};
+    engine.frame(0.1);
+    EXPECT_FALSE(engine.find("Pedestrians")->find_child("Pedestrian1")->active_self()) << "500 m off";
+    bus.transform().local_position = {20.0f, 0.0f, 0.0f};
+    engine.frame(0.1);
+    EXPECT_TRUE(engine.find("Pedestrians")->find_child("Pedestrian1")->active_self());
+}
+
 class SceneryTrafficTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,13 +1,18 @@
-// The audio engine, heard through OpenAL Soft's loopback device: what sources play, how the
-// global pause holds them, how distance and the listener's place shape the mix, and the
-// building blocks that sounds are synthesized from.
+// The audio engine, heard through OpenAL Soft's loopback device: what sources and streams
+// play, how the global pause holds them, how every stop fades, how distance, motion and the
+// listener's place shape the mix, how a wrong call to the device is caught, and the building
+// blocks that sounds are synthesized from.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include <AL/al.h>
+
+#include "engine/audio/al_check.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_stream.hpp"
 #include "engine/audio/mix_meter.hpp"
 #include "engine/audio/synth.hpp"
 #include "engine/core/engine.hpp"
@@ -126,8 +131,9 @@ TEST(AudioPause, HoldsEverySourceAndResumesOnlyThoseThatPlayed) {
     const double before = playing.time();
 
     rig.engine.set_audio_paused(true);
-    EXPECT_LT(mix::rms_db(rig.run(0.5)), -90.0f);
     EXPECT_EQ(playing.level(), 0.0f);
+    rig.run(0.1);  // it fades out
+    EXPECT_LT(mix::rms_db(rig.run(0.4)), -90.0f);
     EXPECT_TRUE(playing.is_playing());
     EXPECT_NEAR(playing.time(), before, 1e-9);  // held where it was
 
@@ -235,10 +241,122 @@ TEST(AudioDevice, DestroyedSourcesLetGoOfTheDevice) {
     s.play();
     rig.run(0.1);
     rig.engine.destroy(s.game_object());
+    rig.run(0.03);  // what the limiter still held back
     EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
     // A new scene over the old one, and the clip used again by a new source.
     rig.source("T", tone(440.0f)).play();
     EXPECT_GT(mix::rms_db(rig.run(0.2)), -20.0f);
+}
+
+/// A sine made as it plays, at whatever rate the device asks for.
+class SineStream : public engine::AudioStream {
+public:
+    explicit SineStream(float hz) : hz_(hz) {}
+    void fill(std::span<float> out, int rate) override {
+        for (float& s : out) {
+            s = 0.5f * float(std::sin(phase_));
+            phase_ += 2.0 * std::numbers::pi * hz_ / rate;
+        }
+    }
+
+private:
+    double hz_, phase_ = 0.0;
+};
+
+TEST(AudioStream, PlaysWhatItMakesAndIsMeteredByIt) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    AudioSource& s = rig.engine.create_object("Stream").add_component<AudioSource>();
+    s.stream = std::make_shared<SineStream>(330.0f);
+    s.play();
+    rig.run(0.3);
+    const auto heard = rig.run(1.0);
+    EXPECT_NEAR(mix::rising_zero_crossings_per_second(heard, 44100), 330.0f, 5.0f);
+    EXPECT_NEAR(s.level_db(), -9.0f, 0.5f);
+    EXPECT_NEAR(mix::rms_db(heard), -9.0f - 4.5f, 1.0f);
+    // Never a gap between blocks: every 10 ms of the second is as loud as the rest.
+    for (std::size_t at = 0; at + 882 <= heard.size(); at += 882)
+        ASSERT_NEAR(mix::rms_db(std::span<const float>(heard.data() + at, 882)), -13.5f, 1.5f) << at;
+    s.stop();
+    EXPECT_EQ(s.level(), 0.0f);
+    rig.run(0.4);
+    EXPECT_LT(mix::rms_db(rig.run(0.2)), -90.0f);
+}
+
+TEST(AudioFades, StopsAndHoldsFadeOutAndLoopsComeBackSmoothly) {
+    struct Case {
+        const char* what;
+        bool stream;
+        void (*stop)(Rig&, AudioSource&);
+    };
+    const Case cases[] = {
+        {"a loop stopped", false, [](Rig&, AudioSource& s) { s.stop(); }},
+        {"a loop paused", false, [](Rig&, AudioSource& s) { s.pause(); }},
+        {"a loop held by the audio pause", false, [](Rig& r, AudioSource&) { r.engine.set_audio_paused(true); }},
+        {"a stream stopped", true, [](Rig&, AudioSource& s) { s.stop(); }},
+        {"a stream held by the audio pause", true, [](Rig& r, AudioSource&) { r.engine.set_audio_paused(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        NEED_LOOPBACK(rig);
+        AudioSource& s = rig.source("S", tone(440.0f));
+        if (c.stream) s.stream = std::make_shared<SineStream>(440.0f);
+        s.play();
+        const float before = mix::rms_db(rig.run(0.5));
+        c.stop(rig, s);
+        const auto after = rig.run(0.4);
+        // Past the limiter's look-ahead, the next 5 ms still sound; 0.3 s on, nothing does.
+        EXPECT_GT(mix::rms_db(std::span<const float>(after.data() + 2 * 132, 2 * 220)), before - 40.0f);
+        EXPECT_LT(mix::rms_db(std::span<const float>(after.end() - 4410, after.end())), -90.0f);
+    }
+}
+
+TEST(AudioSpace, FarSourcesFadeToSilenceAndMovingOnesShiftInPitch) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    AudioSource& car = rig.source("Car", tone(440.0f));
+    car.spatial = true;
+    car.min_distance = 5.0f;
+    car.max_distance = 120.0f;
+    car.play();
+    for (float d : {60.0f, 100.0f, 130.0f}) {
+        car.transform().local_position = {0.0f, 0.0f, d};
+        rig.run(0.2);
+        const float expected = d < 90.0f ? 20.0f * std::log10(5.0f / d) - 9.0f : -1000.0f;
+        if (d < 90.0f) EXPECT_NEAR(car.level_db(), expected, 1.0f) << d;
+        else if (d > 120.0f) EXPECT_EQ(car.level(), 0.0f) << d;
+        else EXPECT_LT(car.level_db(), 20.0f * std::log10(5.0f / d) - 9.0f - 2.0f) << d;
+    }
+    EXPECT_LT(mix::rms_db(rig.run(0.3)), -90.0f);
+
+    // Coming at 30 m/s the tone is higher, going away lower: by about 9 % either way.
+    car.transform().local_position = {2.0f, 0.0f, 60.0f};
+    auto drive = [&](float speed) {
+        std::vector<float> heard;
+        for (int i = 0; i < 20; ++i) {
+            car.transform().local_position.z += speed * float(engine::Engine::default_frame_time);
+            const auto part = rig.run(engine::Engine::default_frame_time);
+            if (i >= 4) heard.insert(heard.end(), part.begin(), part.end());
+        }
+        return mix::rising_zero_crossings_per_second(heard, 44100);
+    };
+    EXPECT_NEAR(drive(-30.0f), 440.0f * 343.3f / (343.3f - 30.0f), 10.0f);
+    car.transform().local_position = {2.0f, 0.0f, 10.0f};
+    EXPECT_NEAR(drive(30.0f), 440.0f * 343.3f / (343.3f + 30.0f), 10.0f);
+}
+
+TEST(AudioDevice, AWrongCallToTheDeviceFailsLoudlyWithItsStep) {
+    Rig rig;
+    NEED_LOOPBACK(rig);
+    EXPECT_TRUE(engine::al_ok("nothing"));
+    alSourcef(0xdead, AL_GAIN, 1.0f);  // no such source
+    try {
+        engine::al_ok("the test's own step");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("AL_INVALID_NAME in the test's own step"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Synth, BuildingBlocks) {

@@ -111,6 +111,36 @@ TEST_F(HookLists, WhatAHookShowsAheadRunsInTheSameWalkAndWhatItHidesDoesNot) {
     EXPECT_EQ(updates(), (Journal{"A:update", "B:update", "D:update", "E:update"}));
 }
 
+/// Shows the object named `name` as it is switched off.
+class ShowOnDisable : public engine::Component {
+public:
+    explicit ShowOnDisable(std::string name) : name_(std::move(name)) {}
+    void on_disable() override { engine().find(name_)->set_active(true); }
+
+private:
+    std::string name_;
+};
+
+TEST_F(HookLists, WhatTheOutgoingSceneShowsOfAKeptObjectRunsBeforeTheNewScene) {
+    engine.scenes().set_build_list({{"Old",
+                                     [this](engine::Engine& e) {
+                                         GameObject& kept = e.create_object("Kept");
+                                         kept.add_component<UpdateOnly>(journal);
+                                         e.keep_across_loads(kept);
+                                         e.create_object("Leaving").add_component<ShowOnDisable>("Kept/Child");
+                                         kept.add_child("Child").add_component<UpdateOnly>(journal);
+                                         e.find("Kept/Child")->set_active(false);
+                                     }},
+                                    {"New",
+                                     [this](engine::Engine& e) {
+                                         e.create_object("Fresh").add_component<UpdateOnly>(journal);
+                                     }}});
+    engine.scenes().load_now("Old");
+    engine.frame(0.005);
+    engine.scenes().load_now("New");
+    EXPECT_EQ(updates(), (Journal{"Kept:update", "Child:update", "Fresh:update"}));
+}
+
 TEST_F(HookLists, TagsFollowRetaggingHidingAndDestruction) {
     load([](engine::Engine& e) {
         e.create_object("First").add_child("Deep");

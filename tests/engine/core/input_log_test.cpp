@@ -38,6 +38,21 @@ TEST(Input, KeyPressedBetweenFramesIsDownForExactlyTheNextFrame) {
     EXPECT_FALSE(input.key_held(Key::space));
 }
 
+TEST(Input, LettersAreKeysOfTheirOwnInEitherCase) {
+    struct Case {
+        char letter;
+        bool is_letter;
+        engine::Key key;
+    };
+    for (const Case& c : {Case{'a', true, engine::Key::a}, Case{'h', true, engine::Key::h}, Case{'T', true, engine::Key::t},
+                          Case{'z', true, engine::Key::z}, Case{'1', false, engine::Key::escape},
+                          Case{'[', false, engine::Key::escape}, Case{'@', false, engine::Key::escape}}) {
+        engine::Key key = engine::Key::escape;
+        EXPECT_EQ(engine::letter_key(c.letter, key), c.is_letter) << c.letter;
+        EXPECT_EQ(key, c.key) << c.letter;
+    }
+}
+
 TEST(Input, ThePadIsReadOnceAFrameAndItsButtonsGoDownOnce) {
     engine::Engine engine;
     struct Seen {

@@ -609,6 +609,37 @@ TEST_F(GlRendererTest, AtAHalfResolutionScaleTheViewFillsTheFrameUnderAFullSizeI
     EXPECT_FALSE(near(at(with_ui, 10, 30), {1, 1, 0, 1}, 60));
 }
 
+TEST_F(GlRendererTest, AQualityOutOfRangeIsHeldWithinIt) {
+    struct Case {
+        engine::DrawQuality asked, kept;
+    };
+    for (const Case& c : {Case{{7.0f, 40, -1.0f}, {1.0f, 8, 0.0f}}, Case{{0.01f, 0, 2.0f}, {0.25f, 1, 2.0f}},
+                          Case{{0.5f, 2, 3.0f}, {0.5f, 2, 3.0f}}}) {
+        renderer->set_quality(c.asked);
+        EXPECT_EQ(renderer->quality().resolution_scale, c.kept.resolution_scale);
+        EXPECT_EQ(renderer->quality().lamps_per_item, c.kept.lamps_per_item);
+        EXPECT_EQ(renderer->quality().min_item_pixels, c.kept.min_item_pixels);
+    }
+}
+
+// At a low setting a thing too small on screen to be more than a speck is not drawn at all.
+TEST_F(GlRendererTest, AThingSmallerOnScreenThanTheQualityAllowsIsNotDrawn) {
+    add_camera({0, 0, 0});
+    add_light();
+    add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    // 0.2 m across at 60 m: about a pixel of this 180-pixel-high frame.
+    add_box({3, 0, 60}, {0.2f, 0.2f, 0.2f}, {0, 1, 0, 1});
+    struct Case {
+        float min_pixels;
+        int draws;
+    };
+    for (const Case c : {Case{0.0f, 1 + 2}, Case{0.3f, 1 + 2}, Case{3.0f, 1 + 1}}) {
+        renderer->set_quality({1.0f, 8, c.min_pixels});
+        EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2))) << c.min_pixels;
+        EXPECT_EQ(renderer->draw_calls(), c.draws) << c.min_pixels;
+    }
+}
+
 // At a low setting a thing is shaded by no more than its nearest lamps, measured to the edge of
 // their reach; the others' light is left out on it.
 TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearestFirst) {
