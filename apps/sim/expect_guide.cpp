@@ -4,22 +4,11 @@
 #include "apps/sim/guide_sight.hpp"
 #include "apps/sim/steps.hpp"
 #include "engine/render/scene_view.hpp"
-#include "src/frontend/level_selection_demo.hpp"
-#include "src/gameplay/game_manager_u.hpp"
 #include "src/route/route_guide.hpp"
 
 namespace busline::sim {
 
 namespace {
-
-const RouteGuide* level_guide() {
-    auto& gm = GameManagerU::instance;
-    if (!gm || !gm->levelsdata || !LevelSelectionDemo::instance) return nullptr;
-    const int level = current_level();
-    if (level < 1 || static_cast<std::size_t>(level) > gm->levelsdata->child_count()) return nullptr;
-    auto* route = gm->levelsdata->child(static_cast<std::size_t>(level) - 1).find_child("Route");
-    return route ? route->get_component<RouteGuide>() : nullptr;
-}
 
 /// The chase camera of the shown bus.
 const engine::Camera* chase_camera(engine::Engine& engine) {
@@ -48,7 +37,7 @@ void expect_guide_ahead(Run& r, const Args& a) {
 
 GuideSight next_turn_sight(engine::Engine& engine, float aspect) {
     GuideSight sight;
-    const RouteGuide* guide = level_guide();
+    const RouteGuide* guide = RouteGuide::current();
     if (!guide) {
         sight.why = "no route guide in this level";
         return sight;
@@ -71,7 +60,7 @@ GuideSight next_turn_sight(engine::Engine& engine, float aspect) {
 }
 
 void TurnAnnouncements::frame(engine::Engine& engine, float aspect) {
-    const RouteGuide* guide = level_guide();
+    const RouteGuide* guide = RouteGuide::current();
     const RouteGuide::Leg* leg = guide ? guide->current_leg() : nullptr;
     if (!leg) return;
     const RouteGuide::NextTurn next = guide->next_turn();

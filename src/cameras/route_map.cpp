@@ -6,8 +6,7 @@
 
 #include "engine/core/euler_angles.hpp"
 #include "engine/ui/widgets.hpp"
-#include "src/frontend/level_selection_demo.hpp"
-#include "src/gameplay/game_manager_u.hpp"
+#include "src/route/route_guide.hpp"
 #include "src/scenes/route_plan.hpp"
 
 namespace busline {
@@ -18,11 +17,7 @@ namespace {
 constexpr float framing = 1.25f;
 
 const RoutePlan* level_route() {
-    auto& gm = GameManagerU::instance;
-    if (!gm || !gm->levelsdata || !LevelSelectionDemo::instance) return nullptr;
-    const int level = current_level();
-    if (level < 1 || static_cast<std::size_t>(level) > gm->levelsdata->child_count()) return nullptr;
-    auto* route = gm->levelsdata->child(static_cast<std::size_t>(level) - 1).find_child("Route");
+    auto* route = current_route();
     return route ? route->get_component<RoutePlan>() : nullptr;
 }
 

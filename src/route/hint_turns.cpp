@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
-#include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/route/route_guide.hpp"
 
@@ -14,12 +13,7 @@ namespace {
 
 /// The stop the level's route guide leads to now, or empty.
 std::string guided_stop() {
-    auto& gm = GameManagerU::instance;
-    if (!gm || !gm->levelsdata || !LevelSelectionDemo::instance) return {};
-    const int level = current_level();
-    if (level < 1 || static_cast<std::size_t>(level) > gm->levelsdata->child_count()) return {};
-    auto* route = gm->levelsdata->child(static_cast<std::size_t>(level) - 1).find_child("Route");
-    auto* guide = route ? route->get_component<RouteGuide>() : nullptr;
+    const RouteGuide* guide = RouteGuide::current();
     const RouteGuide::Leg* leg = guide ? guide->current_leg() : nullptr;
     return leg ? leg->stop : std::string();
 }

@@ -5,6 +5,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/icons.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
 #include "src/route/ride_count.hpp"
 #include "src/world/road_geometry.hpp"
 
@@ -73,6 +75,19 @@ RouteSpot spot_on_route(const std::vector<glm::vec2>& route, glm::vec2 point, fl
         from += length;
     }
     return best;
+}
+
+engine::GameObject* current_route() {
+    auto& gm = GameManagerU::instance;
+    if (!gm || !gm->levelsdata || !LevelSelectionDemo::instance) return nullptr;
+    const int level = current_level();
+    if (level < 1 || static_cast<std::size_t>(level) > gm->levelsdata->child_count()) return nullptr;
+    return gm->levelsdata->child(static_cast<std::size_t>(level) - 1).find_child("Route");
+}
+
+const RouteGuide* RouteGuide::current() {
+    auto* route = current_route();
+    return route ? route->get_component<RouteGuide>() : nullptr;
 }
 
 const RouteGuide::Leg* RouteGuide::current_leg() const {
