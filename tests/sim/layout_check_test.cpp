@@ -202,7 +202,7 @@ bus to SpeedLimitZone
 wait frames 2
 expect shown SpeedLimitText
 expect shown OverSpeedText
-expect shown Hint3
+expect hidden Hint3
 DUMP notices-together
 )"},
     {"menu without storage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-nowhere\n",
@@ -216,9 +216,11 @@ DUMP notices-together
 /// The messages a state shows in the message area, top to bottom: the newest on top, no more
 /// than fit, the rest waiting.
 const std::map<std::string, std::vector<std::string>> message_orders = {
-    {"driving-hints", {"Hint0", "Hint1", "Hint2"}},
+    // One hint at a time: the first, writing out the mission, until its time is up.
+    {"driving-hints", {"Hint0"}},
     {"driving", {"Hint3"}},
-    {"over-speed", {"OverSpeedText", "Hint3"}},
+    // The route hint has had its few seconds by then.
+    {"over-speed", {"OverSpeedText"}},
     {"notices-together", {"SpeedLimitText", "RefuelCompleted", "OverSpeedText"}},
 };
 
