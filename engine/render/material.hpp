@@ -26,8 +26,8 @@ struct Texture {
     std::string name;
     int width = 256;
     int height = 256;
-    /// Smaller copies for where it is seen far off and small. One only ever seen close up (the
-    /// stars: two pixels a texel) does without them, and takes a quarter less memory.
+    /// Smaller copies for where it is seen far off and small. One only ever seen close up (a
+    /// sky's points of light: two pixels a texel) does without them, and takes a quarter less memory.
     bool mipmaps = true;
 };
 
