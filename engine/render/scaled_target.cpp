@@ -55,6 +55,8 @@ void ScaledTarget::present(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, colour_);
     glBindVertexArray(empty_vertex_array_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Not left bound while the next frame draws into it: WebGL refuses a texture read and written.
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -197,7 +197,8 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
     // The aspect is the screen's, whatever share of it the view is drawn at.
     const float full_w = std::round(r.width * static_cast<float>(width)), full_h = std::round(r.height * static_cast<float>(height));
     if (full_w <= 0.0f || full_h <= 0.0f) return;
-    camera.aspect = full_w / full_h;
+    // Drawn with that shape; the camera is left as the game has it.
+    const float aspect = full_w / full_h;
     const float scaled_width = static_cast<float>(width) * scale, scaled_height = static_cast<float>(height) * scale;
     const int x = static_cast<int>(std::lround(r.x * scaled_width));
     const int y = static_cast<int>(std::lround(r.y * scaled_height));
@@ -212,7 +213,7 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
 
     View view;
     view.view = camera.view_matrix();
-    view.projection = camera.projection_matrix();
+    view.projection = camera.projection_matrix(aspect);
     view.view_projection = view.projection * view.view;
     view.eye = camera.transform().position();
     view.culling_mask = camera.culling_mask;

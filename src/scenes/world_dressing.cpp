@@ -189,10 +189,20 @@ void drive_the_streets(GameObject& parent, const world::GeneratedWorld& world, f
     auto& traffic = group.add_component<world::SceneryTraffic>();
     traffic.reach *= reach_share;
     static const engine::MaterialRef bodywork = paint("SceneryCars", {1.0f, 1.0f, 1.0f, 1.0f});
+    // Their lamps light up at night, as the traffic's do.
+    static const auto lamp = [](const char* name, engine::Color glow) {
+        auto material = paint(name, {1.0f, 1.0f, 1.0f, 1.0f});
+        material->emission = glow;
+        material->glows_at_night = true;
+        return material;
+    };
+    static const engine::MaterialRef headlamps = lamp("SceneryCarHeadlamps", {0.9f, 0.85f, 0.7f, 1.0f});
+    static const engine::MaterialRef tail_lamps = lamp("SceneryCarTailLamps", {0.7f, 0.05f, 0.04f, 1.0f});
     for (const world::Drive& drive : world.drives) traffic.add_loop(drive);
     for (std::size_t i = 0; i < world.cars.size(); ++i) {
         auto& car = group.add_child("SceneryCar" + std::to_string(i + 1));
         add_mesh(car, world::scenery_car_mesh(world.cars[i].look), bodywork);
+        car.get_component<engine::Renderer>()->materials = {bodywork, headlamps, tail_lamps};
         traffic.cars.push_back({car, world.cars[i].drive, world.cars[i].along, 0.0f, 0.0f, false});
     }
     // Placed once where they start, standing.

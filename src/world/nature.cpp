@@ -24,9 +24,6 @@ constexpr int forest_rows = 3;
 constexpr float forest_verge = 4.0f;
 constexpr float forest_thick = 35.0f;
 constexpr float forest_reach = 110.0f;
-/// Trunks this close to a road's edge are solid: the bus may be driven into them. Further off
-/// no bus goes, and the thousands of them cost the physics nothing.
-constexpr float solid_trunk_reach = 20.0f;
 /// The ground goes this much further still, in squares this big.
 constexpr float ground_reach = 1600.0f;
 constexpr float ground_cell = 250.0f;
@@ -57,11 +54,6 @@ void ground(WorldBuild& build, const Land& land) {
         for (float z = low.y; z < high.y; z += ground_cell)
             flat_polygon(mesh, {{x, z}, {x + ground_cell, z}, {x + ground_cell, z + ground_cell}, {x, z + ground_cell}},
                          ground_y, tint);
-}
-
-/// A tree's trunk as a solid, `width` across and `height` high, where it stands near a road.
-void solid_trunk(WorldBuild& build, glm::vec2 p, float clearance, float width, float height) {
-    if (clearance < solid_trunk_reach) build.out.solids.push_back({p, {width, width}, 0.0f, height});
 }
 
 /// A snowy conifer: snow on its lower tier of needles and its top white.
@@ -238,7 +230,7 @@ void forest(WorldBuild& build, const Land& land) {
                     } else {
                         forest_conifer(build, p, tree_size);
                         const bool maybe_near = middle_clearance - half_diagonal < solid_trunk_reach;
-                        solid_trunk(build, p, maybe_near ? build.road_clearance(p) : clearance, 0.45f * tree_size, 3.0f);
+                        build.solid_trunk(p, maybe_near ? build.road_clearance(p) : clearance, 0.45f * tree_size, 3.0f);
                     }
                     build.out.trees.push_back({p, radius});
                 }
@@ -260,7 +252,7 @@ void snowy_trees(WorldBuild& build, const Land& land) {
                 snowy_conifer(build, p, size);
             else
                 snowy_leafy_tree(build, p, size);
-            solid_trunk(build, p, clearance, 0.35f * size, 2.4f * size);
+            build.solid_trunk(p, clearance, 0.35f * size, 2.4f * size);
             build.out.trees.push_back({p, 1.5f});
         }
 }

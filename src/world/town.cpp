@@ -234,6 +234,8 @@ void park(WorldBuild& build, const std::vector<glm::vec2>& yard) {
         const float size = build.dice.between(0.8f, 1.3f);
         build.scenery.add(Surface::Paint, unit_cylinder(), placed(p, plate_y, 0.0f, glm::vec3(0.2f, 2.2f, 0.2f) * size),
                           rgb(0.4f, 0.28f, 0.18f));
+        build.solid_trunk(p, build.road_clearance(p), 0.4f * size, 2.2f * size);
+        build.out.trees.push_back({p, 1.1f * size});
         const float yaw = build.dice.between(0, 360);
         const glm::vec4 leaves = snow ? glm::vec4(1.0f) : rgb(0.25f, 0.5f + build.dice.between(-0.08f, 0.08f), 0.2f);
         build.scenery.add(Surface::Paint, snow ? unit_snowy_crown() : unit_ball(), placed(p, plate_y + 1.6f * size, yaw, glm::vec3(2.2f * size)),

@@ -492,6 +492,10 @@ MeshData whole_car(std::uint32_t look) {
     const CarModel car = car_model(static_cast<CarKind>(look % 3), paints[look / 3]);
     MeshData whole = car.body;
     for (const glm::vec3 hub : car.wheel_hubs) engine::append_mesh(whole, car.wheel, glm::translate(glm::mat4(1.0f), hub));
+    whole.parts = {0u, static_cast<std::uint32_t>(whole.indices.size())};
+    engine::append_mesh(whole, car.headlamps, glm::mat4(1.0f), rgb(1.0f, 1.0f, 0.92f));
+    whole.parts.push_back(static_cast<std::uint32_t>(whole.indices.size()));
+    engine::append_mesh(whole, car.tail_lamps, glm::mat4(1.0f), rgb(0.45f, 0.04f, 0.04f));
     return whole;
 }
 

@@ -88,7 +88,8 @@ CarModel car_model(CarKind kind, glm::vec4 paint);
 /// How many looks (kind and paint) the town's cars come in.
 constexpr std::uint32_t car_looks = 18;
 /// A car of look `look` (taken modulo `car_looks`) as one mesh, its wheels in place: a car that
-/// only stands, or moves without its wheels seen to turn.
+/// only stands, or moves without its wheels seen to turn. Three parts, for three materials: the
+/// car, its headlamps, its tail lamps.
 engine::MeshData whole_car(std::uint32_t look);
 
 }  // namespace busline::world

@@ -89,7 +89,7 @@ struct TrafficLight {
     int phase = 0;
 };
 
-/// Where a tree of the countryside stands: its foot and the radius of its crown.
+/// Where a tree stands, in the countryside or a town block's yard: its foot and the radius of its crown.
 struct TreeSpot {
     glm::vec2 centre{0.0f};
     float radius = 0.0f;

@@ -166,6 +166,10 @@ void wall_quad(engine::MeshData& into, glm::vec2 a, glm::vec2 b, float bottom, f
     triangle(into, first, first + 2, first + 3, normal);
 }
 
+void WorldBuild::solid_trunk(glm::vec2 p, float clearance, float width, float height) {
+    if (clearance < solid_trunk_reach) out.solids.push_back({p, {width, width}, 0.0f, height});
+}
+
 float WorldBuild::road_clearance(glm::vec2 p) const {
     float best = std::numeric_limits<float>::infinity();
     for (const Road& road : plan.roads) best = std::min(best, distance_to_line(p, road.points) - road.width * 0.5f);

@@ -91,7 +91,14 @@ struct WorldBuild {
     /// The least distance from `p` to a road's edge (negative on a road).
     float road_clearance(glm::vec2 p) const;
     bool near_feature(glm::vec2 p, float margin) const;
+    /// A tree's trunk at `p`, `width` across and `height` high, made solid when it stands within
+    /// `solid_trunk_reach` of a road's edge (`clearance`, as road_clearance gives it).
+    void solid_trunk(glm::vec2 p, float clearance, float width, float height);
 };
+
+/// Trunks this close to a road's edge are solid: the bus may be driven into them. Further off
+/// no bus goes, and the thousands of them cost the physics nothing.
+inline constexpr float solid_trunk_reach = 20.0f;
 
 /// How a building looks: `floors` high, shop fronts on its street side when `shops`, a pitched
 /// roof when `pitched` and it is narrow enough.
