@@ -13,6 +13,7 @@
 #include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/frontend/locked_card.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/onsuccess.hpp"
 #include "src/frontend/scroll_checker.hpp"
@@ -182,10 +183,21 @@ void build_level_buttons(GameObject& selection, LevelSelectionDemo& levels) {
     grid.columns = 5;
     grid.cell = {168, 100};
     grid.spacing = {20, 16};
+    // A tap on a locked card says how to open it, at the bottom between Back and Next.
+    auto& notice = style(label(selection, "LockedLevelNotice", ""), engine::text_body);
+    notice.middle = true;
+    notice.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    notice.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.panel;
+    pin(notice.game_object(), at::bottom, {520, 72}, {0, margin + 12});
+    auto& locked_notice = notice.game_object().add_component<LockedCardNotice>();
+    notice.game_object().set_active(false);
     for (int k = 1; k <= level_count; ++k) {
         const auto n = std::to_string(k);
         auto& b = button(list, "LevelButton" + n, "", call(levels, &LevelSelectionDemo::levelSelection, k));
         b.interactable = false;
+        b.refused = [notice = engine::Ref<LockedCardNotice>(locked_notice), k] {
+            if (notice) notice->say(k);
+        };
         auto& level_button = b.game_object();
         level_button.add_component<PictureImage>().sprite = picture_of_level(k);
         level_button.get_component<PictureImage>()->look = engine::Image::Look::none;
