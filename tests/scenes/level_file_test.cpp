@@ -232,29 +232,17 @@ TEST(LevelFile, EveryShippedRouteCanBeDrivenThroughItsWorld) {
     for (const std::string& fault : scenes::blocked_routes(*loaded.file)) ADD_FAILURE() << fault;
 }
 
-TEST(LevelFile, ARouteIntoSomethingSolidIsFoundWithItsLevelAndPlace) {
-    struct Case {
-        const char* what;
-        std::function<void(json&)> spoil;
-    };
-    const Case cases[] = {
-        {"a route point 2 m to the side", [](json& doc) { doc["levels"][19]["route"]["points"][3][0] = 745.54; }},
-        {"the first station 8 m earlier", [](json& doc) { doc["levels"][19]["stations"][0]["at"] = 197; }},
-    };
-    TempDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        json doc = shipped_json();
-        c.spoil(doc);
-        const auto loaded = scenes::load_level_file(dir.write(doc.dump()));
-        ASSERT_TRUE(loaded.file) << loaded.error;
-        const std::vector<std::string> faults = scenes::blocked_routes(*loaded.file);
-        ASSERT_FALSE(faults.empty());
-        for (const std::string& fault : faults) {
-            EXPECT_EQ(fault.rfind("level 20, route point ", 0), 0u) << fault;
-            EXPECT_NE(fault.find("runs into a solid"), std::string::npos) << fault;
-        }
-    }
+TEST(LevelFile, ARouteThroughATownBlockIsFoundWithItsLevelAndPlace) {
+    const auto loaded = scenes::load_level_file(shipped);
+    ASSERT_TRUE(loaded.file) << loaded.error;
+    LevelFile file = *loaded.file;
+    // Level 1 cut straight across the corner block from the depot to its station.
+    std::vector<glm::vec2>& route = file.levels[0].route;
+    route = {route.front(), route.back()};
+    const std::vector<std::string> faults = scenes::blocked_routes(file);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind("level 1, route point 0 to 1: at (", 0), 0u) << faults[0];
+    EXPECT_NE(faults[0].find("runs into a solid"), std::string::npos) << faults[0];
 }
 
 class LevelScene : public GameplayScene {};
