@@ -3,19 +3,18 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
 
+#include "apps/frame_step.hpp"
+#include "apps/game_fonts.hpp"
 #include "engine/core/input.hpp"
-#include "engine/core/install_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/gl.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/platform/dashboard.hpp"
-#include "src/scenes/level_file.hpp"
 
 namespace busline::app {
 
@@ -56,14 +55,9 @@ Game::Game(const std::function<std::unique_ptr<engine::Store>()>& open_store, co
     engine.set_store(open_store());
     engine.scenes().set_build_list(scenes::build_list(options));
     engine.input().bind(engine::PadButton::y, engine::Key::escape);
-    const std::filesystem::path installed = engine::installed_data_dir(scenes::data_folder);
-    const std::string installed_font = installed.empty() ? "" : (installed / "fonts" / "DejaVuSans.ttf").string();
-    if (std::string error = font.load(engine::Font::default_path(installed_font)); !error.empty())
-        std::cerr << "busline: " << error << " (texts will not show)\n";
-    const std::string installed_icons =
-        installed.empty() ? "" : (installed / "fonts" / "fontawesome-webfont.ttf").string();
-    if (std::string error = font.load_icons(engine::Font::default_icon_path(installed_icons)); !error.empty())
-        std::cerr << "busline: " << error << " (icons will not show)\n";
+    const FontTrouble trouble = load_game_fonts(font);
+    if (!trouble.text.empty()) std::cerr << "busline: " << trouble.text << " (texts will not show)\n";
+    if (!trouble.icons.empty()) std::cerr << "busline: " << trouble.icons << " (icons will not show)\n";
 }
 
 bool Game::start(const std::string& scene) {
@@ -76,7 +70,7 @@ bool Game::start(const std::string& scene) {
 }
 
 void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int height) {
-    engine.frame(seconds);
+    step(engine, width, height, seconds);
     pointer.set_layout(engine::compute_layout(engine, width, height, safe_area));
     engine::fit_viewports(engine, pointer.layout());
     if (Dashboard::on_screen())

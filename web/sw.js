@@ -2,10 +2,12 @@
 // It is registered once the page has drawn the game, and fills a cache named after the build's
 // version from what the page has just fetched (the browser's own cache holds the hashed files
 // for a year, so nothing is downloaded twice). A response is kept only when it is this site's
-// own answer, not redirected, status 200, of the file's type and of the size the build wrote
-// down: a captive portal's page never passes for the game. The page itself is asked of the
+// own answer, not redirected, status 200, of the file's type and of the size and hash the build
+// wrote down: a captive portal's page never passes for the game. The page itself is asked of the
 // network first, so a reload takes a new version at once; a new worker takes over as soon as
 // no level is being driven (the page says when), and deletes the older caches.
+// The server's answers vary with the encodings a request accepts; a kept file is the same file
+// whatever the request said, so lookups ignore that.
 'use strict';
 
 const VERSION = '@BUSLINE_VERSION@';
@@ -51,7 +53,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     for (const file of FILES) {
-      if (await cache.match(file.url)) continue;
+      if (await cache.match(file.url, { ignoreVary: true })) continue;
       // What the browser's cache holds first, however old: the page fetched it moments ago, and
       // the hash tells whether it is this version's. Else the network.
       if (await keep(cache, file, await fetch(file.url, { cache: 'force-cache' }).catch(() => null), true)) continue;
@@ -86,21 +88,23 @@ async function page(request) {
   const first = await Promise.race([fresh.catch(() => null), waited.then(() => null)]);
   // A redirect or anything but a page is the network's (a captive portal's), not the game.
   if (first && first.status === 200 && !first.redirected && PAGE.types.includes(typeOf(first))) return first;
-  return (await cache.match(PAGE.url)) || fresh;
+  return (await cache.match(PAGE.url, { ignoreVary: true })) || fresh;
 }
 
-// A kept file, or the network's answer, kept when it is sound. A request that goes past the
-// browser's caches (the page retrying a damaged file) goes past this one too, and its answer
-// replaces what was kept.
+// A kept file, or the network's answer, kept when it is sound. The page's retry of a damaged file
+// (its URL says "retry") goes past what was kept, and a sound answer replaces it.
 async function file(entry, request) {
   const cache = await caches.open(CACHE);
-  if (request.cache !== 'reload') {
-    const kept = await cache.match(entry.url);
+  const kept = await cache.match(entry.url, { ignoreVary: true });
+  if (kept && !new URL(request.url).searchParams.has('retry')) return kept;
+  try {
+    const response = await fetch(request);
+    await keep(cache, entry, response);
+    return response;
+  } catch (error) {
     if (kept) return kept;
+    throw error;
   }
-  const response = await fetch(request);
-  await keep(cache, entry, response);
-  return response;
 }
 
 self.addEventListener('fetch', (event) => {

@@ -21,6 +21,7 @@ public:
     }
     bool keeps_values() const override { return inner_->keeps_values(); }
     bool written_elsewhere() const override { return inner_->written_elsewhere(); }
+    bool take_recovery_notice() override { return inner_->take_recovery_notice(); }
     int saves() const { return saves_; }
 
 private:

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
 
+#include "apps/frame_step.hpp"
+#include "apps/game_fonts.hpp"
 #include "engine/audio/wav_writer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -126,7 +129,8 @@ void Run::expect(bool holds, const std::string& message) {
 }
 
 void Run::frame() {
-    engine->frame();
+    // Played as the window plays it, on the screen of --size.
+    app::step(*engine, options.screen_width, options.screen_height, engine::Engine::default_frame_time);
     if (options.audio_out.empty()) return;
     // Each frame's share of the mix, carrying the fraction of a sample over.
     mix_due += engine::Engine::default_frame_time * mix_rate;
@@ -148,8 +152,10 @@ engine::Layout Run::screen_layout() {
 const engine::Font& measuring_font() {
     static const engine::Font font = [] {
         engine::Font f;
-        f.load(engine::Font::default_path());
-        f.load_icons(engine::Font::default_icon_path());
+        // Said once: without the font every text of `dump ui` is left unmeasured.
+        const app::FontTrouble trouble = app::load_game_fonts(f);
+        if (!trouble.text.empty())
+            std::cerr << "busline-sim: " << trouble.text << " (texts cannot be measured: dump ui gives them no size)\n";
         return f;
     }();
     return font;

@@ -12,7 +12,7 @@ const StepRows& step_table() {
         StepRows rows;
         for (const StepRows& domain : {action_steps(), hold_steps(), ui_expectations(), store_expectations(),
                                        physics_expectations(), camera_expectations(), audio_expectations(),
-                                       object_expectations(), platform_expectations()})
+                                       object_expectations(), platform_expectations(), guide_expectations()})
             rows.insert(rows.end(), domain.begin(), domain.end());
         return rows;
     }();

@@ -9,6 +9,7 @@
 
 #include "apps/sim/autopilot.hpp"
 #include "apps/sim/camera_sight.hpp"
+#include "apps/sim/guide_sight.hpp"
 #include "apps/sim/steps.hpp"
 #include "apps/sim/ui_dump.hpp"
 #include "engine/physics/collider.hpp"
@@ -191,6 +192,7 @@ void drive(Run& r, double limit) {
 
     const double began = r.engine->clock().time();
     const auto wall_began = std::chrono::steady_clock::now();
+    TurnAnnouncements turns;
     std::string outcome;
     long blocked = 0;
     for (long n = 0; outcome.empty(); ++n) {
@@ -202,6 +204,7 @@ void drive(Run& r, double limit) {
             break;
         }
         r.frame();
+        turns.frame(*r.engine, float(r.options.screen_width) / float(r.options.screen_height));
         if (GameManagerU::instance && pilot && !bus_in_sight(r, *bus)) ++blocked;
         if (!GameManagerU::instance || !pilot) outcome = "left the gameplay scene";
         else if (gm->levelCompletePanel->active_in_scene() || gm->RateUSPanel->active_in_scene()) outcome = "completed";
@@ -215,12 +218,13 @@ void drive(Run& r, double limit) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_began).count();
     char report[240];
     std::snprintf(report, sizeof report,
-                  "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time), camera blocked %ld frames",
+                  "level %d: %s after %.1f s of game time (%.0f m driven, %.0fx real time), camera blocked %ld frames, "
+                  "turns unannounced %d",
                   level, outcome.c_str(), game, pilot ? pilot->progress() : 0.0f, wall > 0.0 ? game / wall : 0.0,
-                  blocked);
+                  blocked, turns.unannounced());
     r.out << report << '\n';
     if (pilot) pilot->set_enabled(false);
-    if (outcome != "completed" || blocked > 0) r.fail(report);
+    if (outcome != "completed" || blocked > 0 || turns.unannounced() > 0) r.fail(report);
 }
 
 void autopilot(Run& r, const Args&) { drive(r, 600.0); }

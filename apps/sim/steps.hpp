@@ -36,6 +36,8 @@ StepRows audio_expectations();
 StepRows object_expectations();
 /// What the game asked of the platform, and the log (expect_platform.cpp).
 StepRows platform_expectations();
+/// The route guide as the chase view shows it (expect_guide.cpp).
+StepRows guide_expectations();
 
 /// Every row of every domain, in the order of docs/scenarios.md.
 const StepRows& step_table();

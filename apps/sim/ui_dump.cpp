@@ -80,7 +80,9 @@ std::string dump_ui(engine::Engine& engine, const engine::Layout& layout, const 
             for (const auto& line : lines) widest = std::max(widest, font.measure(line, size).x);
             w["text"] = text->text;
             w["font_px"] = size;
-            w["text_size"] = {widest, font.line_height(size) * static_cast<float>(lines.size())};
+            // Without a font nothing is measured: no size, rather than a size that always fits.
+            w["text_size"] = font.loaded() ? json{widest, font.line_height(size) * static_cast<float>(lines.size())}
+                                           : json(nullptr);
             w["text_room"] = {r.width, height};
         }
         widgets.push_back(std::move(w));

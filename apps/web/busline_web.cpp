@@ -289,14 +289,25 @@ EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
 
 }  // extern "C"
 
+namespace {
+
+/// The levels file read and checked, in a task of its own after the window's: the page stays
+/// responsive between them. Then the store's copies, and the game.
+void read_levels(void*) {
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        fail(levels.error);
+        return;
+    }
+    // The store's durable copy is read first (IndexedDB answers later); the game starts then.
+    engine::load_durable_copies(start_game);
+}
+
+}  // namespace
+
 int main() {
     // The data packed into the page: the levels file, the font and the icons, under /assets.
     setenv("BUSLINE_FONT", "/assets/DejaVuSans.ttf", 0);
     setenv("BUSLINE_ICON_FONT", "/assets/FontAwesome.ttf", 0);
-    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
-        fail(levels.error);
-        return 2;
-    }
     if (!glfwInit()) {
         fail("this browser offers no window to draw in");
         return 1;
@@ -318,7 +329,6 @@ int main() {
         fail("Busline cannot draw in this browser: " + problem);
         return 1;
     }
-    // The store's durable copy is read first (IndexedDB answers later); the game starts then.
-    engine::load_durable_copies(start_game);
+    emscripten_async_call(read_levels, nullptr, 0);
     return 0;
 }

@@ -49,8 +49,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Draws every camera of `engine`'s scene into a `width` × `height` frame. Sets each camera's
-    /// aspect to its viewport's, so the game's screen-to-world mapping matches what is drawn.
+    /// Draws every camera of `engine`'s scene into a `width` × `height` frame, each with its
+    /// viewport's aspect. It changes nothing of the scene: the front end's frame step gave the
+    /// cameras that aspect before the game's frame, so what the game reads is what is drawn.
     void render(Core& engine, int width, int height);
     /// What the next frames' 3-D view costs, each value held within its range; the interface is
     /// drawn at full size at any quality.

@@ -199,7 +199,8 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
     // The aspect is the screen's, whatever share of it the view is drawn at.
     const float full_w = std::round(r.width * static_cast<float>(width)), full_h = std::round(r.height * static_cast<float>(height));
     if (full_w <= 0.0f || full_h <= 0.0f) return;
-    camera.aspect = full_w / full_h;
+    // Drawn with that shape; the camera is left as the game has it.
+    const float aspect = full_w / full_h;
     const float scaled_width = static_cast<float>(width) * scale, scaled_height = static_cast<float>(height) * scale;
     const int x = static_cast<int>(std::lround(r.x * scaled_width));
     const int y = static_cast<int>(std::lround(r.y * scaled_height));
@@ -214,7 +215,7 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
 
     View view;
     view.view = camera.view_matrix();
-    view.projection = camera.projection_matrix();
+    view.projection = camera.projection_matrix(aspect);
     view.view_projection = view.projection * view.view;
     view.eye = camera.transform().position();
     view.culling_mask = camera.culling_mask;
@@ -233,15 +234,24 @@ void ScenePass::draw_camera(Camera& camera, int width, int height, float scale) 
 void ScenePass::set_lighting(const Camera& camera, const View& view) {
     const LitProgram& lit = programs_.lit;
     glUseProgram(lit.id);
-    glUniform3fv(lit.light_direction, 1, glm::value_ptr(lighting_.light_direction));
-    glUniform3fv(lit.light_color, 1, glm::value_ptr(lighting_.light_color));
-    glUniform3fv(lit.ambient, 1, glm::value_ptr(lighting_.ambient));
-    glUniform1f(lit.ground_occlusion, lighting_.ground_occlusion);
+    SceneLighting lighting = lighting_;
+    if (camera.plan_view) {
+        // Noon's light from high up and a little aside, so that walls still read apart from roofs.
+        lighting.light_direction = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+        lighting.light_color = glm::vec3(0.85f);
+        lighting.ambient = glm::vec3(0.45f, 0.45f, 0.5f);
+    }
+    glUniform3fv(lit.light_direction, 1, glm::value_ptr(lighting.light_direction));
+    glUniform3fv(lit.light_color, 1, glm::value_ptr(lighting.light_color));
+    glUniform3fv(lit.ambient, 1, glm::value_ptr(lighting.ambient));
+    glUniform1f(lit.ground_occlusion, lighting.ground_occlusion);
     glUniform3fv(lit.camera_position, 1, glm::value_ptr(view.eye));
-    // Far things fade into the horizon, where they stand against the sky.
-    glUniform3fv(lit.fog_color, 1, glm::value_ptr(lighting_.horizon));
-    glUniform2f(lit.fog_range, fog_start, fog_end);
-    glUniform1f(lit.shadowed, shadow_ready_ ? 1.0f : 0.0f);
+    // Far things fade into the horizon, where they stand against the sky; a plan has no haze.
+    glUniform3fv(lit.fog_color, 1, glm::value_ptr(lighting.horizon));
+    if (camera.plan_view) glUniform2f(lit.fog_range, fog_end * 10.0f, fog_end * 20.0f);
+    else glUniform2f(lit.fog_range, fog_start, fog_end);
+    // The shadow map holds the sun's shadows, not those of a plan's noon.
+    glUniform1f(lit.shadowed, shadow_ready_ && !camera.plan_view ? 1.0f : 0.0f);
     glUniformMatrix4fv(lit.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);

@@ -34,8 +34,8 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    /// Draws every camera of `engine`'s scene into a `width` × `height` frame, setting each
-    /// camera's aspect to its viewport's; at a resolution scale below 1, into the bottom-left
+    /// Draws every camera of `engine`'s scene into a `width` × `height` frame, each with its
+    /// viewport's aspect (the scene is left as it is); at a resolution scale below 1, into the bottom-left
     /// share of the framebuffer bound, of the screen's shape. `quality` is held within its ranges
     /// (see GlRenderer::set_quality). Leaves no program bound and the front face as GL's default.
     void draw(Core& engine, int width, int height, const DrawQuality& quality);

@@ -12,8 +12,8 @@ glm::mat4 Camera::view_matrix() const {
     return flip * glm::inverse(game_object().transform().local_to_world());
 }
 
-glm::mat4 Camera::projection_matrix() const {
-    return glm::perspective(glm::radians(field_of_view), aspect, near_plane, far_plane);
+glm::mat4 Camera::projection_matrix(float aspect_ratio) const {
+    return glm::perspective(glm::radians(field_of_view), aspect_ratio, near_plane, far_plane);
 }
 
 glm::vec3 Camera::viewport_to_world_point(const glm::vec3& viewport) const {

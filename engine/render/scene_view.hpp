@@ -26,7 +26,8 @@ public:
     float field_of_view = 60.0f;
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
-    /// Width over height of the screen it draws on.
+    /// Width over height of its part of the screen: the front end's frame step sets it from the
+    /// screen's shape and `rect` before each frame, so what the game reads is what is drawn.
     float aspect = 16.0f / 9.0f;
     /// Where on the screen it draws; a minimap camera takes a corner.
     ViewRect rect;
@@ -42,7 +43,8 @@ public:
     bool plan_view = false;
 
     glm::mat4 view_matrix() const;
-    glm::mat4 projection_matrix() const;
+    glm::mat4 projection_matrix() const { return projection_matrix(aspect); }
+    glm::mat4 projection_matrix(float aspect_ratio) const;
     /// The world point at `viewport` (x, y in 0..1 from the bottom-left, z the distance from the camera).
     glm::vec3 viewport_to_world_point(const glm::vec3& viewport) const;
 };

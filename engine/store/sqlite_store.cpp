@@ -38,6 +38,13 @@ constexpr const char* create_sql =
     "value INTEGER NOT NULL, "
     "sum INTEGER NOT NULL DEFAULT 0)";
 
+// Every write counts itself, in the database and (after the commit) in the lock file beside it:
+// a database that holds fewer writes than the lock file counted lost its last ones, which a
+// damaged write-ahead log takes away without a word from SQLite.
+constexpr const char* count_writes_sql =
+    "CREATE TABLE IF NOT EXISTS writes (count INTEGER NOT NULL); "
+    "INSERT INTO writes (count) SELECT 0 WHERE NOT EXISTS (SELECT * FROM writes)";
+
 constexpr const char* upsert_sql =
     "INSERT INTO prefs (key, value, sum) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value, sum = excluded.sum";
@@ -216,6 +223,31 @@ int read_rows(sqlite3* db, bool unchecked, CachedStore::Values& values, int& bad
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+/// The rows of every table shaped like ours (a text key, an integer value and its checksum) whose
+/// checksum holds: what can be believed of a store whose layout text is damaged.
+void salvage_rows(sqlite3* db, CachedStore::Values& values) {
+    Statement tables;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &tables.stmt, nullptr) !=
+        SQLITE_OK)
+        return;
+    while (sqlite3_step(tables.stmt) == SQLITE_ROW) {
+        std::string name = column_string(tables.stmt, 0), quoted_name = "\"";
+        for (char c : name) quoted_name += c == '"' ? std::string("\"\"") : std::string(1, c);
+        Statement rows;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted_name + "\"").c_str(), -1, &rows.stmt, nullptr) != SQLITE_OK ||
+            sqlite3_column_count(rows.stmt) != 3)
+            continue;
+        while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
+            const sqlite3_int64 v = sqlite3_column_int64(rows.stmt, 1);
+            if (sqlite3_column_type(rows.stmt, 0) != SQLITE_TEXT || sqlite3_column_type(rows.stmt, 1) != SQLITE_INTEGER ||
+                sqlite3_column_type(rows.stmt, 2) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX)
+                continue;
+            const std::string key = column_string(rows.stmt, 0);
+            if (sqlite3_column_int64(rows.stmt, 2) == row_sum(key, static_cast<int>(v))) values[key] = static_cast<int>(v);
+        }
+    }
+}
+
 /// Decides whether `db` is our store, and loads every value it can believe into `values`:
 /// all of them for a sound store, the good rows of a damaged one.
 /// Reads only: a file that turns out not to be ours must be left exactly as it was.
@@ -255,6 +287,8 @@ Inspection inspect(sqlite3* db, CachedStore::Values& values) {
     int rc = SQLITE_OK;
     if (!table_is_ours(db, unchecked, rc)) {
         if (rc != SQLITE_OK) return failed(db, rc);
+        // Rows that still pass their checksums are the player's, whatever befell the layout.
+        if (!unchecked) salvage_rows(db, values);
         return {Verdict::damaged, problem.empty() ? "unexpected layout of the prefs table" : problem};
     }
 
@@ -340,6 +374,44 @@ fs::path move_aside(const fs::path& file, std::string& error) {
     return {};
 }
 
+/// A free name beside `p` for what is kept aside: "<name>.damaged-<time>", numbered when taken.
+fs::path aside_name(const fs::path& p) {
+    std::error_code ec;
+    const std::string base = p.filename().string() + ".damaged-" + timestamp();
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = p.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
+    }
+    return {};
+}
+
+/// Moves `p` alone to a free name beside it; empty (with `error` set) when it could not be moved.
+fs::path move_one_aside(const fs::path& p, std::string& error) {
+    for (int tries = 0; tries < 3; ++tries) {
+        const fs::path aside = aside_name(p);
+        if (aside.empty()) break;
+        const Move m = move_no_replace(p, aside, error);
+        if (m == Move::done) return aside;
+        if (m == Move::failed) return {};
+    }
+    if (error.empty()) error = "no free name beside it";
+    return {};
+}
+
+/// What is at `p` when it is no plain file, as the log says it.
+std::string kind_of(const fs::path& p) {
+    std::error_code ec;
+    switch (fs::symlink_status(p, ec).type()) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a pipe";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        case fs::file_type::symlink: return fs::exists(p, ec) ? "a link to something that is not a file" : "a link to nothing";
+        default: return "not a file";
+    }
+}
+
 /// True when nothing is at `p`, or a plain file (a directory, a pipe or a device is not).
 bool regular_or_absent(const fs::path& p) {
     std::error_code ec;
@@ -403,12 +475,14 @@ int configure(sqlite3* db, const Inspection& found, const CachedStore::Values& v
     // unavailable SQLite keeps its rollback journal, which FULL makes just as durable.
     if (int rc = exec(db, "PRAGMA journal_mode = WAL"); rc != SQLITE_OK) return rc;
     if (int rc = exec(db, "PRAGMA synchronous = FULL"); rc != SQLITE_OK) return rc;
-    if (found.unchecked) return add_checksums(db, values);
-    if (found.verdict != Verdict::empty) return SQLITE_OK;
+    if (found.unchecked) {
+        if (int rc = add_checksums(db, values); rc != SQLITE_OK) return rc;
+    }
+    if (found.verdict != Verdict::empty) return exec(db, count_writes_sql);
     const std::string setup = std::string("BEGIN IMMEDIATE; ") + create_sql +
                               "; PRAGMA application_id = " + std::to_string(application_id) +
-                              "; PRAGMA user_version = " + std::to_string(schema_version) +
-                              "; COMMIT;";
+                              "; PRAGMA user_version = " + std::to_string(schema_version) + "; " +
+                              count_writes_sql + "; COMMIT;";
     int rc = exec(db, setup.c_str());
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
     return rc;
@@ -464,6 +538,22 @@ SqliteStore::Lock SqliteStore::take_lock() {
     return errno == EWOULDBLOCK ? Lock::taken : Lock::unavailable;
 }
 
+long long SqliteStore::counted_writes() const {
+    char text[32] = {};
+    const ssize_t n = lock_fd_ >= 0 ? ::pread(lock_fd_, text, sizeof text - 1, 0) : -1;
+    long long count = 0;
+    return n > 0 && std::sscanf(text, "writes %lld", &count) == 1 && count > 0 ? count : 0;
+}
+
+void SqliteStore::count_writes() {
+    if (lock_fd_ < 0) return;
+    const std::string text = "writes " + std::to_string(writes_) + "\n";
+    // Not synced: a count lost with the power reads lower, which is never taken for damage. Left
+    // unsaid when it fails: the next write counts again. An older, longer count's digits behind
+    // the line break are never read.
+    [[maybe_unused]] const ssize_t written = ::pwrite(lock_fd_, text.data(), text.size(), 0);
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file));
     const std::string memory_only = "; settings are kept in memory only";
@@ -502,6 +592,37 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
         return store;
     }
 
+    // Something other than a file where the log, its index or the journal goes is that thing's
+    // fault, not the store's: it goes aside alone, and the store opens as it is.
+    for (const char* suffix : companion_suffixes) {
+        const fs::path companion = with_suffix(file, suffix);
+        if (regular_or_absent(companion)) continue;
+        const std::string what = kind_of(companion);
+        std::string error;
+        const fs::path aside = move_one_aside(companion, error);
+        if (aside.empty()) {
+            log_line("settings store: " + quoted(companion) + " beside the store is " + what +
+                     " and could not be moved aside (" + error + ")" + memory_only);
+            return store;
+        }
+        log_line("settings store: " + quoted(companion) + " beside the store was " + what + "; moved it aside as " +
+                 quoted(aside));
+    }
+
+    // A log the last run left behind is copied before SQLite reads it: SQLite drops a damaged
+    // log's frames without a word, and the copy is what is kept of them.
+    const long long made = store->counted_writes();
+    const fs::path wal = with_suffix(file, "-wal");
+    fs::path wal_copy;
+    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 && !ec) {
+        wal_copy = aside_name(wal);
+        if (wal_copy.empty() || !fs::copy_file(wal, wal_copy, ec)) wal_copy.clear();
+    }
+    const auto drop_wal_copy = [&] {
+        if (!wal_copy.empty()) fs::remove(wal_copy, ec);
+        wal_copy.clear();
+    };
+
     // Twice at most: the second try is on a fresh file after the first one was moved aside.
     std::string kept_aside;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -529,6 +650,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
             if (rc == SQLITE_OK)
                 rc = sqlite3_prepare_v3(db, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr);
             if (rc != SQLITE_OK) {
+                drop_wal_copy();
                 const bool saved = !store->values_.empty();
                 log_line("settings store: cannot write to " + quoted(file) + " (" + sqlite3_errmsg(db) + ")" +
                          (saved ? saved_only : memory_only));
@@ -537,7 +659,22 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
                 return store;
             }
             store->db_ = db;
+            sqlite3_int64 held = 0;
+            if (query_int(db, "SELECT count FROM writes", held) != SQLITE_OK) held = 0;
+            if (found.verdict == Verdict::ours && held < made) {
+                store->recovered_ = true;
+                log_line("settings store: " + quoted(file) + " lost its last " + std::to_string(made - held) +
+                         (made - held == 1 ? " write" : " writes") +
+                         (wal_copy.empty() ? " (its write-ahead log is gone)"
+                                           : " (its write-ahead log was damaged); kept the log as " + quoted(wal_copy)) +
+                         " and plays on what it holds");
+                wal_copy.clear();
+            }
+            drop_wal_copy();
+            store->writes_ = held;
+            store->count_writes();
             if (!kept_aside.empty()) {
+                store->recovered_ = true;
                 // The values that could still be believed go into the fresh store at once.
                 for (auto& [key, value] : store->values_) store->pending_.insert(key);
                 store->write_pending();
@@ -549,6 +686,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
             return store;
         }
         sqlite3_close_v2(db);
+        drop_wal_copy();
 
         if (found.verdict == Verdict::unreachable || attempt > 0) {
             // A full disk or a read-only folder keeps the store from being opened for writing,
@@ -642,7 +780,7 @@ void SqliteStore::save() {
 void SqliteStore::write_pending() {
     if (pending_.empty()) return;
     const bool together = pending_.size() > 1;
-    int rc = together ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+    int rc = exec(db_, "BEGIN IMMEDIATE");
     for (auto key = pending_.begin(); rc == SQLITE_OK && key != pending_.end(); ++key) {
         const int value = get(*key);
         sqlite3_reset(upsert_);
@@ -652,7 +790,8 @@ void SqliteStore::write_pending() {
         if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (together && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc == SQLITE_OK) rc = exec(db_, "UPDATE writes SET count = count + 1");
+    if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     // Read before the reset and the rollback, which may replace the message.
     const std::string error = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
@@ -661,6 +800,11 @@ void SqliteStore::write_pending() {
     if (rc == SQLITE_OK) {
         pending_.clear();
         failing_ = false;
+        ++writes_;
+        count_writes();
+        // The log folded back into the file at once: a log that is not there cannot be damaged.
+        // Nothing is lost if this fails, the log holds the commit.
+        exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
         return;
     }
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,6 +54,7 @@ public:
     /// False when the store runs in memory only because its file could not be used.
     bool keeps_values() const override { return db_ != nullptr; }
     bool written_elsewhere() const override { return written_elsewhere_; }
+    bool take_recovery_notice() override { return std::exchange(recovered_, false); }
 
 private:
     explicit SqliteStore(std::filesystem::path file);
@@ -68,6 +70,9 @@ private:
 
     /// Writes every key that waits, with its value in the copy, in one transaction.
     void write_pending();
+    /// The writes the lock file counted, and counting `writes_` there.
+    long long counted_writes() const;
+    void count_writes();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -82,6 +87,10 @@ private:
     bool waiting_for_room_ = false;
     // Another instance holds the lock: this one never writes.
     bool written_elsewhere_ = false;
+    // The writes the database holds, as its own count says.
+    long long writes_ = 0;
+    // Damage was found at open and kept aside; the player has not been told yet.
+    bool recovered_ = false;
 };
 
 }  // namespace engine

@@ -34,6 +34,9 @@ public:
     /// True when another instance of the game writes the store: this one read what was saved and
     /// keeps its own changes in memory (`keeps_values` is false then too).
     virtual bool written_elsewhere() const { return false; }
+    /// True once after the store found damage when it opened, kept it aside and went on with
+    /// what could be read: the first screen that asks tells the player.
+    virtual bool take_recovery_notice() { return false; }
 };
 
 /// A store that answers reads from its copy of the values in memory; the stores derived from it

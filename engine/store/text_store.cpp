@@ -222,6 +222,7 @@ std::unique_ptr<TextStore> TextStore::open(std::unique_ptr<TextSlot> slot) {
     }
     store->persistent_ = true;
     if (told.empty()) return store;
+    store->recovered_ = true;
     if (!found.text) {
         log_line("settings store: " + told + " and started a fresh store");
         return store;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -70,6 +71,7 @@ public:
     /// False when the store runs in memory only because its slot could not be used.
     bool keeps_values() const override { return persistent_; }
     bool written_elsewhere() const override { return written_elsewhere_; }
+    bool take_recovery_notice() override { return std::exchange(recovered_, false); }
 
 private:
     explicit TextStore(std::unique_ptr<TextSlot> slot);
@@ -80,6 +82,8 @@ private:
     std::unique_ptr<TextSlot> slot_;
     bool persistent_ = false;
     bool written_elsewhere_ = false;
+    // Damage was kept aside at open; the player has not been told yet.
+    bool recovered_ = false;
     // Only the first failure of a run of failures is logged, so full storage cannot flood the log.
     bool failing_ = false;
 };

@@ -153,12 +153,13 @@ std::uint64_t fnv1a(const void* bytes, std::size_t size, std::uint64_t hash = 14
 }
 
 // Baking is most of a cold start: each font's glyphs are baked once per program, and on the
-// desktop kept in the user's cache folder for the next start.
+// desktop kept in the user's cache folder for the next start. The web page's were baked as it
+// was built and come packed in its data.
 constexpr char cache_magic[8] = {'B', 'L', 'G', 'L', 'Y', 'P', 'H', '1'};
 
 std::filesystem::path cache_dir() {
 #ifdef __EMSCRIPTEN__
-    return {};
+    return "/assets/cache/busline";
 #else
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "busline";
     if (const char* home = std::getenv("HOME"); home && *home == '/')

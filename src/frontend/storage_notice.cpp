@@ -6,10 +6,11 @@
 namespace busline {
 
 void StorageNotice::awake() {
-    const engine::Store& store = engine().store();
-    game_object().set_active(!store.keeps_values());
+    engine::Store& store = engine().store();
+    const bool recovered = store.take_recovery_notice();
+    game_object().set_active(!store.keeps_values() || recovered);
     if (auto* text = game_object().get_component<engine::Text>())
-        text->text = store.written_elsewhere() ? elsewhere : nowhere;
+        text->text = store.written_elsewhere() ? elsewhere : !store.keeps_values() ? nowhere : damaged;
 }
 
 }  // namespace busline

@@ -1,5 +1,8 @@
 #include "src/gameplay/game_manager_u.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "src/frontend/level_selection_demo.hpp"
@@ -85,16 +88,20 @@ void GameManagerU::update() {
 void GameManagerU::SetActivePanel(bool isgamply, bool ispause, bool islevelDescription,
                                   bool islevelcomplete, bool islevelfailed, bool isloading,
                                   bool iswatchvideo) {
-    GamePlayPanel->set_active(isgamply);
-    isGamePlay = isgamply;
-    PausePanel->set_active(ispause);
-    isPause = ispause;
-    if (levelDescriptionPanel) levelDescriptionPanel->set_active(islevelDescription);
-    isLevelDescription = islevelDescription;
-    levelCompletePanel->set_active(islevelcomplete);
-    levelFailedPanel->set_active(islevelfailed);
-    loadingPanel->set_active(isloading);
-    WatchVideoPanel->set_active(iswatchvideo);
+    // One screen at most: the first flag set names it, and a second one could not claim it too.
+    const bool flags[] = {isgamply, ispause, islevelDescription, islevelcomplete, islevelfailed, isloading, iswatchvideo};
+    const auto first = std::find(std::begin(flags), std::end(flags), true);
+    screen_ = first == std::end(flags) ? Screen::none : static_cast<Screen>(first - std::begin(flags) + 1);
+    GamePlayPanel->set_active(screen_ == Screen::driving);
+    isGamePlay = screen_ == Screen::driving;
+    PausePanel->set_active(screen_ == Screen::paused);
+    isPause = screen_ == Screen::paused;
+    if (levelDescriptionPanel) levelDescriptionPanel->set_active(screen_ == Screen::briefing);
+    isLevelDescription = screen_ == Screen::briefing;
+    levelCompletePanel->set_active(screen_ == Screen::complete);
+    levelFailedPanel->set_active(screen_ == Screen::failed);
+    loadingPanel->set_active(screen_ == Screen::loading);
+    WatchVideoPanel->set_active(screen_ == Screen::watch_video);
 }
 
 void GameManagerU::set_clock_factor(double factor) { engine().clock().set_time_scale(factor); }

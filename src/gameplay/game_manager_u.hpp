@@ -160,6 +160,10 @@ private:
     void off_bus_sounds();
 
     bool ClickNextBool = false;
+    /// The screen SetActivePanel shows, in the order of its flags; the three state flags below
+    /// follow it.
+    enum class Screen { none, driving, paused, briefing, complete, failed, loading, watch_video };
+    Screen screen_ = Screen::none;
     bool isGamePlay = false;
     bool isPause = false;
     bool isLevelDescription = false;

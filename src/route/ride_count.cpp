@@ -38,10 +38,12 @@ void RideCount::update() {
         GameManagerU::instance->GamePlayPanel->active_in_scene())
         driven_ += static_cast<float>(engine().clock().delta_time());
     count();
-    if (!readout) return;
+}
+
+std::string RideCount::count_text() const {
     std::string text = engine::icons::icon_text(engine::icons::bus) + " " + std::to_string(aboard_) + " aboard";
-    if (waiting_ > 0) text += "  ·  " + std::to_string(waiting_) + " waiting";
-    readout->text = text;
+    if (waiting_ > 0) text += " · " + std::to_string(waiting_) + " waiting";
+    return text;
 }
 
 void RideCount::count() {

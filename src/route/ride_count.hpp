@@ -1,8 +1,8 @@
 #pragma once
 /// The passengers of a run, counted as the player sees them: each waiting passenger who reaches
 /// the bus's door is aboard, those still walking are waiting, and at the stand they have been
-/// carried. The count shows on the driving screen; with the time driven and the fines paid it
-/// makes the level-complete panel's summary.
+/// carried. The route guide's readout shows the count; with the time driven and the fines paid
+/// it makes the level-complete panel's summary.
 
 #include <string>
 
@@ -14,9 +14,6 @@ namespace busline {
 
 class RideCount : public engine::Component {
 public:
-    /// Where the count is shown; may be unset.
-    engine::Ref<engine::Text> readout;
-
     void update() override;
 
     int aboard() const { return aboard_; }
@@ -30,6 +27,8 @@ public:
 
     /// "3 passengers carried", the time and the fines, for the end of the level.
     std::string summary() const;
+    /// "2 aboard · 1 waiting", for the driving screen.
+    std::string count_text() const;
 
 private:
     /// A stop's passengers count as waiting from when the bus is this near it.

@@ -5,6 +5,9 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/icons.hpp"
+#include "src/frontend/level_selection_demo.hpp"
+#include "src/gameplay/game_manager_u.hpp"
+#include "src/route/ride_count.hpp"
 #include "src/world/road_geometry.hpp"
 
 namespace busline {
@@ -74,6 +77,19 @@ RouteSpot spot_on_route(const std::vector<glm::vec2>& route, glm::vec2 point, fl
     return best;
 }
 
+engine::GameObject* current_route() {
+    auto& gm = GameManagerU::instance;
+    if (!gm || !gm->levelsdata || !LevelSelectionDemo::instance) return nullptr;
+    const int level = current_level();
+    if (level < 1 || static_cast<std::size_t>(level) > gm->levelsdata->child_count()) return nullptr;
+    return gm->levelsdata->child(static_cast<std::size_t>(level) - 1).find_child("Route");
+}
+
+const RouteGuide* RouteGuide::current() {
+    auto* route = current_route();
+    return route ? route->get_component<RouteGuide>() : nullptr;
+}
+
 const RouteGuide::Leg* RouteGuide::current_leg() const {
     for (const Leg& leg : legs)
         if (leg.marker && leg.marker->active_self()) return &leg;
@@ -122,8 +138,16 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
         return;
     }
     const float left = to_go();
+    // At the stop, the passengers are the news; on the way, the metres, and who rides along.
+    const RideCount* rides = readout->game_object().get_component<RideCount>();
+    if (left < arrived && rides) {
+        readout->text = rides->count_text();
+        return;
+    }
     readout->text = engine::icons::icon_text(engine::icons::flag) +
                     (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
+    if (rides && rides->aboard() > 0)
+        readout->text += "  " + engine::icons::icon_text(engine::icons::bus) + " " + std::to_string(rides->aboard());
 }
 
 void RouteGuide::point_back(const engine::Transform& bus) {

@@ -37,6 +37,9 @@ struct RouteSpot {
 /// `expected` metres along (where the bus was), so that a route passing by itself keeps its order.
 RouteSpot spot_on_route(const std::vector<glm::vec2>& route, glm::vec2 point, float expected);
 
+/// The current level's "Route" object in the gameplay scene's level data, or null.
+engine::GameObject* current_route();
+
 class RouteGuide : public engine::Component {
 public:
     /// One stretch of the route: the marker that shows while it is driven, where it ends (the
@@ -55,12 +58,16 @@ public:
     /// The route on the ground, in driving order.
     std::vector<glm::vec2> route;
     std::vector<Leg> legs;
-    /// The driving screen's readout; may be unset.
+    /// The driving screen's readout, with the RideCount whose passengers it shows at a stop; may
+    /// be unset.
     engine::Ref<engine::Text> readout;
     /// The arrow that points back to the route from over the bus; may be unset.
     engine::Ref<engine::GameObject> pointer;
 
     void late_update() override;
+
+    /// The current level's guide, or null.
+    static const RouteGuide* current();
 
     /// The leg whose marker is shown, or null.
     const Leg* current_leg() const;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
@@ -7,10 +9,12 @@
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
 #include "src/ads/loadingscreen.hpp"
+#include "src/cameras/route_map.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/platform/dashboard.hpp"
 #include "src/platform/picture_image.hpp"
+#include "src/route/hint_turns.hpp"
 #include "src/route/level_faild.hpp"
 #include "src/route/mission_sentence.hpp"
 #include "src/route/passenger_trigger.hpp"
@@ -68,9 +72,17 @@ constexpr float brake_height = 126;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
-/// The readout of the way, under the minimap's buttons.
-constexpr float readouts_top = margin + 180 + 12 + thumb + 12;
-constexpr float readout_width = 3 * thumb + 2 * 12 + 96;
+/// The read-outs of the way and of the passengers fit in the gaps between the controls.
+constexpr float readout_height = 32;
+
+/// A read-out on a pill of its own over the road.
+engine::Text& readout_pill(GameObject& parent, const char* name) {
+    auto& text = style(label(parent, name, ""), 20.0f);
+    text.middle = true;
+    text.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    text.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
+    return text;
+}
 
 /// A button of the driving screen that shows an icon alone.
 engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph, std::function<void()> operation,
@@ -79,6 +91,28 @@ engine::Button& icon_button(GameObject& parent, std::string name, char32_t glyph
     b.look = look;
     b.game_object().get_component<engine::Text>()->font_size = 36.0f;
     return b;
+}
+
+/// Writes "full" on the fuel gauge while the tank is full: the gauge's tint alone says nothing
+/// of it, as the tint is the fuel rules'.
+class FullTankMark : public engine::Component {
+public:
+    explicit FullTankMark(engine::Ref<engine::Image> gauge) : gauge_(std::move(gauge)) {}
+    void update() override {
+        if (!gauge_) return;
+        game_object().get_component<engine::Text>()->text = gauge_->fill_amount() >= 0.999f ? "full" : "";
+    }
+
+private:
+    engine::Ref<engine::Image> gauge_;
+};
+
+/// A caption laid over a gauge's bar: what the gauge fills, or its state.
+engine::Text& gauge_caption(engine::Image& gauge, const char* name, const char* text) {
+    auto& caption = style(label(gauge.game_object(), name, text), 17.0f);
+    caption.middle = true;
+    fill(caption.game_object());
+    return caption;
 }
 
 /// Opens while the mode menu's state machine says "onOff".
@@ -204,6 +238,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     pin(gm.LevelNmbr->game_object(), at::top_left, {180, 50}, {margin, 84});
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
+    gauge_caption(*gm.fuelImage, "FuelFullMark", "").game_object().add_component<FullTankMark>(gm.fuelImage);
     pin(gm.fuelImage->game_object(), at::top_left, {176, 22}, {margin + 40, 156});
     // The refuel points keep the spare gauge equal to the fuel gauge; one gauge is shown.
     gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);
@@ -228,25 +263,22 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
-    // Under them, the way to go: how far to the next stop, or where the route lies.
-    auto& readout = style(label(driving, "RouteReadout", ""), engine::text_small);
-    readout.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
-    readout.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
-    pin(readout.game_object(), at::top_right, {readout_width, 44}, {margin, readouts_top});
-    auto& riders = style(label(driving, "PassengerCount", ""), engine::text_small);
-    riders.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
-    riders.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
-    riders.game_object().add_component<RideCount>().readout = riders;
-    // The passengers at the bottom middle, under the bus, between steering and pedals: nothing
-    // else shows there, not even the stops' advert cards.
-    pin(riders.game_object(), at::bottom, {320, 40}, {0, margin});
+    // At the bottom middle, under the bus, between steering and pedals, where nothing else shows,
+    // not even the stops' advert cards: the way to go and the passengers (the route guide writes
+    // it, from the count beside it).
+    auto& readout = readout_pill(driving, "RouteReadout");
+    readout.game_object().add_component<RideCount>();
+    pin(readout.game_object(), at::bottom, {250, readout_height}, {0, margin});
 
     // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
     // the top of Go must not stop the engine: that gap is wider.
     auto above_pedals = [&](GameObject& widget, float column, float under, float gap = control_gap) {
         pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + gap});
     };
-    auto& reverse = icon_button(driving, "ReverseButton", icon::reverse, call(gm, &GameManagerU::SetGearValuetoReverse));
+    // Reverse shows the gear's letter: an arrow turning back reads as "restart".
+    auto& reverse = button(driving, "ReverseButton", "R", call(gm, &GameManagerU::SetGearValuetoReverse));
+    reverse.look = Button::Look::plain;
+    reverse.game_object().get_component<engine::Text>()->font_size = 40.0f;
     above_pedals(reverse.game_object(), 1, brake_height);
     // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
     gm.engineOnOff = {"engine_on", "engine_off"};
@@ -330,6 +362,7 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     parking.color = engine::UiTheme{}.accent;
     // Above the bus's roof in the chase view, whatever the size of the buttons beside it.
     pin(parking.game_object(), at::top, {220, 24}, {0, 300});
+    gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
             &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),
@@ -405,7 +438,7 @@ void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     // What the player did: passengers, time and fines, under the reward.
     auto& summary = style(label(complete_card, "CompleteSummary", ""), engine::text_body);
     summary.game_object().add_component<RideSummary>().ride =
-        gm.GamePlayPanel->find_child("PassengerCount")->get_component<RideCount>();
+        gm.GamePlayPanel->find_child("RouteReadout")->get_component<RideCount>();
     pin(summary.game_object(), at::top, {680, 100}, {0, 190});
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
@@ -522,9 +555,10 @@ TollBarriers build_level_data(engine::Engine& engine, GameManagerU& gm, const Le
 }
 
 void build_hints(GameObject& area, GameManagerU& gm) {
-    // The first hint writes the mission out itself.
-    constexpr const char* hints[] = {"", "Steer with the arrows.", "Watch the fuel gauge.",
-                                     "Follow the arrows to the station."};
+    // The first hint writes the mission out itself; the others say it as the screen shows it.
+    const std::string hints[] = {"", "Steer with  " + icon::icon_text(icon::left) + "  " + icon::icon_text(icon::right),
+                                 with_icon(icon::fuel, "Keep an eye on the fuel gauge"),
+                                 HintTurns::route_text("station")};
     for (int i = 0; i < 4; ++i) {
         auto& hint = message(area, ("Hint" + std::to_string(i)).c_str(), hints[i]);
         // Shown or not by the level's set-up, as the scene data has them: all shown.
@@ -532,6 +566,10 @@ void build_hints(GameObject& area, GameManagerU& gm) {
         gm.Des.push_back(hint);
     }
     gm.Des[0]->add_component<Des>();
+    // Once driving, one at a time.
+    auto& turns = area.add_component<HintTurns>();
+    for (auto& hint : gm.Des) turns.hints.emplace_back(hint);
+    turns.route_hint = gm.Des[3];
 }
 
 // The mission texts of the briefing, between its title and its OK button.
@@ -539,10 +577,39 @@ void build_mission_texts(GameManagerU& gm) {
     auto& card = *gm.levelDescriptionPanel->find_child("LevelDescriptionPanelCard");
     for (int i = 0; i < 7; ++i) {
         auto& text = style(label(card, "MissionText" + std::to_string(i), mission_texts[i]), 30.0f);
-        pin(text.game_object(), at::top, {660, 200}, {0, 116});
+        pin(text.game_object(), at::top, {660, 104}, {0, 116});
         text.game_object().set_active(false);
         gm.MissionTexts.push_back(text.game_object());
     }
+}
+
+/// What a level asks, from its route: how many stops, and the road rules met on the way.
+std::string route_summary(const Level& level) {
+    const std::size_t stations = level.stations.size();
+    std::string text = stations == 1 ? "1 station" : std::to_string(stations) + " stations";
+    text += level.stand ? ", then the stand" : ": the station ends the run";
+    const std::pair<const char*, const char*> rules[] = {{"tollplaza", "a toll"},       {"speedcheck", "a speed camera"},
+                                                          {"refuelpoint", "a fuel stop"}, {"speedLimit", "a speed limit"}};
+    for (const auto& [tag, words] : rules)
+        if (std::any_of(level.zones.begin(), level.zones.end(), [&](const RouteFeature& z) { return z.tag == tag; }))
+            text += std::string(" · ") + words;
+    return text;
+}
+
+// Under the mission: what the route holds, and in level 1 the controls of the mode it starts in
+// (every level starts on the buttons), with the buttons' own icons.
+void build_briefing_route(GameManagerU& gm, const Level& level) {
+    auto& card = *gm.levelDescriptionPanel->find_child("LevelDescriptionPanelCard");
+    std::string text = with_icon(icon::flag, route_summary(level));
+    float top = 230;
+    if (level.number == 1) {
+        text = with_icon(icon::flag, "Drive to the station and pick up the passengers.") + "\n" +
+               icon::icon_text(icon::left) + " " + icon::icon_text(icon::right) + " steer  ·  " +
+               icon::icon_text(icon::accelerate) + " Go: hold to drive  ·  " + icon::icon_text(icon::brake) + " Brake";
+        top = 120;
+    }
+    auto& route = style(label(card, "BriefingRoute", text), engine::text_body);
+    pin(route.game_object(), at::top, {700, 100}, {0, top});
 }
 
 // One bus per garage index, at the depot; all hidden until the scene start shows the chosen one.
@@ -572,6 +639,23 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
         bus.set_active(false);
         gm.BusesToEnable.push_back(bus);
     }
+}
+
+/// The Map button's map: a camera over the whole screen, off until the button opens it over the
+/// pause panel, which puts it away again as it goes.
+void build_route_map(engine::Engine& engine, GameManagerU& gm) {
+    auto& lens = engine.create_object("RouteMapCamera").add_component<engine::Camera>();
+    lens.depth = 2.0f;  // over the bus's camera and the minimap
+    lens.culling_mask = map_layer | plan_layer;
+    lens.lit_by_lamps = false;
+    lens.plan_view = true;
+    lens.set_enabled(false);
+    auto& map = gm.PausePanel->add_component<RouteMap>();
+    map.lens = lens;
+    gm.GamePlayPanel->find_child("MapButton")->get_component<engine::Button>()->add_listener(
+        [map = engine::Ref<RouteMap>(map)] {
+            if (map) map->open();
+        });
 }
 
 GameObject& build_warning(GameObject& canvas, GameManagerU& gm) {
@@ -657,17 +741,19 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
     build_mission_texts(gm);
+    const Level& level = file.level(current_level()) ? *file.level(current_level()) : file.levels.front();
+    build_briefing_route(gm, level);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
     const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
-    const Level* level = file.level(current_level());
-    build_world(engine, file, level ? *level : file.levels.front(), world);
+    build_world(engine, file, level, world);
     const ZoneNotices notices = build_zone_notices(gm, messages);
 
     auto& cube = engine.create_object("TriggerCube");
     cube.set_active(false);
     gm.triggercube = cube;
 
+    build_route_map(engine, gm);
     auto& warning = build_warning(canvas, gm);
     // The video panel comes over the driving screen: no warning or rating stays on top of it.
     add_popup_sweep(*gm.WatchVideoPanel, {&warning, gm.RateUSPanel.get()});

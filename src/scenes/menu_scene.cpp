@@ -92,9 +92,12 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     big("SettingsButton", with_icon(engine::icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
         engine::Button::Look::plain);
     // Said before playing, not after: shown only while the store keeps nothing it is given.
+    // Between the title and Play, clear of the bottom row, which a phone's home bar lifts.
     auto& notice = label(main, "StorageNotice", StorageNotice::nowhere);
+    notice.font_size = engine::text_small;
+    notice.align = engine::Text::Align::centre;
     notice.game_object().add_component<StorageNotice>();
-    pin(notice.game_object(), at::top, {820, 56}, {0, 552});
+    pin(notice.game_object(), at::top, {820, 56}, {0, 140});
 
     auto link = [&](const char* name, std::string caption, void (MenuManager::*operation)(), float x) {
         auto& b = button(main, name, std::move(caption), call(menu, operation));

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -103,6 +105,27 @@ protected:
         return shot;
     }
 
+    /// The rect [x, y, width, height] the scenario runner's `dump ui` gives the widget whose path
+    /// ends in `/widget`, after `steps`, on the shots' 640 x 360 screen; nothing when there is none.
+    std::optional<std::array<float, 4>> widget_rect(const std::string& name, const std::string& steps,
+                                                    const std::string& widget) {
+        const auto scenario = dir / (name + ".scn"), dump = dir / (name + ".json");
+        std::filesystem::create_directories(dir / (name + "-sim"));
+        std::ofstream(scenario) << steps << "dump ui " << dump.string() << "\n";
+        const std::string command = std::string(BUSLINE_SIM) + " --size 640x360 --data " +
+                                    (dir / (name + "-sim")).string() + " " + scenario.string() + " > /dev/null";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        std::ifstream in(dump);
+        const nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
+        if (read.is_discarded()) return std::nullopt;
+        for (const auto& w : read["widgets"]) {
+            const std::string path = w["path"];
+            if (path.size() > widget.size() && path.ends_with("/" + widget))
+                return std::array<float, 4>{w["rect"][0], w["rect"][1], w["rect"][2], w["rect"][3]};
+        }
+        return std::nullopt;
+    }
+
     /// What the shot `name` wrote to its console.
     std::string said(const std::string& name) const {
         std::ifstream in(dir / (name + ".txt"));
@@ -148,8 +171,8 @@ TEST_F(Screenshots, ASecondInstanceSaysOnTheMenuThatProgressWillNotBeKept) {
     const std::string console = said("second");
     EXPECT_NE(console.find("in use by another instance of the game"), std::string::npos) << console;
 
-    // Between the Settings button and the links: the notice's text in the second shot alone, and
-    // the rest of the menu as it was.
+    // Between the title and the Play button: the notice's text in the second shot alone, and the
+    // rest of the menu as it was.
     auto differing = [&](int y0, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
@@ -159,31 +182,40 @@ TEST_F(Screenshots, ASecondInstanceSaysOnTheMenuThatProgressWillNotBeKept) {
             }
         return static_cast<double>(count) / ((y1 - y0) * 440);
     };
-    EXPECT_GT(differing(272, 294), 0.04);
-    EXPECT_LT(differing(10, 266), 0.001);
+    EXPECT_GT(differing(72, 96), 0.04);
+    EXPECT_LT(differing(0, 66), 0.001);
+    EXPECT_LT(differing(100, 360), 0.001);
 }
 
 TEST_F(Screenshots, TheConsentScreenTheMenuAndTheGarageShowTheirPanels) {
     struct Case {
         const char* name;
         const char* arguments;
-        /// A point of the 640 x 360 shot and whether the theme's accent (a main button) or its
-        /// navy (a panel) shows there.
-        int x, y;
+        /// The same state played by the scenario runner, whose `dump ui` says where the widget is.
+        const char* steps;
+        /// The widget probed, by the end of its path, and whether the theme's accent (a main
+        /// button) or its navy (a panel) shows inside it, near its lower left corner (clear of
+        /// a caption in its middle).
+        const char* widget;
         bool accent;
     };
-    for (const Case& c : {Case{"consent", "--scene 0 --after 0.2", 10, 350, false},
-                          Case{"consent-accept", "--scene 0 --after 0.2", 320, 315, true},
-                          Case{"menu-play", "--scene Menu --after 0.5", 320, 123, true},
-                          Case{"garage-drive", "--scene Menu --tap PlayButton --tap LevelButton1 --tap LevelNextButton "
-                                                 "--after 0.5", 528, 305, true}}) {
+    for (const Case& c :
+         {Case{"consent", "--scene 0 --after 0.2", "start 0\nwait 0.2\n", "PrivacyPanel", false},
+          Case{"consent-accept", "--scene 0 --after 0.2", "start 0\nwait 0.2\n", "AcceptButton", true},
+          Case{"menu-play", "--scene Menu --after 0.5", "start Menu\nwait 0.5\n", "PlayButton", true},
+          Case{"garage-drive", "--scene Menu --tap PlayButton --tap LevelButton1 --tap LevelNextButton --after 0.5",
+               "start Menu\nclick PlayButton\nwait 2\nclick LevelButton1\nclick LevelNextButton\nwait 0.5\n",
+               "GarageChooseButton", true}}) {
         SCOPED_TRACE(c.name);
         const auto shot = take(c.name, c.arguments);
         if (!shot) GTEST_SKIP() << "no display to draw on (run under xvfb-run)";
         EXPECT_EQ(shot->width, 640);
         EXPECT_EQ(shot->height, 360);
         EXPECT_GT(shot->colours(), 8u) << "a blank frame";
-        const Rgb at = shot->at(c.x, c.y);
+        const auto rect = widget_rect(c.name, c.steps, c.widget);
+        ASSERT_TRUE(rect) << "no widget " << c.widget << " in the dump";
+        const Rgb at = shot->at(static_cast<int>((*rect)[0] + 0.1f * (*rect)[2]),
+                                static_cast<int>((*rect)[1] + 0.8f * (*rect)[3]));
         if (c.accent) EXPECT_TRUE(near(at, {255, 159, 28}, 40)) << at[0] << " " << at[1] << " " << at[2];
         else EXPECT_TRUE(panel_coloured(at)) << at[0] << " " << at[1] << " " << at[2];
     }
@@ -195,8 +227,13 @@ TEST_F(Screenshots, ADrivingFrameShowsTheControlsAndTheGroundOfItsEnvironment) {
     const auto snow = take("snow", "--scene GamePlay --level 11 --tap OKButton --tap EngineOKButton --after 1");
     ASSERT_TRUE(snow);
     EXPECT_GT(forest->colours(), 16u);
-    // The accelerator, bottom right, in the buttons' orange.
-    EXPECT_TRUE(near(forest->at(595, 290), {252, 153, 26}, 40));
+    // The accelerator, bottom right, in the buttons' orange, where the layout puts it.
+    const auto pedal = widget_rect("pedal", "start GamePlay\nclick OKButton\nclick EngineOKButton\nwait 1\n",
+                                   "AcceleratorButton");
+    ASSERT_TRUE(pedal) << "no AcceleratorButton in the dump";
+    const Rgb accelerator = forest->at(static_cast<int>((*pedal)[0] + 0.5f * (*pedal)[2]),
+                                       static_cast<int>((*pedal)[1] + 0.5f * (*pedal)[3]));
+    EXPECT_TRUE(near(accelerator, {252, 153, 26}, 40)) << accelerator[0] << " " << accelerator[1] << " " << accelerator[2];
     // The verges beside the road: forest floor or snow. (Both levels start under the snow sky:
     // the environment component sets it whichever environment it dresses.)
     const Rgb forest_verge = forest->at(470, 200), snow_verge = snow->at(470, 200);

@@ -172,8 +172,15 @@ TEST_F(LevelSelectionDemoTest, NextTurnsTheViewToTheGarageAndBackDoesNothing) {
 TEST_F(LevelSelectionDemoTest, NextWithoutAMenuControllerDoesNothing) {
     parts.menu = false;
     open();
+    ASSERT_EQ(MenuManager::instance.get(), nullptr);
+    const int scene = engine.scenes().active_index();
+    const int level = levels().currentLevel;
     levels().OnClickNext();
-    SUCCEED();
+    engine.frame();
+    // No garage to turn to: the level chosen and the scene stay as they were.
+    EXPECT_EQ(levels().currentLevel, level);
+    EXPECT_EQ(engine.scenes().active_index(), scene);
+    EXPECT_TRUE(levels().game_object().active_in_scene());
 }
 
 TEST_F(LevelSelectionDemoTest, TheCurrentLevelOutlivesItsSceneUntilTheNextMenu) {

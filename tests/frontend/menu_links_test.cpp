@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,17 +92,22 @@ TEST_F(LinksTest, TheOpenerGetsTheLinkAsItsOneArgumentWithNoShellReadingIt) {
 }
 
 TEST_F(LinksTest, OpeningDoesNotWaitForTheOpener) {
-    set_link_opener(write_opener("sleep 1").string());
+    // The opener waits until the test lets it go: had opening waited for it, it would never return.
+    const fs::path go = dir / "go";
+    set_link_opener(write_opener("while [ ! -e \"" + go.string() + "\" ]; do sleep 0.01; done").string());
     open_link("https://example.org/slow");
-    // The opener writes only after its second: had opening waited, its output would be there.
     EXPECT_FALSE(fs::exists(dir / "args"));
+    std::ofstream(go) << "go";
     EXPECT_EQ(opener_output(), "1\n[https://example.org/slow]\n");
 }
 
 TEST_F(LinksTest, AMissingOpenerIsNoFaultOfTheGame) {
     set_link_opener((dir / "no-such-opener").string());
+    engine::LogCapture log;
     open_link("https://example.org/");
-    SUCCEED();
+    // Nothing to tell and nothing left over: the desktop had no opener, the game goes on.
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(recorded_links().empty());
 }
 
 TEST_F(LinksTest, QuittingIsARequestCountedUntilCleared) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/engine.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/ui/layout.hpp"
@@ -352,6 +354,22 @@ TEST_F(MenuScene, TheMenuSaysWhenProgressWillNotBeKept) {
                             : "Progress will not be kept: this device gives the game nowhere to save it.");
         EXPECT_TRUE(shown("PlayButton"));
     }
+}
+
+// After the store found its file damaged and went on with what it could read, the first menu
+// says so, and only the first.
+TEST_F(MenuScene, TheFirstMenuAfterDamageSaysWhatCouldBeRead) {
+    struct Recovered : engine::MemoryStore {
+        bool take_recovery_notice() override { return std::exchange(untold, false); }
+        bool untold = true;
+    };
+    engine.set_store(std::make_unique<Recovered>());
+    open();
+    EXPECT_TRUE(shown("StorageNotice"));
+    EXPECT_EQ(find("StorageNotice").get_component<engine::Text>()->text,
+              "Your progress file was damaged; what could be read was kept");
+    open();
+    EXPECT_FALSE(shown("StorageNotice"));
 }
 
 }  // namespace busline

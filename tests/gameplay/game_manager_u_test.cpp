@@ -27,6 +27,27 @@ TEST_F(GameplayScene, NextWritesLevelSelectionAtEveryPressButSchedulesOnce) {
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
 }
 
+// One screen at most: a call that named two would leave the first, and the state flags and the
+// back key follow what is shown.
+TEST_F(GameplayScene, NoTwoPanelsClaimTheScreen) {
+    GameManagerU& gm = play(4);
+    gm.SetActivePanel(false, true, true, false, false, false, false);
+    EXPECT_TRUE(gm.PausePanel->active_self());
+    EXPECT_FALSE(gm.levelDescriptionPanel && gm.levelDescriptionPanel->active_self());
+    EXPECT_TRUE(gm.paused());
+    EXPECT_FALSE(gm.briefing());
+    gm.SetActivePanel(true, false, false, false, false, false, true);
+    EXPECT_TRUE(gm.GamePlayPanel->active_self());
+    EXPECT_FALSE(gm.WatchVideoPanel->active_self());
+    EXPECT_TRUE(gm.driving());
+    EXPECT_FALSE(gm.paused());
+    gm.SetActivePanel(false, false, false, false, false, false, false);
+    for (const auto& panel : {gm.GamePlayPanel, gm.PausePanel, gm.levelCompletePanel, gm.levelFailedPanel,
+                              gm.loadingPanel, gm.WatchVideoPanel})
+        EXPECT_FALSE(panel->active_self()) << panel->name();
+    EXPECT_FALSE(gm.driving() || gm.paused() || gm.briefing());
+}
+
 TEST_F(GameplayScene, NextLevelStepMovesOnUntilTheLastLevel) {
     struct Case {
         int level;

@@ -155,7 +155,7 @@ TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
 TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand) {
     engine.store().set("TotalCash", 1000);
     play_on_sample_road(3);
-    auto& count = *find("PassengerCount").get_component<RideCount>();
+    auto& count = *find("RouteReadout").get_component<RideCount>();
     engine.frame();
     EXPECT_EQ(count.aboard(), 0);
     arrive("Station", bus());
@@ -169,7 +169,7 @@ TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand)
     EXPECT_EQ(most_waiting, 3);
     EXPECT_EQ(count.aboard(), 3);
     EXPECT_EQ(count.waiting(), 0);
-    EXPECT_NE(find("PassengerCount").get_component<engine::Text>()->text.find("3 aboard"), std::string::npos);
+    EXPECT_NE(count.count_text().find("3 aboard"), std::string::npos) << count.count_text();
     // A fine on the way counts among the fines paid.
     engine.store().set("TotalCash", 500);
     arrive("DropOffStand", bus());

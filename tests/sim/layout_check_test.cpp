@@ -59,7 +59,21 @@ struct Tour {
     const char* name;
     int level;
     std::string steps;
+    /// Where the store is, when not in a fresh folder: made by the tour from the folder it may use.
+    std::filesystem::path (*store)(const std::filesystem::path& scratch) = nullptr;
 };
+
+/// A store folder the game cannot make: the store keeps nothing, and the menu says so.
+std::filesystem::path nowhere(const std::filesystem::path&) { return "/proc/busline-nowhere"; }
+
+/// A store whose file is no store: kept aside at start, and the menu says so once.
+std::filesystem::path damaged(const std::filesystem::path& scratch) {
+    const auto folder = scratch / "damaged-store";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "prefs.db") << "not a store";
+    return folder;
+}
 
 const Tour tours[] = {
     {"start", 1, R"(start 0
@@ -188,9 +202,13 @@ bus to SpeedLimitZone
 wait frames 2
 expect shown SpeedLimitText
 expect shown OverSpeedText
-expect shown Hint3
+expect hidden Hint3
 DUMP notices-together
 )"},
+    {"menu without storage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-nowhere\n",
+     nowhere},
+    {"menu after damage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-damaged\n",
+     damaged},
     {"level 19", 19, "start GamePlay\nDUMP briefing-level-19\n"},
     {"level 20", 20, "start GamePlay\nDUMP briefing-level-20\n"},
 };
@@ -198,9 +216,11 @@ DUMP notices-together
 /// The messages a state shows in the message area, top to bottom: the newest on top, no more
 /// than fit, the rest waiting.
 const std::map<std::string, std::vector<std::string>> message_orders = {
-    {"driving-hints", {"Hint0", "Hint1", "Hint2"}},
+    // One hint at a time: the first, writing out the mission, until its time is up.
+    {"driving-hints", {"Hint0"}},
     {"driving", {"Hint3"}},
-    {"over-speed", {"OverSpeedText", "Hint3"}},
+    // The route hint has had its few seconds by then.
+    {"over-speed", {"OverSpeedText"}},
     {"notices-together", {"SpeedLimitText", "RefuelCompleted", "OverSpeedText"}},
 };
 
@@ -266,11 +286,15 @@ bool within(const std::string& path, const std::string& outer) {
 /// The faults of one dump, one line each.
 std::vector<std::string> check(const json& dump) {
     std::vector<Widget> widgets;
+    std::vector<std::string> unmeasured;
     for (const json& j : dump["widgets"]) {
         if (j["kind"] == "overlay") continue;  // the day clock's boxes keep their own place
         Widget w{j["path"], j["kind"], j.value("text", ""), j["rect"][0], j["rect"][1], j["rect"][2], j["rect"][3],
                  j["interactable"], j["modal"], j["bleed"], {}, {}};
-        if (j.contains("text_size")) {
+        if (j.contains("text_size") && j["text_size"].is_null()) {
+            // A text the runner could not measure (no font) cannot be said to fit.
+            unmeasured.push_back("text \"" + w.text + "\" could not be measured (no font) in " + describe(w));
+        } else if (j.contains("text_size")) {
             w.text_size = j["text_size"].get<std::vector<float>>();
             w.text_room = j["text_room"].get<std::vector<float>>();
         }
@@ -290,7 +314,7 @@ std::vector<std::string> check(const json& dump) {
     const float left = safe["left"], top = safe["top"], right = width - float(safe["right"]),
                 bottom = height - float(safe["bottom"]);
     const float thumb = 44.0f / 390.0f * std::min(width, height) - 0.5f;
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = std::move(unmeasured);
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& a = widgets[i];
         if (!a.bleed && (a.x < left - 0.5f || a.y < top - 0.5f || a.x + a.w > right + 0.5f || a.y + a.h > bottom + 0.5f))
@@ -309,6 +333,18 @@ std::vector<std::string> check(const json& dump) {
         }
     }
     return faults;
+}
+
+// Without a font the runner measures nothing, and a text it could not measure is a fault, not a fit.
+TEST(LayoutCheckRules, ATextThatCouldNotBeMeasuredIsAFault) {
+    const json dump = json::parse(R"({"screen": {"width": 1280, "height": 720},
+        "safe_area": {"left": 0, "top": 0, "right": 0, "bottom": 0}, "scale": 1,
+        "widgets": [{"path": "Canvas/Label", "kind": "text", "rect": [10, 10, 400, 60], "interactable": false,
+                     "modal": false, "bleed": false, "text": "Loading", "font_px": 30, "text_size": null,
+                     "text_room": [400, 60]}]})");
+    const auto faults = check(dump);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "text \"Loading\" could not be measured (no font) in Canvas/Label [10, 10, 400 x 60]");
 }
 
 class LayoutCheck : public ::testing::Test {
@@ -347,6 +383,7 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
             options.screen_width = screen.width;
             options.screen_height = screen.height;
             options.safe_area = insets(screen);
+            if (tour.store) options.data_dir = tour.store(dir);
             std::ostringstream out;
             scenes::reset_program_state();
             {

@@ -601,6 +601,25 @@ TEST(RunnerSetup, NoTemporaryFolderStopsTheRunBeforeAnythingIsStored) {
     }
 }
 
+// The runner plays the frame the window plays: the cameras take the shape of --size, so the
+// garage camera frames the bus on show as it does on that screen.
+TEST(RunnerSetup, TheGarageCameraFollowsTheScreensShape) {
+    struct Case {
+        int width, height;
+        const char* x;
+    };
+    for (const Case& c : {Case{1280, 720, "-1.1606"}, Case{2532, 1170, "-1.4128"}, Case{1024, 768, "-0.8704"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RunOptions options;
+        options.screen_width = c.width;
+        options.screen_height = c.height;
+        const Played played = play(std::string("store PrivacyAccepted 1\nstart Menu\nclick StoreButton\nwait 3\n") +
+                                       "expect position GarageCamera " + c.x + " 5.1879 6.5774 within 0.001\n",
+                                   options);
+        EXPECT_EQ(played.failures, 0) << played.out;
+    }
+}
+
 TEST(RunnerMeasures, HeadingsAndRotationsCompareAsTurns) {
     EXPECT_DOUBLE_EQ(headings_apart(359, 1), 2);
     EXPECT_DOUBLE_EQ(headings_apart(-90, 270), 0);

@@ -799,7 +799,10 @@ async function damagedCopies(page, origin) {
       continue;
     }
     await waitForScene(page, 'Menu');
-    if (await page.evaluate(() => !!window.busline.shown('StorageNotice'))) fail('the menu says progress will not be kept');
+    // The menu says once what became of the damage, never that progress will not be kept.
+    const notice = await page.evaluate(() => window.busline.shown('StorageNotice') && window.busline.text('StorageNotice'));
+    if (notice !== 'Your progress file was damaged; what could be read was kept')
+      fail(`after a damaged copy the menu's notice reads ${JSON.stringify(notice)}`);
     if (!line.includes('went on from its older copy')) fail(`a damaged ${c.what} copy: the log said ${line}`);
     // Both copies are sound again, the durable one once its transaction is done.
     try {

@@ -238,8 +238,8 @@ TEST_F(GlRendererTest, TheMinimapCameraDrawsOnlyInItsCornerOverTheMainView) {
         const Rgb c = at(pixels, x, y);
         EXPECT_TRUE(c.g > 200 && c.r < 20) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    // Its aspect follows its rect.
-    EXPECT_NEAR(minimap.aspect, (0.23f * width) / (0.28f * height), 0.02f);
+    // Drawn with its corner's shape, the camera itself left as the game has it.
+    EXPECT_EQ(minimap.aspect, 16.0f / 9.0f);
 }
 
 TEST_F(GlRendererTest, WhatNoCameraCanSeeIsNotDrawn) {
@@ -627,7 +627,8 @@ TEST_F(GlRendererTest, AtAHalfResolutionScaleTheViewFillsTheFrameUnderAFullSizeI
     EXPECT_TRUE(reddish(at(pixels, width / 2, height / 2)));
     EXPECT_TRUE(near(at(pixels, 0, 0), sky_blue, 6));
     EXPECT_TRUE(near(at(pixels, width - 1, 0), sky_blue, 6));
-    EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / height);
+    // The smaller drawing leaves the camera as the game has it.
+    EXPECT_EQ(camera.aspect, 16.0f / 9.0f);
 
     engine::UiDrawList list;
     list.quads.push_back({{11, 21}, {51, 41}, {1, 1, 0, 1}});

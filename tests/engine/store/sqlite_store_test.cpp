@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -329,6 +330,25 @@ std::size_t root_page(const fs::path& file, const char* name) {
     return page;
 }
 
+/// What a game killed between its write and the folding of the log into the file leaves: one
+/// more write in the write-ahead log (without its index), counted in the lock file beside it.
+bool leave_a_write_in_the_log(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) return false;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool written =
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; UPDATE writes SET count = count + 1", nullptr, nullptr, nullptr) ==
+        SQLITE_OK;
+    sqlite3_close(db);
+    const fs::path lock = file.string() + ".lock";
+    long long count = 0;
+    if (!written || std::sscanf(read_bytes(lock).c_str(), "writes %lld", &count) != 1) return false;
+    write_bytes(lock, "writes " + std::to_string(count + 1) + "\n");
+    std::error_code ec;
+    fs::remove(file.string() + "-shm", ec);
+    return fs::exists(file.string() + "-wal");
+}
+
 // Whatever happened to the file, the game starts: what can be read is read, what the player is
 // told is one line (and the menu's notice where nothing will be kept), damage is kept aside and
 // never written over, and a disk that only takes no writes (full, read-only, denied) is not
@@ -371,6 +391,17 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
         fs::permissions(at, p, ec);
         return !ec;
     };
+    // A write left in the log, whose bytes `edit` then changes.
+    auto damaged_log = [](void (*edit)(std::string& bytes)) {
+        return [edit](const fs::path& f, OwnFileSystem&) {
+            if (!leave_a_write_in_the_log(f)) return false;
+            const fs::path wal = f.string() + "-wal";
+            std::string bytes = read_bytes(wal);
+            edit(bytes);
+            write_bytes(wal, bytes);
+            return true;
+        };
+    };
     const std::vector<const char*> all = {"TotalCash", "levels", "PrivacyAccepted"};
     const Case cases[] = {
         {.what = "truncated after its table",
@@ -388,7 +419,10 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
          .kept_aside = true, .surviving = {}, .told = "started a fresh store"},
         {.what = "a bit flipped in the schema's collation",
          .damage = [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "COLLATE BINARY", 0); },
-         .kept_aside = true, .surviving = {}, .told = "started a fresh store"},
+         .kept_aside = true, .surviving = all, .told = "started a fresh store with the 3 values it could read"},
+        {.what = "a bit flipped in the schema's column type",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "value INTEGER", 0); },
+         .kept_aside = true, .surviving = all, .told = "started a fresh store with the 3 values it could read"},
         {.what = "a bit flipped in a key's name",
          .damage = [](const fs::path& f, OwnFileSystem&) { return flip_in(f, "TotalCash", (root_page(f, "prefs") - 1) * page); },
          .kept_aside = true, .surviving = {"levels", "PrivacyAccepted"}, .told = "the 2 values it could read"},
@@ -406,9 +440,49 @@ TEST_F(SqliteStoreTest, DamageOfEveryKindStartsTheGameAndKeepsWhatCanBeKept) {
                  return true;
              },
          .kept_aside = true, .surviving = {}, .told = "not a file"},
+        // What stands beside the store is its own fault: it goes aside alone, the store is read.
         {.what = "a directory in the WAL's place",
          .damage = [](const fs::path& f, OwnFileSystem&) { return fs::create_directory(fs::path(f.string() + "-wal")); },
-         .kept_aside = true, .surviving = {}, .told = "not a file"},
+         .kept_aside = true, .surviving = all, .told = "-wal\" beside the store was a folder; moved it aside as"},
+        {.what = "a pipe in the WAL index's place",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return ::mkfifo((f.string() + "-shm").c_str(), 0644) == 0; },
+         .kept_aside = true, .surviving = all, .told = "-shm\" beside the store was a pipe; moved it aside as"},
+        {.what = "a link to nothing in the WAL's place",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 std::error_code ec;
+                 fs::create_symlink(f.parent_path() / "gone", f.string() + "-wal", ec);
+                 return !ec;
+             },
+         .kept_aside = true, .surviving = all, .told = "-wal\" beside the store was a link to nothing; moved it aside"},
+        {.what = "a directory in the journal's place",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return fs::create_directory(fs::path(f.string() + "-journal")); },
+         .kept_aside = true, .surviving = all, .told = "-journal\" beside the store was a folder"},
+        // A write the last run left in the log: read back when the log is sound, told and kept
+        // when damage lost it.
+        {.what = "a sound write-ahead log left by the last run",
+         .damage = [](const fs::path& f, OwnFileSystem&) { return leave_a_write_in_the_log(f); },
+         .kept_aside = false, .surviving = all, .told = ""},
+        {.what = "a bit flipped in the write-ahead log",
+         .damage = damaged_log([](std::string& bytes) { bytes[32 + 24 + 100] ^= 1; }),  // in the first frame's page
+         .kept_aside = true, .surviving = all, .told = "lost its last 1 write (its write-ahead log was damaged); kept the log as"},
+        {.what = "the write-ahead log's header zeroed",
+         .damage = damaged_log([](std::string& bytes) { std::fill(bytes.begin(), bytes.begin() + 32, '\0'); }),
+         .kept_aside = true, .surviving = all, .told = "lost its last 1 write (its write-ahead log was damaged)"},
+        {.what = "the write-ahead log cut short",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 if (!leave_a_write_in_the_log(f)) return false;
+                 fs::resize_file(f.string() + "-wal", 32 + 24 + 1000);
+                 return true;
+             },
+         .kept_aside = true, .surviving = all, .told = "lost its last 1 write"},
+        {.what = "the write-ahead log gone",
+         .damage =
+             [](const fs::path& f, OwnFileSystem&) {
+                 return leave_a_write_in_the_log(f) && fs::remove(f.string() + "-wal");
+             },
+         .kept_aside = false, .surviving = all, .told = "lost its last 1 write (its write-ahead log is gone)"},
         {.what = "a pipe in the file's place",
          .damage =
              [](const fs::path& f, OwnFileSystem&) {
