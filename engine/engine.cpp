@@ -16,7 +16,7 @@ Engine::~Engine() {
     destroy_scene();
 }
 
-const Transform* Engine::listener() const {
+const Camera* Engine::screen_camera() const {
     const Camera* best = nullptr;
     const ComponentList& cameras = enabled_of<Camera>();
     for (std::size_t i = 0; i < cameras.size(); ++i) {
@@ -25,7 +25,12 @@ const Transform* Engine::listener() const {
         const bool whole_screen = camera.rect.width >= 1.0f && camera.rect.height >= 1.0f;
         if (whole_screen && (!best || camera.depth >= best->depth)) best = &camera;
     }
-    return best ? &best->transform() : nullptr;
+    return best;
+}
+
+const Transform* Engine::listener() const {
+    const Camera* camera = screen_camera();
+    return camera ? &camera->transform() : nullptr;
 }
 
 void Engine::frame(double real_seconds) {

@@ -35,8 +35,10 @@ public:
     bool audio_paused() const { return audio_.paused(); }
     void set_audio_paused(bool paused) { audio_.set_paused(paused); }
 
-    /// Where the sound is heard from: the active, enabled camera that fills the screen, the one
-    /// drawn last when there are several; null when there is none.
+    /// The active, enabled camera that fills the screen, the one drawn last when there are
+    /// several; null when there is none.
+    const Camera* screen_camera() const;
+    /// Where the sound is heard from: the screen camera's place.
     const Transform* listener() const;
 
     /// Runs one frame that took `real_seconds`.

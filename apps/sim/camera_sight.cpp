@@ -71,15 +71,7 @@ bool under(const engine::GameObject& object, const engine::GameObject& root) {
 
 }  // namespace
 
-const engine::Camera* screen_camera(const engine::Engine& engine) {
-    const engine::Camera* shown = nullptr;
-    each_active(engine, [&](const engine::GameObject& o) {
-        const auto* camera = o.get_component<engine::Camera>();
-        if (!camera || !camera->enabled() || camera->rect.width < 1.0f || camera->rect.height < 1.0f) return;
-        if (!shown || camera->depth >= shown->depth) shown = camera;
-    });
-    return shown;
-}
+const engine::Camera* screen_camera(const engine::Engine& engine) { return engine.screen_camera(); }
 
 std::string sight_blocked(engine::Engine& engine, const engine::Camera& camera, const engine::GameObject& object,
                           float aspect) {

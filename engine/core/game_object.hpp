@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -82,8 +84,21 @@ public:
     template <class T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = component_as<T>(*c)) return t;
         return nullptr;
+    }
+    /// `c` as a T (or a class derived from it), or null. A dynamic_cast compares class names,
+    /// and most components asked are not a T: the classes known not to be one are remembered.
+    template <class T>
+    static T* component_as(Component& c) {
+        const std::type_info* type = &typeid(c);
+        if constexpr (std::is_final_v<T>)
+            if (type == &typeid(T)) return static_cast<T*>(&c);
+        thread_local std::unordered_set<const std::type_info*> not_a_t;
+        if (not_a_t.count(type) != 0) return nullptr;
+        T* t = dynamic_cast<T*>(&c);
+        if (!t) not_a_t.insert(type);
+        return t;
     }
     /// Like get_component, searching this object and then its children, depth first.
     template <class T>

@@ -591,7 +591,7 @@ std::string route_summary(const Level& level) {
     const std::pair<const char*, const char*> rules[] = {{"tollplaza", "a toll"},       {"speedcheck", "a speed camera"},
                                                           {"refuelpoint", "a fuel stop"}, {"speedLimit", "a speed limit"}};
     for (const auto& [tag, words] : rules)
-        if (std::any_of(level.zones.begin(), level.zones.end(), [&](const RouteFeature& z) { return z.tag == tag; }))
+        if (std::any_of(level.zones.begin(), level.zones.end(), [tag = tag](const RouteFeature& z) { return z.tag == tag; }))
             text += std::string(" · ") + words;
     return text;
 }
