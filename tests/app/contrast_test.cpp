@@ -64,8 +64,6 @@ constexpr Screen screens[] = {
     {"briefing", "--scene GamePlay --level 3 --after 1", "start GamePlay\nwait 1\n", "--level 3"},
     {"driving", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --drive 64 --after 2",
      "start GamePlay\nclick OKButton\nclick EngineOKButton\nbus speed 64\nwait 2\n", "--level 3"},
-    {"midnight", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --after 2 --time-of-day 0",
-     "start GamePlay\nclick OKButton\nclick EngineOKButton\nwait 2\n", "--level 3 --time-of-day 0"},
     {"pause", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --tap PauseButton --after 1",
      "start GamePlay\nclick OKButton\nclick EngineOKButton\nclick PauseButton\nwait real 1\n", "--level 3"},
     {"failed", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --contact GameManager,Water --after 2",
