@@ -84,6 +84,12 @@ std::string dump_ui(engine::Engine& engine, const engine::Layout& layout, const 
             w["text_size"] = font.loaded() ? json{widest, font.line_height(size) * static_cast<float>(lines.size())}
                                            : json(nullptr);
             w["text_room"] = {r.width, height};
+            if (const auto placed = engine::placed_text(*o, r, font, layout.scale)) {
+                const engine::PixelRect& b = placed->box;
+                const engine::Color& c = placed->color;
+                w["text_box"] = {b.x, b.y, b.width, b.height};
+                w["text_color"] = {c.r, c.g, c.b, c.a};
+            }
         }
         widgets.push_back(std::move(w));
     }

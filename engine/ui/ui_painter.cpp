@@ -39,6 +39,18 @@ Face face_of(const Button& b, const UiTheme& theme) {
     return {down ? theme.raised_pressed : theme.raised, theme.text};
 }
 
+/// The button a text captions: the one on its object or on its parent.
+const Button* caption_owner(const GameObject& object) {
+    if (const Button* b = shown<Button>(object)) return b;
+    return object.parent() ? shown<Button>(*object.parent()) : nullptr;
+}
+
+/// Captions take the face's colour unless they were given one of their own.
+Color text_colour(const Text& t, const Button* owner, const UiTheme& theme) {
+    if (owner && owner->look != Button::Look::clear && t.color == Color{}) return face_of(*owner, theme).caption;
+    return t.color;
+}
+
 }  // namespace
 
 void UiCanvas::box(const PixelRect& r, Color color, float radius, float angle) {
@@ -191,15 +203,34 @@ void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r
     for (std::size_t i = 0; i < object.component_count(); ++i)
         if (auto* d = dynamic_cast<const UiDrawing*>(&object.component(i)); d && d->enabled()) d->paint(canvas, r);
     if (const Text* t = shown<Text>(object); t && !slider) {
-        const Button* owner = button ? button : object.parent() ? shown<Button>(*object.parent()) : nullptr;
-        Color color = t->color;
-        // Captions take the face's colour unless they were given one of their own.
-        if (owner && owner->look != Button::Look::clear && color == Color{}) color = face_of(*owner, theme).caption;
+        const Button* owner = caption_owner(object);
+        const Color color = text_colour(*t, owner, theme);
         if (owner && !button && owner->held()) sink = theme.press_depth * s;
         if (owner) canvas.text(moved(r, sink), t->text, t->font_size * s, color, Text::Align::centre, true);
         else canvas.text(r, t->text, t->font_size * s, color, t->align, t->middle);
     }
 }
+
+}  // namespace
+
+std::optional<PlacedText> placed_text(const GameObject& object, const PixelRect& r, const Font& font, float scale,
+                                      const UiTheme& theme) {
+    const Text* t = shown<Text>(object);
+    if (!t || t->text.empty() || shown<Slider>(object) || !font.loaded()) return std::nullopt;
+    const Button* owner = caption_owner(object);
+    const float size = t->font_size * scale;
+    const auto lines = font.wrap(t->text, size, r.width);
+    float widest = 0.0f;
+    for (const auto& line : lines) widest = std::max(widest, font.measure(line, size).x);
+    const float height = font.line_height(size) * static_cast<float>(lines.size());
+    const Text::Align align = owner ? Text::Align::centre : t->align;
+    const float spare = r.width - widest;
+    const float x = align == Text::Align::left ? r.x : align == Text::Align::centre ? r.x + spare / 2 : r.x + spare;
+    const float y = owner || t->middle ? r.y + (r.height - height) / 2 : r.y;
+    return PlacedText{text_colour(*t, owner, theme), {x, y, widest, height}};
+}
+
+namespace {
 
 bool bleeds(const GameObject& object) {
     const UiRect* rect = object.get_component<UiRect>();

@@ -4,6 +4,7 @@
 /// Components that draw something of their own (a steering wheel, a speedometer, a logo) derive
 /// from UiDrawing and paint on the same canvas.
 
+#include <optional>
 #include <string>
 
 #include "engine/ui/draw_list.hpp"
@@ -21,6 +22,7 @@ public:
     UiCanvas(const Font& font, const UiTheme& theme, float scale) : font_(font), theme_(theme), scale_(scale) {}
 
     const UiTheme& theme() const { return theme_; }
+    const Font& font() const { return font_; }
     /// Screen pixels per reference pixel.
     float scale() const { return scale_; }
 
@@ -73,6 +75,15 @@ class UiCard : public UiDrawing {
 public:
     void paint(UiCanvas& canvas, const PixelRect& rect) const override;
 };
+
+/// Where a widget's own text (a slider's label aside) is drawn in its rect `r`, and in what
+/// colour, as the painter draws it; nothing for a widget without one or without a font.
+struct PlacedText {
+    Color color;
+    PixelRect box;
+};
+std::optional<PlacedText> placed_text(const GameObject& object, const PixelRect& r, const Font& font, float scale,
+                                      const UiTheme& theme = {});
 
 /// Draws, for each object of `layout` still active in the scene: a panel's card, sheet or
 /// backdrop; an image as its look says (a gauge's track and fill, fill amount × width, in the

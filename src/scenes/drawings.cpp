@@ -194,6 +194,16 @@ void CoinPill::paint(UiCanvas& canvas, const PixelRect& r) const {
                 {0.55f, 0.38f, 0.05f, 1.0f});
 }
 
+void TextPill::paint(UiCanvas& canvas, const PixelRect& r) const {
+    const auto placed = engine::placed_text(game_object(), r, canvas.font(), canvas.scale(), canvas.theme());
+    if (!placed) return;
+    const PixelRect& b = placed->box;
+    // Wide enough round the letters that the text is read against the pill alone.
+    const float pad = 8 * canvas.scale(), side = pad + b.height * 0.3f;
+    const PixelRect pill{b.x - side, b.y - pad, b.width + 2 * side, b.height + 2 * pad};
+    canvas.box(pill, with_alpha(canvas.theme().panel, 0.85f), pill.height / 2);
+}
+
 void LevelBadge::paint(UiCanvas& canvas, const PixelRect& r) const {
     const float s = canvas.scale();
     // The number sits at the rect's right edge; the pill reaches a little past it.

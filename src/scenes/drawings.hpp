@@ -74,6 +74,13 @@ public:
     void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
 };
 
+/// A dark pill behind its object's text, so that a text over the 3-D view (a bright sky, a lit
+/// floor) stays readable.
+class TextPill : public engine::UiDrawing {
+public:
+    void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
+};
+
 /// A pill behind the level number, "LEVEL" written small at its left.
 class LevelBadge : public engine::UiDrawing {
 public:

@@ -253,8 +253,9 @@ GameObject& build_stat_panel(GameObject& store_panel, int k) {
     auto& stats = panel(store_panel, "BusStats" + n, false);
     stats.get_component<engine::Panel>()->background = false;
     fill(stats);
-    over_bus(style(label(stats, "BusStats" + n + "Name", data.name), engine::text_title).game_object(), name_top,
-             {560, 52});
+    auto& name = style(label(stats, "BusStats" + n + "Name", data.name), engine::text_title).game_object();
+    name.add_component<TextPill>();
+    over_bus(name, name_top, {560, 52});
     auto& card = stats.add_child("BusStats" + n + "Card");
     card.add_component<engine::UiCard>();
     pin(card, at::bottom_left, {340, 200}, {margin, margin});
