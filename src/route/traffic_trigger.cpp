@@ -12,7 +12,7 @@ namespace {
 /// Every wheel spin on `object` and below it; a hidden part keeps its wheels as they are.
 void set_wheels_enabled(engine::GameObject& object, bool enabled) {
     for (std::size_t i = 0; i < object.component_count(); ++i)
-        if (auto* wheel = dynamic_cast<WheelRotation*>(&object.component(i))) wheel->set_enabled(enabled);
+        if (auto* wheel = engine::GameObject::component_as<WheelRotation>(object.component(i))) wheel->set_enabled(enabled);
     for (std::size_t i = 0; i < object.child_count(); ++i)
         if (engine::GameObject& part = object.child(i); part.active_self()) set_wheels_enabled(part, enabled);
 }
@@ -21,6 +21,8 @@ void hold(engine::Collider& other, bool held) {
     engine::GameObject& car = other.game_object();
     if (!car.compare_tag("car1")) return;
     if (auto* mover = car.get_component<PathMover>()) {
+        // Held on every step it stays inside: only a change needs its wheels walked.
+        if (mover->paused() == held) return;
         if (held)
             mover->pause();
         else

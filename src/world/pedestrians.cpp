@@ -35,39 +35,64 @@ const Strides& strides_of(std::uint32_t look) {
 
 std::size_t Pedestrians::add_line(std::vector<glm::vec2> points, bool loop) {
     if (loop && !points.empty()) points.push_back(points.front());
-    const float length = polyline_length(points);
-    lines.push_back({std::move(points), loop, length});
+    std::vector<float> starts = running_lengths(points);
+    const float length = starts.empty() ? 0.0f : starts.back();
+    lines.push_back({std::move(points), loop, length, std::move(starts)});
     return lines.size() - 1;
+}
+
+void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus) {
+    stroll.along += stroll.speed * dt;
+    if (line.loop) {
+        stroll.along = std::fmod(stroll.along, line.length);
+        if (stroll.along < 0.0f) stroll.along += line.length;
+    } else {
+        // At the end of the walk, turn round (as often as a long catch-up needs).
+        while (stroll.along < 0.0f || stroll.along > line.length) {
+            stroll.along = stroll.along < 0.0f ? -stroll.along : 2.0f * line.length - stroll.along;
+            stroll.speed = -stroll.speed;
+        }
+    }
+    const LineSpot spot = spot_along(line.points, line.starts, stroll.along, stroll.segment);
+    stroll.seen_at = spot.point;
+    stroll.placed = true;
+    show_near(*stroll.person, bus, spot.point, reach);
+    if (!stroll.person->active_self()) return;
+    auto& place = stroll.person->transform();
+    place.local_position = {spot.point.x, height, spot.point.y};
+    const std::size_t faced = stroll.segment * 2 + (stroll.speed < 0.0f ? 1 : 0);
+    if (faced != stroll.faced) {
+        stroll.faced = faced;
+        const glm::vec2 facing = stroll.speed < 0.0f ? -spot.direction : spot.direction;
+        place.local_rotation = glm::angleAxis(glm::radians(yaw_of(facing)), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    // Left, together, right, together: a pose a quarter of a stride.
+    stroll.step = std::fmod(stroll.step + std::abs(stroll.speed) * dt / (0.5f * step_length), 4.0f);
+    if (!stroll.strides) return;
+    const int quarter = static_cast<int>(stroll.step);
+    const std::size_t pose = quarter == 0 ? 0 : quarter == 2 ? 2 : 1;
+    if (pose == stroll.pose) return;
+    stroll.pose = pose;
+    if (auto* filter = stroll.person->get_component<engine::MeshFilter>()) filter->mesh = (*stroll.strides)[pose];
 }
 
 void Pedestrians::walk(float dt) {
     const engine::GameObject* bus = bus_.find(engine());
+    const glm::vec3 b = bus ? bus->transform().position() : glm::vec3(0.0f);
     for (Stroll& stroll : strolls) {
         if (!stroll.person || stroll.line >= lines.size()) continue;
         const Line& line = lines[stroll.line];
         if (line.length <= 0.0f) continue;
-        stroll.along += stroll.speed * dt;
-        if (line.loop) {
-            stroll.along = std::fmod(stroll.along, line.length);
-            if (stroll.along < 0.0f) stroll.along += line.length;
-        } else if (stroll.along < 0.0f || stroll.along > line.length) {
-            // At the end of the walk, turn round.
-            stroll.along = stroll.along < 0.0f ? -stroll.along : 2.0f * line.length - stroll.along;
-            stroll.speed = -stroll.speed;
+        stroll.owed += dt;
+        if (bus && stroll.placed && !stroll.person->active_self()) {
+            // Hidden: nothing to move until the time owed could have brought them within reach.
+            const float could = reach + std::abs(stroll.speed) * stroll.owed;
+            const glm::vec2 off = stroll.seen_at - glm::vec2(b.x, b.z);
+            if (glm::dot(off, off) >= could * could) continue;
         }
-        const LineSpot spot = spot_along(line.points, stroll.along);
-        show_near(*stroll.person, bus, spot.point, reach);
-        if (!stroll.person->active_self()) continue;
-        const glm::vec2 facing = stroll.speed < 0.0f ? -spot.direction : spot.direction;
-        auto& place = stroll.person->transform();
-        place.local_position = {spot.point.x, height, spot.point.y};
-        place.local_rotation = glm::angleAxis(glm::radians(yaw_of(facing)), glm::vec3(0.0f, 1.0f, 0.0f));
-        // Left, together, right, together: a pose a quarter of a stride.
-        stroll.step = std::fmod(stroll.step + std::abs(stroll.speed) * dt / (0.5f * step_length), 4.0f);
-        if (!stroll.strides) continue;
-        const int quarter = static_cast<int>(stroll.step);
-        const std::size_t pose = quarter == 0 ? 0 : quarter == 2 ? 2 : 1;
-        if (auto* filter = stroll.person->get_component<engine::MeshFilter>()) filter->mesh = (*stroll.strides)[pose];
+        const float owed = stroll.owed;
+        stroll.owed = 0.0f;
+        move(stroll, line, owed, bus);
     }
 }
 

@@ -29,6 +29,8 @@ public:
         std::vector<glm::vec2> points;
         bool loop = false;
         float length = 0.0f;
+        /// How far along each point is.
+        std::vector<float> starts;
     };
     struct Stroll {
         engine::Ref<engine::GameObject> person;
@@ -38,6 +40,16 @@ public:
         float speed = 1.3f;
         const Strides* strides = nullptr;
         float step = 0.0f;
+        /// The segment of its line it was on, where the next frame starts looking.
+        std::size_t segment = 0;
+        /// Seconds walked but not yet moved through while far off and hidden.
+        float owed = 0.0f;
+        /// Where it was last placed, for telling cheaply while hidden whether it may be near now.
+        glm::vec2 seen_at{0.0f};
+        bool placed = false;
+        /// The stride and heading last given, so that unchanged ones are not given again.
+        std::size_t pose = 3;
+        std::size_t faced = ~std::size_t{0};
     };
     std::vector<Line> lines;
     std::vector<Stroll> strolls;
@@ -49,11 +61,14 @@ public:
 
     /// Adds a line; its index, for the strolls on it.
     std::size_t add_line(std::vector<glm::vec2> points, bool loop);
-    /// Moves everyone on by `dt` seconds (update does so each frame).
+    /// Moves everyone on by `dt` seconds (update does so each frame). Those hidden far off only
+    /// count the time until they may come within reach, then catch up at once.
     void walk(float dt);
     void update() override;
 
 private:
+    /// Moves one person on by `dt`, and poses them where they are shown.
+    void move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus);
     PlayerBus bus_;
 };
 

@@ -34,6 +34,28 @@ LineSpot spot_along(const std::vector<glm::vec2>& line, float at) {
     return {line.back(), {0.0f, 1.0f}};
 }
 
+std::vector<float> running_lengths(const std::vector<glm::vec2>& line) {
+    std::vector<float> starts(line.size(), 0.0f);
+    for (std::size_t i = 1; i < line.size(); ++i) starts[i] = starts[i - 1] + glm::distance(line[i - 1], line[i]);
+    return starts;
+}
+
+LineSpot spot_along(const std::vector<glm::vec2>& line, const std::vector<float>& starts, float at, std::size_t& segment) {
+    if (line.size() < 2 || starts.size() != line.size()) return spot_along(line, at);
+    const std::size_t last = line.size() - 2;
+    std::size_t s = std::min(segment, last);
+    while (s < last && at > starts[s + 1]) ++s;
+    while (s > 0 && at <= starts[s]) --s;
+    // Points that repeat make segments of no length, which have no direction: step past them.
+    while (s < last && starts[s + 1] <= starts[s]) ++s;
+    while (s > 0 && starts[s + 1] <= starts[s]) --s;
+    const float length = starts[s + 1] - starts[s];
+    if (length <= 0.0f) return {line.back(), {0.0f, 1.0f}};
+    segment = s;
+    const glm::vec2 direction = (line[s + 1] - line[s]) / glm::distance(line[s], line[s + 1]);
+    return {line[s] + direction * std::clamp(at - starts[s], 0.0f, length), direction};
+}
+
 glm::vec2 right_of(glm::vec2 direction) { return {direction.y, -direction.x}; }
 glm::vec2 left_of(glm::vec2 direction) { return {-direction.y, direction.x}; }
 

@@ -28,6 +28,11 @@ struct LineSpot {
 float polyline_length(const std::vector<glm::vec2>& line);
 /// The point `at` metres along `line` (held to its ends).
 LineSpot spot_along(const std::vector<glm::vec2>& line, float at);
+/// How far along `line` each of its points is: the table the cursor form below reads.
+std::vector<float> running_lengths(const std::vector<glm::vec2>& line);
+/// spot_along for something moving a little each frame: `segment` is where it was last time and
+/// is moved to where it is now, so the walk costs a step or two, not the whole line.
+LineSpot spot_along(const std::vector<glm::vec2>& line, const std::vector<float>& starts, float at, std::size_t& segment);
 /// The right-hand side of `direction` on the ground.
 glm::vec2 right_of(glm::vec2 direction);
 /// The left-hand side of `direction` on the ground.

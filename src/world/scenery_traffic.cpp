@@ -39,14 +39,19 @@ const std::shared_ptr<const engine::MeshData>& scenery_car_mesh(std::uint32_t lo
 }
 
 void SceneryTraffic::add_loop(const Drive& drive) {
-    Loop loop{drive.points, 0.0f, drive.stops};
+    Loop loop{drive.points, 0.0f, drive.stops, {}};
     if (!loop.points.empty()) loop.points.push_back(loop.points.front());
-    loop.length = polyline_length(loop.points);
+    loop.starts = running_lengths(loop.points);
+    loop.length = loop.starts.empty() ? 0.0f : loop.starts.back();
     loops.push_back(std::move(loop));
 }
 
 void SceneryTraffic::drive(float dt, float t) {
     const engine::GameObject* bus = bus_.find(engine());
+    on_loop_.resize(loops.size());
+    for (auto& riders : on_loop_) riders.clear();
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        if (cars[i].loop < loops.size()) on_loop_[cars[i].loop].push_back(i);
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Car& car = cars[i];
         if (!car.body || car.loop >= loops.size() || loops[car.loop].length <= 0.0f) continue;
@@ -59,20 +64,25 @@ void SceneryTraffic::drive(float dt, float t) {
             const float to = ahead(car.along, stop.along, loop.length);
             if (stopping <= to + committed && lamp_showing(stop.phase, t) != Lamp::green) room = std::min(room, to);
         }
-        for (std::size_t k = 0; k < cars.size(); ++k)
-            if (k != i && cars[k].loop == car.loop) room = std::min(room, ahead(car.along, cars[k].along, loop.length) - gap);
+        for (const std::size_t k : on_loop_[car.loop])
+            if (k != i) room = std::min(room, ahead(car.along, cars[k].along, loop.length) - gap);
         // No faster than it can still stop in the room it has.
         const float wanted = std::min(cruise, std::sqrt(2.0f * braking * std::max(room, 0.0f)));
         car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt) : wanted;
         // Never past the line or into the car ahead, however the frame falls.
         car.along = std::fmod(car.along + std::min(car.speed * dt, std::max(room, 0.0f)), loop.length);
 
-        const LineSpot spot = spot_along(loop.points, car.along);
+        const LineSpot spot = spot_along(loop.points, loop.starts, car.along, car.segment);
+        show_near(*car.body, bus, spot.point, reach);
+        if (!car.body->active_self()) {
+            // Unseen, it needs no pose; shown again, it takes its lane's heading at once.
+            car.placed = false;
+            continue;
+        }
         const float heading = yaw_of(spot.direction);
         const float turn = std::remainder(heading - car.yaw, 360.0f);
         car.yaw = car.placed ? car.yaw + std::clamp(turn, -turn_rate * dt, turn_rate * dt) : heading;
         car.placed = true;
-        show_near(*car.body, bus, spot.point, reach);
         auto& place = car.body->transform();
         place.local_position = {spot.point.x, 0.0f, spot.point.y};
         place.local_rotation = glm::angleAxis(glm::radians(car.yaw), glm::vec3(0.0f, 1.0f, 0.0f));

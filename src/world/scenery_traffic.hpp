@@ -27,6 +27,8 @@ public:
         std::vector<glm::vec2> points;
         float length = 0.0f;
         std::vector<TrafficStop> stops;
+        /// How far along each point is.
+        std::vector<float> starts;
     };
     struct Car {
         engine::Ref<engine::GameObject> body;
@@ -35,6 +37,8 @@ public:
         float speed = 0.0f;
         float yaw = 0.0f;
         bool placed = false;
+        /// The segment of its loop it was on, where the next frame starts looking.
+        std::size_t segment = 0;
     };
     std::vector<Loop> loops;
     std::vector<Car> cars;
@@ -52,6 +56,8 @@ public:
 
 private:
     PlayerBus bus_;
+    /// Each loop's cars, gathered each frame: a car only keeps its distance from those.
+    std::vector<std::vector<std::size_t>> on_loop_;
 };
 
 }  // namespace busline::world

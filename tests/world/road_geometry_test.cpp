@@ -31,6 +31,24 @@ TEST(RoadGeometry, SpotsAlongAPolylineAreHeldToItsEnds) {
     EXPECT_TRUE(near(spot_along({{2, 3}}, 5.0f).point, glm::vec2(2, 3)));
 }
 
+TEST(RoadGeometry, ACursorAlongALineFindsWhatTheWholeReadFinds) {
+    // Forward, back and jumping, over a repeated point and past both ends: the cursor it keeps
+    // must never leave it somewhere else than reading from the start would.
+    const std::vector<glm::vec2> line = {{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}};
+    const std::vector<float> starts = running_lengths(line);
+    ASSERT_EQ(starts.size(), line.size());
+    EXPECT_FLOAT_EQ(starts.back(), polyline_length(line));
+    const float walk[] = {0.0f, 3.0f, 9.9f, 10.0f, 10.1f, 15.0f, 20.0f, 29.0f, 30.0f, 45.0f,
+                          25.0f, 10.0f, 0.5f, -3.0f, 28.0f, 2.0f};
+    std::size_t segment = 0;
+    for (const float at : walk) {
+        const LineSpot read = spot_along(line, at);
+        const LineSpot kept = spot_along(line, starts, at, segment);
+        EXPECT_TRUE(near(kept.point, read.point)) << at;
+        EXPECT_TRUE(near(kept.direction, read.direction)) << at;
+    }
+}
+
 TEST(RoadGeometry, HeadingsAndSides) {
     EXPECT_FLOAT_EQ(yaw_of({0, 1}), 0.0f);
     EXPECT_FLOAT_EQ(yaw_of({1, 0}), 90.0f);
