@@ -6,7 +6,7 @@
 //   node bench/web_first_start.mjs [DIST_FOLDER] [RUNS]     (after scripts/web and npm ci in tests/web)
 import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { brotliCompressSync, gzipSync, constants as zlibConstants } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -31,6 +31,18 @@ if (!Number.isInteger(runs) || runs < 1) {
   console.error(`RUNS must be a whole number above 0, not ${process.argv[3]}`);
   process.exit(2);
 }
+
+function findOnPath(name) {
+  if (name.includes('/')) return name;
+  const found = (process.env.PATH ?? '').split(':').map((dir) => path.join(dir, name)).find((file) => existsSync(file));
+  if (!found) {
+    console.error(`no ${name} on PATH (install Debian's chromium, or set CHROMIUM)`);
+    process.exit(2);
+  }
+  return found;
+}
+
+const executablePath = findOnPath(process.env.CHROMIUM || 'chromium');
 let chromium;
 try {
   ({ chromium } = createRequire(path.join(top, 'tests', 'web', 'package.json'))('playwright-core'));
@@ -109,7 +121,7 @@ try {
     '--disable-component-update', '--no-first-run', '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1'];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || 'chromium', headless: true, args });
+  browser = await chromium.launch({ executablePath, headless: true, args });
   const times = { floor: [], game: [] };
   for (let i = 0; i < runs; i++) {
     times.floor.push(await firstStart(browser, `${floor.origin}/index.html`, () => window.firstFrame ?? false));
