@@ -1484,8 +1484,15 @@ async function updateWaitsForTheMenu(page, current, later) {
   await levelCards(page);
   await tap(page, 'LevelButton1');
   await tap(page, 'LevelNextButton');
+  // The garage may open on a bus still to buy: back to one that is owned.
+  await locate(page, 'GaragePreviousButton');
+  for (let i = 0; i < 10 && !(await page.evaluate(() => window.busline.locate('GarageChooseButton'))); i++) {
+    await tap(page, 'GaragePreviousButton');
+  }
   await tap(page, 'GarageChooseButton');
   await waitForScene(page, 'GamePlay');
+  await tap(page, 'OKButton');
+  await tap(page, 'EngineOKButton');
   try {
     await page.waitForFunction(() => window.busline.driving, null, { timeout: SCENE_TIMEOUT, polling: 200 });
   } catch {
@@ -1502,7 +1509,8 @@ async function updateWaitsForTheMenu(page, current, later) {
   if (!(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting))) {
     fail('the newer worker took over during the drive');
   }
-  if ((await cacheKeys()) !== `busline-${current}`) fail(`during the drive the caches became ${await cacheKeys()}`);
+  // The waiting worker has filled its own cache; the running one's stays.
+  if (!(await cacheKeys()).split(',').includes(`busline-${current}`)) fail(`during the drive the caches became ${await cacheKeys()}`);
   await tap(page, 'PauseButton');
   await tap(page, 'PauseHomeButton');
   await waitForScene(page, 'Menu');
