@@ -24,6 +24,7 @@ constexpr const char* usage =
     "usage: busline-sim [--trace] [--level N] [--data DIR] [--ad-fill serve|none] [--seed N] [--time-of-day T]\n"
     "                   [--audio-out FILE.wav] [--size WxH] [--safe-area L,T,R,B] SCENARIO...\n"
     "       busline-sim --autopilot [--levels N] [--trace] [--ad-fill serve|none] [--seed N]\n"
+    "       busline-sim --check-levels [FILE]\n"
     "  --trace      print scene changes, panel changes, log lines and steps as they happen\n"
     "  --level N    level (1-20) a gameplay scene plays when no menu scene ran before it\n"
     "  --data DIR   keep the settings store in DIR (default: a fresh temporary folder per scenario)\n"
@@ -38,12 +39,29 @@ constexpr const char* usage =
     "  --safe-area L,T,R,B  the screen's insets (a notch, rounded corners) kept clear, in pixels\n"
     "  --autopilot  play levels 1-20 (or 1-N with --levels N) from a fresh install with the autopilot\n"
     "               at the wheel, one report line a level\n"
+    "  --check-levels  check a levels file (default: the game's own) and that each route can be driven\n"
+    "               through the world generated round it; exit status 1 names each place it cannot\n"
     "The settings store is DIR/prefs.db with --data DIR; without it each scenario starts on a fresh\n"
     "store in a temporary folder, removed afterwards. The game's own store is never touched.\n";
 
 int bad_argument(const std::string& why) {
     std::cerr << "busline-sim: " << why << "\n" << usage;
     return 2;
+}
+
+/// Checks the levels file `path`, or the game's own when it is empty: 0 when every route can be
+/// driven, 1 naming each place one cannot, 2 when the file cannot be used at all.
+int check_levels(const std::string& path) {
+    const busline::scenes::LevelFileLoad loaded =
+        path.empty() ? busline::scenes::default_level_file() : busline::scenes::load_level_file(path);
+    if (!loaded.file) {
+        std::cerr << "busline-sim: " << loaded.error << '\n';
+        return 2;
+    }
+    const std::vector<std::string> faults = busline::scenes::blocked_routes(*loaded.file);
+    for (const std::string& fault : faults) std::cout << fault << '\n';
+    if (faults.empty()) std::cout << loaded.file->levels.size() << " levels: every route can be driven\n";
+    return faults.empty() ? 0 : 1;
 }
 
 /// Empty when DIR can hold the settings store: a folder there or made there, that takes files.
@@ -62,10 +80,11 @@ std::string check_data_folder(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     busline::sim::RunOptions options;
     bool autopilot = false;
+    bool levels_check = false;
     std::optional<int> tour_levels;
     std::string error;
     const auto arguments = busline::app::read_arguments(
-        argc, argv, {"--trace", "--autopilot"},
+        argc, argv, {"--trace", "--autopilot", "--check-levels"},
         {"--levels", "--time-of-day", "--audio-out", "--size", "--safe-area", "--level", "--data", "--ad-fill", "--seed"},
         error);
     if (!arguments) return bad_argument(error);
@@ -78,6 +97,8 @@ int main(int argc, char** argv) {
             options.trace = true;
         } else if (arg == "--autopilot") {
             autopilot = true;
+        } else if (arg == "--check-levels") {
+            levels_check = true;
         } else if (arg == "--levels") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
@@ -111,6 +132,11 @@ int main(int argc, char** argv) {
         if (!error.empty()) return bad_argument(error);
     }
     const std::vector<std::string>& files = arguments->words;
+    if (levels_check) {
+        if (files.size() > 1 || arguments->options.size() > 1)
+            return bad_argument("--check-levels takes one levels file at most and no other option");
+        return check_levels(files.empty() ? std::string() : files.front());
+    }
     if (error = busline::app::check_room(options.safe_area, options.screen_width, options.screen_height);
         !error.empty())
         return bad_argument(error);

@@ -45,6 +45,8 @@ void BM_WeakPhoneFrame(benchmark::State& state) {
     renderer.set_quality(busline::draw_quality(quality));
 
     engine::Engine engine;
+    // Stored as the game stores it: the level is made for the quality too (its crowd, its snow).
+    engine.store().set(busline::graphics_quality_key, static_cast<int>(quality));
     auto& gm = bench::start_driving(engine, level, time_of_day);
     gm.playerNew->get_component<busline::PhysicsBus>()->hold_speed_kmh(40.0f);
     engine.run_frames(35);

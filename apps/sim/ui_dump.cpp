@@ -90,7 +90,7 @@ std::string dump_ui(engine::Engine& engine, const engine::Layout& layout, const 
     // The immediate-mode overlay's boxes come last, on top, as they are drawn.
     int box = 0;
     for (const engine::Overlay::Box& b : engine.overlay().boxes()) {
-        const engine::PixelRect& r = b.rect;
+        const engine::PixelRect r = layout.overlay_rect(b.rect);
         widgets.push_back({{"path", "Overlay/" + std::to_string(++box)},
                            {"kind", "overlay"},
                            {"rect", {r.x, r.y, r.width, r.height}},

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "engine/ui/font.hpp"
+#include "src/platform/icons.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Font font;
-    for (const std::string& error : {font.load(argv[1]), font.load_icons(argv[2])}) {
+    for (const std::string& error : {font.load(argv[1]), font.load_icons(argv[2], busline::icons::code_points())}) {
         if (error.empty()) continue;
         std::cerr << "busline-bake-glyphs: " << error << '\n';
         return 1;

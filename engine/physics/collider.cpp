@@ -87,7 +87,7 @@ void deliver_contact(ContactPhase phase, Collider& a, Collider& b) {
 namespace {
 
 /// Whether a ray straight up from `p` passes through the triangle a, b, c. A ray exactly along
-/// an edge is left to its neighbour's side; camera and bus positions do not land there.
+/// an edge is left to its neighbour's side; points in real use do not land there.
 bool crosses_upward(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const auto side = [&](glm::vec3 u, glm::vec3 v) { return (v.x - u.x) * (p.z - u.z) - (v.z - u.z) * (p.x - u.x); };
     const float ab = side(a, b), bc = side(b, c), ca = side(c, a);

@@ -72,7 +72,7 @@ btTransform bt(const Pose& pose) { return btTransform(bt(pose.rotation), bt(pose
 
 /// An object's pose, measured again only when its transform or a parent's has changed: most
 /// colliders stand still, and the matrices would be most of the cost of a step. The parent's
-/// place is kept apart, so that an object moving under still parents (a car in its traffic
+/// place is kept apart, so that an object moving under still parents (a vehicle in its traffic
 /// group) costs one matrix product.
 class PoseCache {
 public:
@@ -396,7 +396,7 @@ public:
 };
 
 /// Bullet runs its actions (the raycast vehicle) after it has moved the bodies, so a vehicle's
-/// spring impulses would sit in the velocity its body reports: a bus at rest would read 0.2 m/s
+/// spring impulses would sit in the velocity its body reports: a vehicle at rest would read 0.2 m/s
 /// upward. This world runs them first, like forces, and the bodies move with them in the same step.
 class World final : public btDiscreteDynamicsWorld {
 public:
@@ -422,8 +422,8 @@ private:
     std::vector<btActionInterface*> actions_;
 };
 
-/// Bullet's contact pools start at 4096 of each kind, megabytes a scene never fills (a bus and a
-/// few cars touch a handful of things); past the pools it allocates as it goes.
+/// Bullet's contact pools start at 4096 of each kind, megabytes a scene never fills (a vehicle and a
+/// few others touch a handful of things); past the pools it allocates as it goes.
 btDefaultCollisionConstructionInfo pools() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
@@ -694,8 +694,8 @@ void PhysicsWorld::Impl::scale_body(Body& body, glm::vec3 scale) {
     body.compound->recalculateLocalAabb();
 }
 
-// The body stays in the world while it changes kind, and so keeps its broadphase pairs: a bus
-// frozen in a station stays in it. Kinematic bodies meet triggers as dynamic ones do.
+// The body stays in the world while it changes kind, and so keeps its broadphase pairs: a body
+// frozen inside a trigger stays in it. Kinematic bodies meet triggers as dynamic ones do.
 void PhysicsWorld::Impl::switch_kind(Body& body, Rigidbody& rigidbody, const Pose& pose) {
     body.kinematic = rigidbody.is_kinematic;
     btRigidBody& rigid = *body.rigid;

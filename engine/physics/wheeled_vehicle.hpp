@@ -30,13 +30,13 @@ public:
     /// The wheels, numbered for the readings below in this order. Set by the scene.
     std::vector<Wheel> wheels;
 
-    // The defaults fit a 12-tonne bus on four to six wheels.
+    // The defaults fit a 12-tonne vehicle on four to six wheels.
     /// Metres.
     float wheel_radius = 0.5f;
     /// How far below its connection an unloaded wheel's suspension reaches, in metres.
     float suspension_rest_length = 0.3f;
     /// Spring and dampers as Bullet counts them, per kilogram of the body: the same values carry a
-    /// car or a bus (a stiffness of 30 sinks a body on four wheels by 8 cm).
+    /// light or a heavy vehicle (a stiffness of 30 sinks a body on four wheels by 8 cm).
     float suspension_stiffness = 30.0f;
     float damping_relaxation = 4.4f;
     float damping_compression = 2.3f;
@@ -44,7 +44,7 @@ public:
     float friction_slip = 1.5f;
     /// How much of the cornering pull rolls the body (0 none, 1 all).
     float roll_influence = 0.1f;
-    /// Newtons one spring can push with; well above a bus wheel's 30 kN of static load.
+    /// Newtons one spring can push with; well above a heavy vehicle's 30 kN of static load a wheel.
     float max_suspension_force = 150000.0f;
 
     WheeledVehicle();
@@ -61,7 +61,7 @@ public:
     /// Speed along the body's +Z, negative when going backwards; 0 while kinematic.
     float forward_speed_kmh() const;
     /// How far wheel `index` has rolled, in radians, for its visual: a turn about the body's +X,
-    /// growing as the bus goes forward.
+    /// growing as the vehicle goes forward.
     float wheel_rotation(std::size_t index) const;
     /// Wheel `index`'s steering angle in radians, positive toward +X.
     float wheel_steering(std::size_t index) const;

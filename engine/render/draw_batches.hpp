@@ -21,6 +21,7 @@ struct BatchKey {
     unsigned lamps = 0;
     glm::vec4 color{1.0f};
     glm::vec3 emission{0.0f};
+    bool double_sided = false;
     bool operator==(const BatchKey&) const = default;
 };
 

@@ -26,8 +26,8 @@ struct Texture {
     std::string name;
     int width = 256;
     int height = 256;
-    /// Smaller copies for where it is seen far off and small. One only ever seen close up (the
-    /// stars: two pixels a texel) does without them, and takes a quarter less memory.
+    /// Smaller copies for where it is seen far off and small. One only ever seen close up (a
+    /// sky's points of light: two pixels a texel) does without them, and takes a quarter less memory.
     bool mipmaps = true;
 };
 
@@ -48,6 +48,9 @@ public:
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
     /// The emission shows only as much as the scene's night lights are on.
     bool glows_at_night = false;
+    /// Both sides of each face are drawn: a thin sheet seen from either side costs one face,
+    /// not two turned apart. The back is lit as the front is.
+    bool double_sided = false;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

@@ -142,8 +142,10 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
                 material && material->main_texture ? cache_.texture_for(material->main_texture->name) : cache_.white_texture();
             const bool see_through = color.a < 1.0f || (material && material->shader && material->shader->see_through);
             DrawItem item{&gpu, model, {color.r, color.g, color.b, color.a}, tex};
-            if (material)
+            if (material) {
                 item.emission = rgb(material->emission) * (material->glows_at_night ? lighting_.night_lights : 1.0f);
+                item.double_sided = material->double_sided;
+            }
             item.layers = renderer->layers;
             item.first_index = static_cast<int>(begin);
             item.index_count = static_cast<int>(end - begin);
@@ -328,7 +330,7 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
             continue;
         visible_.push_back(&item);
         keys_.push_back({item.mesh, item.first_index, item.index_count, item.texture, lamps_reaching(item), item.color,
-                         item.emission});
+                         item.emission, item.double_sided});
     }
     // Else one by one, in the order given (back to front, for what is see-through).
     if (batched)
@@ -348,6 +350,12 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
         if (!last || key.color != last->color) glUniform4fv(lit.color, 1, glm::value_ptr(key.color));
         if (!last || key.emission != last->emission) glUniform3fv(lit.emission, 1, glm::value_ptr(key.emission));
         if (!last || key.texture != last->texture) glBindTexture(GL_TEXTURE_2D, key.texture);
+        if (!last || key.double_sided != last->double_sided) {
+            if (key.double_sided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+        }
         use_lamps(key.lamps);
         last = &key;
         if (batch.count == 1) {
@@ -358,6 +366,8 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
             submit_instances(item, batch);
         }
     }
+    // The passes after draw with back faces culled.
+    if (last && last->double_sided) glEnable(GL_CULL_FACE);
 }
 
 void ScenePass::place(const glm::mat4& model) {

@@ -49,6 +49,7 @@ private:
         glm::vec4 color;
         unsigned texture;
         glm::vec3 emission{0.0f};
+        bool double_sided = false;
         unsigned layers = 1;
         /// The part of the mesh's indices this item draws.
         int first_index = 0;

@@ -90,7 +90,7 @@ public:
     std::vector<MaterialRef> materials;
     /// Drawn as part of the sky: around the camera wherever it is (its object's rotation turns
     /// it, its position and scale are ignored), behind everything, neither lit nor fogged. For a
-    /// unit sphere of stars. Nearly clear (alpha under 0.05), it is not drawn at all.
+    /// dome of points of light. Nearly clear (alpha under 0.05), it is not drawn at all.
     bool sky = false;
     /// The layers (bits) it is drawn in; a camera draws it when its culling mask shares one.
     unsigned layers = 1;

@@ -1,7 +1,6 @@
 #include "engine/ui/font.hpp"
 
 #include <filesystem>
-#include "engine/ui/icons.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -285,7 +284,8 @@ std::string Font::load(const std::string& path) {
     return {};
 }
 
-std::string Font::load_icons(const std::string& path) {
+std::string Font::load_icons(const std::string& path, std::vector<char32_t> code_points) {
+    icon_points_ = std::move(code_points);
     stbtt_fontinfo info;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) return "font: cannot read the icons of " + path + " (install fonts-font-awesome or set BUSLINE_ICON_FONT)";
@@ -293,7 +293,7 @@ std::string Font::load_icons(const std::string& path) {
     if (!read_font(path, data, info)) return "font: " + path + " is not a TrueType font";
     // Icons stand on the baseline about as tall as the capitals beside them.
     const float em = stbtt_ScaleForPixelHeight(&info, bake_size * 0.85f);
-    icon_set_ = glyphs_of(data, info, em, std::vector<char32_t>(std::begin(icons::all), std::end(icons::all)));
+    icon_set_ = glyphs_of(data, info, em, icon_points_);
     if (!text_set_) return error_ = "font: no font to bake";
     compose();
     return {};
@@ -338,9 +338,10 @@ const Font::Glyph* Font::glyph(char32_t cp) const {
     if (cp >= ascii_first && cp < ascii_first + ascii_count) return &glyphs_[cp - ascii_first];
     if (cp >= latin1_first && cp < latin1_first + latin1_count) return &glyphs_[ascii_count + (cp - latin1_first)];
     for (std::size_t i = 0; i < icon_glyphs_.size(); ++i)
-        if (icons::all[i] == cp) return &icon_glyphs_[i];
+        if (icon_points_[i] == cp) return &icon_glyphs_[i];
     // An icon the icon font did not bring draws as nothing; any other unknown letter as '?'.
-    if (std::find(std::begin(icons::all), std::end(icons::all), cp) != std::end(icons::all)) return nullptr;
+    // Icon fonts keep their glyphs in the Private Use Area.
+    if (cp >= 0xE000 && cp <= 0xF8FF) return nullptr;
     return &glyphs_[U'?' - ascii_first];
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 /// Text for the user interface: one TrueType font baked once into a distance-field atlas, so its
-/// letters stay crisp at every drawn size and pixel density, with the icons of engine/ui/icons.hpp
-/// from a second font beside them. Covers ASCII and the Latin-1 letters; other characters show
-/// as '?'. Without a font file every text measures and draws as nothing; without the icon font
-/// the icons alone draw as nothing.
+/// letters stay crisp at every drawn size and pixel density, with the icons the game names (by
+/// code point) from a second font beside them. Covers ASCII and the Latin-1 letters; other characters show
+/// as '?'. Without a font file every text measures and draws as nothing; an icon (a code point of
+/// the Private Use Area, where icon fonts keep theirs) without its glyph draws as nothing.
 
 #include <memory>
 #include <string>
@@ -36,9 +36,9 @@ public:
     /// Reads the font at `path` and bakes its atlas. Returns what went wrong, naming the file,
     /// or an empty string when the font is ready; the same text stays readable as error().
     std::string load(const std::string& path);
-    /// Reads the icon font at `path` and bakes its icons beside the letters; what went wrong, or
-    /// an empty string. The letters stay as they were either way.
-    std::string load_icons(const std::string& path);
+    /// Reads the icon font at `path` and bakes the icons at `code_points` beside the letters;
+    /// what went wrong, or an empty string. The letters stay as they were either way.
+    std::string load_icons(const std::string& path, std::vector<char32_t> code_points);
     bool loaded() const { return !glyphs_.empty(); }
     bool icons_loaded() const { return !icon_glyphs_.empty(); }
     const std::string& error() const { return error_; }
@@ -74,6 +74,8 @@ private:
 
     std::shared_ptr<const GlyphSet> text_set_, icon_set_;
     std::vector<Glyph> glyphs_, icon_glyphs_;
+    /// The icons asked for, in the order of icon_glyphs_.
+    std::vector<char32_t> icon_points_;
     FontAtlas atlas_;
     float ascent_ = 0, line_height_ = 0;
     std::string error_;

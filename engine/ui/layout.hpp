@@ -154,6 +154,11 @@ public:
     };
 
     const std::vector<Entry>& entries() const { return entries_; }
+    /// Where an overlay box given in reference pixels from the top-left corner stands on this
+    /// screen: scaled like every other size, from the safe area's corner.
+    PixelRect overlay_rect(const PixelRect& box) const {
+        return {safe_rect.x + box.x * scale, safe_rect.y + box.y * scale, box.width * scale, box.height * scale};
+    }
     /// The rect of `object`, or null when it was not laid out (hidden, scrolled out of view, or
     /// created after this layout).
     const PixelRect* rect_of(const GameObject& object) const;

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 bool takes_touches(const GameObject& object) {
-    if (const Button* b = object.get_component<Button>(); b && b->interactable && b->is_active_and_enabled())
+    if (const Button* b = object.get_component<Button>(); b && (b->interactable || b->refused) && b->is_active_and_enabled())
         return true;
     if (const Slider* s = object.get_component<Slider>(); s && s->interactable && s->is_active_and_enabled())
         return true;
@@ -90,7 +90,8 @@ void PointerInput::press(int finger, glm::vec2 px) {
     if (target) {
         touch.target = Ref<GameObject>(target);
         touch.rect = *layout_.rect_of(*target);
-        if (Button* b = target->get_component<Button>(); b && b->interactable) {
+        // A locked button with something to say is pressed like any other, and says it on release.
+        if (Button* b = target->get_component<Button>(); b && (b->interactable || b->refused)) {
             touch.button = Ref<Button>(b);
             touch.follows = b->follows_finger;
             ++b->holds_;

@@ -295,10 +295,12 @@ UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const 
         for (std::size_t i = 0; i < object->child_count(); ++i) paint_leaving(canvas, object->child(i), now);
     }
     finish_until(nullptr);
+    // The overlay's boxes as the theme's small pills, placed and sized like the rest.
     for (const Overlay::Box& box : engine.service<Overlay>().boxes()) {
-        canvas.box(box.rect, theme.overlay_box);
-        const float size = std::min(overlay_text_size * s, box.rect.height);
-        canvas.text(box.rect, box.text, size, theme.overlay_text);
+        const PixelRect r = layout.overlay_rect(box.rect);
+        canvas.box(r, theme.overlay_box, r.height / 2);
+        const float size = std::min(overlay_text_size * s, r.height * 0.8f);
+        canvas.text(r, box.text, size, theme.overlay_text);
     }
     return canvas.take();
 }

@@ -32,7 +32,11 @@ void Image::set_fill_amount(float amount) {
 }
 
 bool Button::click() {
-    if (!interactable || !is_active_and_enabled()) return false;
+    if (!is_active_and_enabled()) return false;
+    if (!interactable) {
+        if (refused) refused();
+        return false;
+    }
     selected_ = Ref<GameObject>(game_object());
     if (click_sound && click_sound_) click_sound_(*this);
     // A listener may leave the scene or rebind the button: go by a copy.

@@ -112,6 +112,10 @@ public:
     static void set_click_sound(std::function<void(Button&)> sound) { click_sound_ = std::move(sound); }
 
     void add_listener(std::function<void()> operation) { listeners_.push_back(std::move(operation)); }
+    /// Called instead of the listeners when a press completes on the button while it is not
+    /// interactable, so that a locked control can say why; with one set, such a button takes
+    /// touches (and never clicks).
+    std::function<void()> refused;
     /// Delivers a click as a completed press on the button would; false when it was refused.
     bool click();
     /// The control the user interface has selected: the button clicked last, since a press

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/widgets.hpp"
+#include "src/gameplay/coins.hpp"
 #include "src/gameplay/saved_keys.hpp"
 
 namespace busline {
@@ -78,9 +79,12 @@ void lerp_cam_main::Pluse(std::string btn) {
     if (!bar) return;
     bar->set_value(bar->value() + upgrade_step);
     const int value = static_cast<int>(std::trunc(bar->value()));
-    store.set(btn + std::to_string(i), value);
-    store.set("max" + btn + std::to_string(i), value);
-    store.set(keys::score, score - upgrade_price);
+    // The stat and the price change hands in one write: never the one without the other.
+    const std::string stat = btn + std::to_string(i);
+    const std::string max_stat = "max" + stat;
+    const engine::Store::Change upgrade[] = {
+        {stat, value}, {max_stat, value}, {keys::score, add_coins(score, -upgrade_price)}};
+    store.set_all(upgrade);
 }
 
 void lerp_cam_main::ResetPnl() { notCoins->set_active(false); }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/engine.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
@@ -41,7 +41,7 @@ void RideCount::update() {
 }
 
 std::string RideCount::count_text() const {
-    std::string text = engine::icons::icon_text(engine::icons::bus) + " " + std::to_string(aboard_) + " aboard";
+    std::string text = icons::icon_text(icons::bus) + " " + std::to_string(aboard_) + " aboard";
     if (waiting_ > 0) text += " · " + std::to_string(waiting_) + " waiting";
     return text;
 }

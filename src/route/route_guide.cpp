@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/engine.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "src/frontend/level_selection_demo.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/route/ride_count.hpp"
@@ -133,7 +133,7 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
         return;
     }
     if (spot_.off > off_route) {
-        readout->text = engine::icons::icon_text(engine::icons::warning) + " Route " + metres(spot_.off) + " " +
+        readout->text = icons::icon_text(icons::warning) + " Route " + metres(spot_.off) + " " +
                         side_of(bus, spot_.nearest);
         return;
     }
@@ -144,10 +144,10 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
         readout->text = rides->count_text();
         return;
     }
-    readout->text = engine::icons::icon_text(engine::icons::flag) +
+    readout->text = icons::icon_text(icons::flag) +
                     (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
     if (rides && rides->aboard() > 0)
-        readout->text += "  " + engine::icons::icon_text(engine::icons::bus) + " " + std::to_string(rides->aboard());
+        readout->text += "  " + icons::icon_text(icons::bus) + " " + std::to_string(rides->aboard());
 }
 
 void RouteGuide::point_back(const engine::Transform& bus) {

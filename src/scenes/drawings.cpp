@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/platform/vehicle_controller.hpp"
 
@@ -71,13 +71,13 @@ void PictureIcon::paint(UiCanvas& canvas, const PixelRect& r) const {
         std::string text;
         bool dim;
     };
-    using engine::icons::icon_text;
+    using icons::icon_text;
     const Picture pictures[] = {
-        {"sound_on", icon_text(engine::icons::sound_on), false},
-        {"sound_off", icon_text(engine::icons::sound_off), true},
-        {"spinner", icon_text(engine::icons::spinner), false},
-        {"engine_on", icon_text(engine::icons::power), false},
-        {"engine_off", icon_text(engine::icons::power), true},
+        {"sound_on", icon_text(icons::sound_on), false},
+        {"sound_off", icon_text(icons::sound_off), true},
+        {"spinner", icon_text(icons::spinner), false},
+        {"engine_on", icon_text(icons::power), false},
+        {"engine_off", icon_text(icons::power), true},
         // The gear in use, as a gear lever's gate shows it.
         {"gear_forward", "D", false},
         {"gear_reverse", "R", false},
@@ -117,7 +117,7 @@ void LevelCardMarks::paint(UiCanvas& canvas, const PixelRect& r) const {
     if (card.child_count() > 2 && card.child(2).active_self())
         canvas.outline(r, canvas.theme().text, canvas.theme().button_radius * s, 4 * s);
     if (card.child_count() > 1 && card.child(1).active_self()) return;
-    canvas.text({r.x + r.width - 44 * s, r.y + 6 * s, 38 * s, 38 * s}, engine::icons::icon_text(engine::icons::lock),
+    canvas.text({r.x + r.width - 44 * s, r.y + 6 * s, 38 * s, 38 * s}, icons::icon_text(icons::lock),
                 24 * s, canvas.theme().text_disabled);
 }
 
@@ -179,7 +179,7 @@ void FuelGaugeFrame::paint(UiCanvas& canvas, const PixelRect& r) const {
     const float d = r.height * 1.5f;
     const glm::vec2 c{r.x, r.y + r.height / 2};
     canvas.circle(c, d / 2, canvas.theme().panel);
-    canvas.text(centred(c, glm::vec2(d)), engine::icons::icon_text(engine::icons::fuel), d * 0.5f,
+    canvas.text(centred(c, glm::vec2(d)), icons::icon_text(icons::fuel), d * 0.5f,
                 canvas.theme().text);
 }
 
@@ -190,7 +190,7 @@ void CoinPill::paint(UiCanvas& canvas, const PixelRect& r) const {
     canvas.box(r, canvas.theme().panel, r.height / 2);
     const glm::vec2 coin{r.x + r.height / 2, r.y + r.height / 2};
     canvas.circle(coin, r.height * 0.34f, {0.98f, 0.78f, 0.18f, 1.0f});
-    canvas.text(centred(coin, glm::vec2(r.height)), engine::icons::icon_text(engine::icons::coin), r.height * 0.34f,
+    canvas.text(centred(coin, glm::vec2(r.height)), icons::icon_text(icons::coin), r.height * 0.34f,
                 {0.55f, 0.38f, 0.05f, 1.0f});
 }
 
@@ -205,7 +205,7 @@ void LevelBadge::paint(UiCanvas& canvas, const PixelRect& r) const {
 void BigLock::paint(UiCanvas& canvas, const PixelRect& r) const {
     const float radius = std::min(r.width, r.height) / 2;
     canvas.circle(middle(r), radius, with_alpha(canvas.theme().panel, 0.9f));
-    canvas.text(r, engine::icons::icon_text(engine::icons::lock), radius, canvas.theme().text);
+    canvas.text(r, icons::icon_text(icons::lock), radius, canvas.theme().text);
 }
 
 }  // namespace busline::scenes

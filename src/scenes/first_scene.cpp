@@ -1,5 +1,5 @@
 #include "engine/core/engine.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "engine/ui/theme.hpp"
 #include "src/scenes/build_list.hpp"
 #include "src/scenes/drawings.hpp"
@@ -27,13 +27,13 @@ void build_consent_panel(GameObject& canvas, PrivacyManager& privacy) {
     auto& consent = panel(canvas, "PrivacyPanel", false);
     cover_screen(consent, engine::Panel::Look::sheet);
     privacy.privacypanal = consent;
-    auto& title = label(consent, "PrivacyTitle", with_icon(engine::icons::shield, "Privacy"));
+    auto& title = label(consent, "PrivacyTitle", with_icon(icons::shield, "Privacy"));
     style(title, engine::text_title);
     pin(title.game_object(), at::top, {800, 80}, {0, 56});
     auto& terms = label(consent, "PrivacyTerms", privacy_terms);
     style(terms, engine::text_body, engine::Text::Align::centre, false);
     pin(terms.game_object(), at::top, {760, 230}, {0, 170});
-    auto& accept = button(consent, "AcceptButton", with_icon(engine::icons::check, "Accept"),
+    auto& accept = button(consent, "AcceptButton", with_icon(icons::check, "Accept"),
                           call(privacy, &PrivacyManager::Accept));
     pin(accept.game_object(), at::bottom, {380, 104}, {0, 64});
     // Accept leaves the panel alone; closing it here keeps a second press from counting again.

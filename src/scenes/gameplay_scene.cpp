@@ -4,7 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/render/ui_viewport.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "engine/ui/theme.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/ads/ad_manager.hpp"
@@ -43,7 +43,7 @@ namespace {
 using engine::GameObject;
 
 using engine::Button;
-namespace icon = engine::icons;
+namespace icon = icons;
 
 /// Opens the watch-video panel with its loading text.
 engine::Button& watch_video_button(GameObject& parent, std::string name, GameManagerU& gm) {

@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/material.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/render/ui_viewport.hpp"
 #include "src/frontend/busselection.hpp"
@@ -305,7 +305,7 @@ FoldOut& build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& 
     auto& bars = panel(store_panel, "RailStatBars", true);
     bars.get_component<engine::Panel>()->background = false;
     pin(bars, at::top_left, {thumb, thumb}, {margin, margin + thumb + 16});
-    auto& open = button(bars, "RailUpgradesButton", engine::icons::icon_text(engine::icons::shield), nullptr);
+    auto& open = button(bars, "RailUpgradesButton", icons::icon_text(icons::shield), nullptr);
     open.look = engine::Button::Look::plain;
     open.game_object().get_component<engine::Text>()->font_size = 36.0f;
     // Open, it takes the touches on it as a dialog does.
@@ -331,14 +331,14 @@ FoldOut& build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& 
         b.look = engine::Button::Look::plain;
         pin(b.game_object(), at::top_right, {thumb, thumb}, {20 + x, 20});
     };
-    side("RailPreviousButton", engine::icons::icon_text(engine::icons::left), &lerp_cam_main::LerpPreviouse, 2 * (thumb + 12));
-    side("RailNextButton", engine::icons::icon_text(engine::icons::right), &lerp_cam_main::LerpNext, thumb + 12);
-    side("RailArmorButton", engine::icons::icon_text(engine::icons::shield), &lerp_cam_main::Armor, 0);
+    side("RailPreviousButton", icons::icon_text(icons::left), &lerp_cam_main::LerpPreviouse, 2 * (thumb + 12));
+    side("RailNextButton", icons::icon_text(icons::right), &lerp_cam_main::LerpNext, thumb + 12);
+    side("RailArmorButton", icons::icon_text(icons::shield), &lerp_cam_main::Armor, 0);
     const std::array<std::pair<const char*, const char*>, 3> stats{
         {{"speed", "Speed"}, {"brakes", "Brakes"}, {"fuel", "Fuel"}}};
     float y = 20 + thumb + 16;
     for (const auto& [key, title] : stats) {
-        auto& upgrade = button(controls, std::string("RailUpgrade") + title, engine::icons::icon_text(engine::icons::plus),
+        auto& upgrade = button(controls, std::string("RailUpgrade") + title, icons::icon_text(icons::plus),
                                call(rail, &lerp_cam_main::Pluse, std::string(key)));
         pin(upgrade.game_object(), at::top_right, {thumb, thumb}, {20, y});
         // The bar stands to the left of its button, which raises it.
@@ -384,14 +384,14 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
     pin(cash.game_object(), at::top_right, {250, 72}, {margin, margin});
     store.TotalCash = cash;
     // Leaving the garage also puts the stat view back on its first stop and page.
-    auto& back = button(store_panel, "GarageBackButton", with_icon(engine::icons::left, "Back"),
+    auto& back = button(store_panel, "GarageBackButton", with_icon(icons::left, "Back"),
                         call(store, &StoreManager::BackToMenu));
     back.look = engine::Button::Look::plain;
     pin(back.game_object(), at::top_left, {200, thumb}, {margin, margin});
     back.add_listener(call(rail, &lerp_cam_main::ChangeIndex));
     back.add_listener(call(rail, &lerp_cam_main::ResetPanals));
     // The watch-video control says what it is for and pays the reward; no advert is asked for.
-    auto& watch = button(store_panel, "GarageWatchVideoButton", with_icon(engine::icons::video, "+100 coins"),
+    auto& watch = button(store_panel, "GarageWatchVideoButton", with_icon(icons::video, "+100 coins"),
                          call(store, &StoreManager::AddCashWatchVideo));
     watch.look = engine::Button::Look::plain;
     watch.game_object().get_component<engine::Text>()->font_size = engine::text_small;
@@ -401,21 +401,21 @@ void build_controls(GameObject& store_panel, StoreManager& store, lerp_cam_main&
     auto& selection = store_panel.add_child("Busselection");
     store.Busselection = selection;
     auto arrow = [&](const char* name, char32_t icon, void (StoreManager::*operation)(), float side) {
-        auto& b = button(selection, name, engine::icons::icon_text(icon), call(store, operation));
+        auto& b = button(selection, name, icons::icon_text(icon), call(store, operation));
         b.look = engine::Button::Look::plain;
         b.game_object().get_component<engine::Text>()->font_size = 40.0f;
         near_bus(b.game_object(), side * arrow_share, bus_on_screen.y, {side * arrow_distance, -12.0f}, {thumb, 104});
     };
-    arrow("GaragePreviousButton", engine::icons::left, &StoreManager::Previous, -1.0f);
-    arrow("GarageNextButton", engine::icons::right, &StoreManager::Next, 1.0f);
+    arrow("GaragePreviousButton", icons::left, &StoreManager::Previous, -1.0f);
+    arrow("GarageNextButton", icons::right, &StoreManager::Next, 1.0f);
     auto action = [&](const char* name, std::string caption) {
         auto& b = button(selection, name, std::move(caption), call(store, &StoreManager::Buy));
         b.game_object().get_component<engine::Text>()->font_size = 32.0f;
         pin(b.game_object(), at::bottom_right, {220, 100}, {margin, margin});
         return &b.game_object();
     };
-    store.BuyButton = *action("GarageBuyButton", with_icon(engine::icons::cart, "Buy"));
-    store.NextButton = *action("GarageChooseButton", with_icon(engine::icons::play, "Drive"));
+    store.BuyButton = *action("GarageBuyButton", with_icon(icons::cart, "Buy"));
+    store.NextButton = *action("GarageChooseButton", with_icon(icons::play, "Drive"));
     // The price stands under the name of the bus on show (the stat panel's), the free bus has none.
     auto& price = style(label(selection, "GaragePriceText", ""), 30.0f);
     price.game_object().add_component<CoinPill>().hide_when_empty = true;

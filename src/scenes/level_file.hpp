@@ -116,6 +116,12 @@ std::filesystem::path default_level_file_path();
 /// The default file, read once per path so that rebuilding a scene does not read it again.
 const LevelFileLoad& default_level_file();
 
+/// Where the routes of `file` run through something solid of the world generated round them (a
+/// building, a crash barrier, a tree), each as "level N, route point K to K+1: ...": the bus
+/// would stand still there. Empty when every route can be driven. It generates each level's world,
+/// so loading the file leaves it to the tests and `busline-sim --check-levels`.
+std::vector<std::string> blocked_routes(const LevelFile& file);
+
 /// Where the bus starts in `level` (1..20), as the level table places it.
 Placement bus_start(const LevelFile& file, int level);
 

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "src/gameplay/level_table.hpp"
 #include "src/scenes/level_reader.hpp"
+#include "src/scenes/world_builder.hpp"
+#include "src/world/world_generator.hpp"
 
 namespace busline::scenes {
 
@@ -256,6 +259,58 @@ void check_level(Reader& r, const LevelFile& file, const Level& level, const std
 }
 
 }  // namespace level_reading
+
+namespace {
+
+/// Half the bus's width: a solid nearer the route's line than this stops it.
+constexpr float bus_half_width = 1.25f;
+constexpr float solid_sample_step = 0.25f;
+
+/// Where the segment from `a` to `b` first comes within `bus_half_width` of `solid`, if it does.
+std::optional<glm::vec2> first_touch(const world::Solid& solid, glm::vec2 a, glm::vec2 b) {
+    const float reach = 0.5f * std::hypot(solid.size.x, solid.size.y) + bus_half_width;
+    if (point_segment_distance(solid.centre, a, b) > reach) return std::nullopt;
+    const glm::vec2 along = world::direction_of(solid.yaw), across{along.y, -along.x};
+    const float half_across = solid.size.x * 0.5f + bus_half_width, half_along = solid.size.y * 0.5f + bus_half_width;
+    const float length = glm::distance(a, b);
+    for (float s = 0.0f;; s = std::min(length, s + solid_sample_step)) {
+        const glm::vec2 p = length > 0.0f ? glm::mix(a, b, s / length) : a;
+        const glm::vec2 d = p - solid.centre;
+        if (std::abs(glm::dot(d, across)) < half_across && std::abs(glm::dot(d, along)) < half_along) return p;
+        if (s >= length) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> blocked_routes(const LevelFile& file) {
+    std::vector<std::string> faults;
+    for (const Level& level : file.levels) {
+        const world::GeneratedWorld world = world::generate_world(world_plan(file, level));
+        float start = 0.0f;
+        for (std::size_t i = 1; i < level.route.size(); ++i) {
+            const glm::vec2 a = level.route[i - 1], b = level.route[i];
+            std::optional<glm::vec2> hit;
+            const world::Solid* blocker = nullptr;
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const world::Solid& solid : world.solids) {
+                const std::optional<glm::vec2> p = first_touch(solid, a, b);
+                if (!p || glm::distance(a, *p) >= nearest) continue;
+                nearest = glm::distance(a, *p);
+                hit = p;
+                blocker = &solid;
+            }
+            if (hit)
+                faults.push_back("level " + std::to_string(level.number) + ", route point " + std::to_string(i - 1) +
+                                 " to " + std::to_string(i) + ": at " + show(*hit) + ", " + show(start + nearest) +
+                                 " m along the route, the bus runs into a solid " + show(blocker->size.x) + " x " +
+                                 show(blocker->size.y) + " m (" + show(blocker->height) + " m high) at " +
+                                 show(blocker->centre));
+            start += glm::distance(a, b);
+        }
+    }
+    return faults;
+}
 
 const VolumeKind* zone_kind(std::string_view tag) { return find_kind(zone_kinds, tag); }
 const VolumeKind* hazard_kind(std::string_view tag) { return find_kind(hazard_kinds, tag); }

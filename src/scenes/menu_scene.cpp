@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/ads/loadingads.hpp"
 #include "src/frontend/graphics_quality.hpp"
 #include "src/frontend/level_selection.hpp"
 #include "src/frontend/level_selection_demo.hpp"
+#include "src/frontend/locked_card.hpp"
 #include "src/frontend/menu_manager.hpp"
 #include "src/frontend/onsuccess.hpp"
 #include "src/frontend/scroll_checker.hpp"
@@ -68,7 +69,7 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
     auto& main = panel(canvas, "MenuPanel", true);
     main.get_component<engine::Panel>()->background = false;
     menu.MenuPanel = main;
-    auto& title = label(main, "MenuTitle", with_icon(engine::icons::bus, "Busline"));
+    auto& title = label(main, "MenuTitle", with_icon(icons::bus, "Busline"));
     style(title, 72.0f);
     // No wider than the title needs, so that the balance beside it fits even on a 4:3 screen.
     pin(title.game_object(), at::top, {400, 110}, {0, 30});
@@ -85,11 +86,11 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
         pin(b.game_object(), at::top, {440, 100}, {0, y});
         return &b;
     };
-    big("PlayButton", with_icon(engine::icons::play, "Play"), &MenuManager::OnclickPlay, 196,
+    big("PlayButton", with_icon(icons::play, "Play"), &MenuManager::OnclickPlay, 196,
         engine::Button::Look::accent)->game_object().get_component<engine::Text>()->font_size = 34.0f;
-    big("StoreButton", with_icon(engine::icons::cart, "Store"), &MenuManager::OnclickStore, 316,
+    big("StoreButton", with_icon(icons::cart, "Store"), &MenuManager::OnclickStore, 316,
         engine::Button::Look::plain);
-    big("SettingsButton", with_icon(engine::icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
+    big("SettingsButton", with_icon(icons::settings, "Settings"), &MenuManager::OnClickSetting, 436,
         engine::Button::Look::plain);
     // Said before playing, not after: shown only while the store keeps nothing it is given.
     // Between the title and Play, clear of the bottom row, which a phone's home bar lifts.
@@ -105,9 +106,9 @@ void build_main_menu(GameObject& canvas, MenuManager& menu) {
         b.game_object().get_component<engine::Text>()->font_size = engine::text_small;
         pin(b.game_object(), at::bottom_left, {196, thumb}, {margin + x, margin});
     };
-    link("RateUsButton", with_icon(engine::icons::thumbs_up, "Rate us"), &MenuManager::OnClickRateUs, 0);
-    link("MoreGamesButton", with_icon(engine::icons::more, "More games"), &MenuManager::OnClickMoreGames, 212);
-    link("PrivacyPolicyButton", with_icon(engine::icons::shield, "Privacy"), &MenuManager::OnClickPrivacyPolicy, 424);
+    link("RateUsButton", with_icon(icons::thumbs_up, "Rate us"), &MenuManager::OnClickRateUs, 0);
+    link("MoreGamesButton", with_icon(icons::more, "More games"), &MenuManager::OnClickMoreGames, 212);
+    link("PrivacyPolicyButton", with_icon(icons::shield, "Privacy"), &MenuManager::OnClickPrivacyPolicy, 424);
 
     // The toggle shows the sound's on or off picture, which MenuManager switches.
     auto& sound = main.add_child("SoundButton");
@@ -136,7 +137,7 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     auto& settings = panel(canvas, "SettingPanel", false);
     menu.SettingPanel = settings;
     auto& settings_card = dialog(settings, {680, 540});
-    pin(style(label(settings_card, "SettingsTitle", with_icon(engine::icons::settings, "Settings")), engine::text_title)
+    pin(style(label(settings_card, "SettingsTitle", with_icon(icons::settings, "Settings")), engine::text_title)
             .game_object(),
         at::top, {600, 70}, {0, 28});
     auto& tilt = settings_card.add_child("TiltSensitivity");
@@ -147,7 +148,7 @@ void build_side_panels(GameObject& canvas, MenuManager& menu) {
     tilt.add_component<TiltSensitivitySlider>();
     pin(tilt, at::top, {560, 110}, {0, 130});
     build_quality_button(settings_card);
-    auto& back = button(settings_card, "SettingsBackButton", with_icon(engine::icons::left, "Back"),
+    auto& back = button(settings_card, "SettingsBackButton", with_icon(icons::left, "Back"),
                         call(menu, &MenuManager::ShowMenu));
     pin(back.game_object(), at::bottom, {300, 96}, {0, 32});
 
@@ -182,10 +183,21 @@ void build_level_buttons(GameObject& selection, LevelSelectionDemo& levels) {
     grid.columns = 5;
     grid.cell = {168, 100};
     grid.spacing = {20, 16};
+    // A tap on a locked card says how to open it, at the bottom between Back and Next.
+    auto& notice = style(label(selection, "LockedLevelNotice", ""), engine::text_body);
+    notice.middle = true;
+    notice.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
+    notice.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.panel;
+    pin(notice.game_object(), at::bottom, {520, 72}, {0, margin + 12});
+    auto& locked_notice = notice.game_object().add_component<LockedCardNotice>();
+    notice.game_object().set_active(false);
     for (int k = 1; k <= level_count; ++k) {
         const auto n = std::to_string(k);
         auto& b = button(list, "LevelButton" + n, "", call(levels, &LevelSelectionDemo::levelSelection, k));
         b.interactable = false;
+        b.refused = [notice = engine::Ref<LockedCardNotice>(locked_notice), k] {
+            if (notice) notice->say(k);
+        };
         auto& level_button = b.game_object();
         level_button.add_component<PictureImage>().sprite = picture_of_level(k);
         level_button.get_component<PictureImage>()->look = engine::Image::Look::none;
@@ -221,7 +233,7 @@ void build_level_selection(GameObject& canvas, MenuManager& menu, LevelSelection
     levels.levelpanel->get_component<engine::UiGrid>()->scroll_bar = bar;
 
     // The next button leads on to the garage, with the garage panel to choose the bus on.
-    auto& next = button(selection, "LevelNextButton", "Next  " + engine::icons::icon_text(engine::icons::right),
+    auto& next = button(selection, "LevelNextButton", "Next  " + icons::icon_text(icons::right),
                         call(levels, &LevelSelectionDemo::OnClickNext));
     next.add_listener(call(menu, &MenuManager::OnclickStore));
     pin(next.game_object(), at::bottom_right, {240, 96}, {margin, margin});
@@ -230,7 +242,7 @@ void build_level_selection(GameObject& canvas, MenuManager& menu, LevelSelection
     pulse.default_clip = "NextPulse";
     levels.NextBtn = next.game_object();
 
-    auto& back = button(selection, "LevelBackButton", with_icon(engine::icons::left, "Back"),
+    auto& back = button(selection, "LevelBackButton", with_icon(icons::left, "Back"),
                         call(levels, &LevelSelectionDemo::onClickBack));
     back.look = engine::Button::Look::plain;
     back.add_listener(call(menu, &MenuManager::HidesStore));

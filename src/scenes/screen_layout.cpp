@@ -1,6 +1,6 @@
 #include "src/scenes/screen_layout.hpp"
 
-#include "engine/ui/icons.hpp"
+#include "src/platform/icons.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/platform/picture_image.hpp"
 #include "src/scenes/drawings.hpp"
@@ -78,7 +78,7 @@ engine::Text& style(engine::Text& text, float size, engine::Text::Align align, b
 }
 
 std::string with_icon(char32_t icon, const std::string& caption) {
-    return engine::icons::icon_text(icon) + "  " + caption;
+    return icons::icon_text(icon) + "  " + caption;
 }
 
 }  // namespace busline::scenes

@@ -6,6 +6,7 @@
 
 #include "engine/core/euler_angles.hpp"
 #include "engine/render/scene_view.hpp"
+#include "src/frontend/graphics_quality.hpp"
 #include "src/scenes/props.hpp"
 #include "src/world/pedestrians.hpp"
 #include "src/world/scenery_traffic.hpp"
@@ -82,19 +83,29 @@ WorldDressing dress_world(engine::Engine& engine, zo_EName environment, float ti
     dressing.SnowEnvirementEelemets = engine.create_object("SnowScenery");
     dressing.SnowFall = engine.create_object("SnowFall");
     auto& flakes = dressing.SnowFall->add_child("SnowFlakes");
-    // Soft specks, not facets: a round spot clear at its rim, blended over the view.
+    // Soft specks, not facets: a round spot clear at its rim, blended over the view, each square
+    // one face seen from both sides.
     auto flake_paint = engine::make_material("SnowFlakes", engine::find_shader("Transparent/Diffuse"));
     flake_paint->color = {1.0f, 1.0f, 1.0f, 0.9f};
+    flake_paint->double_sided = true;
     auto speck = engine::texture("soft_spot");
     speck->width = speck->height = 32;
     flake_paint->main_texture = speck;
     // Bright in the shade and under a grey sky, as snow against the light is.
     flake_paint->emission = {0.45f, 0.46f, 0.5f, 1.0f};
     // Only where it snows: elsewhere the snow fall stays hidden, and its thousands of flakes
-    // would only take memory.
+    // would only take memory. A weak phone's flakes are fewer: under software GL each costs
+    // its share of the frame.
     const bool snowing = environment == zo_EName::Snow;
-    add_mesh(flakes, std::make_shared<const engine::MeshData>(snowing ? world::snow_flakes(240, 17u) : engine::MeshData{}),
-             flake_paint);
+    const int per_tile[] = {120, 180, 240};
+    const auto tile = std::make_shared<const engine::MeshData>(
+        snowing ? world::snow_flakes(per_tile[static_cast<int>(stored_graphics_quality(engine.store()))], 17u)
+                : engine::MeshData{});
+    for (int i = 0; i < world::snow_tiles; ++i) {
+        auto& part = flakes.add_child("SnowTile" + std::to_string(i + 1));
+        part.transform().local_position = world::snow_tile_corner(i);
+        add_mesh(part, tile, flake_paint);
+    }
     flakes.add_component<world::FallingSnow>();
     dressing.ForestEnvirementElements = engine.create_object("ForestScenery");
     world.environment = dressing;

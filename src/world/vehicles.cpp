@@ -18,7 +18,7 @@ constexpr glm::vec4 dark{0.12f, 0.12f, 0.13f, 1.0f};
 constexpr glm::vec4 roof_grey{0.82f, 0.83f, 0.84f, 1.0f};
 constexpr glm::vec4 lining{0.78f, 0.76f, 0.7f, 1.0f};
 constexpr glm::vec4 seat_blue{0.18f, 0.26f, 0.55f, 1.0f};
-constexpr glm::vec4 tyre{0.08f, 0.08f, 0.09f, 1.0f};
+constexpr glm::vec4 tyre_black{0.08f, 0.08f, 0.09f, 1.0f};
 constexpr glm::vec4 hub_grey{0.7f, 0.7f, 0.72f, 1.0f};
 constexpr glm::vec4 tinted_glass{0.16f, 0.2f, 0.24f, 1.0f};
 
@@ -288,15 +288,58 @@ MeshData cabin(const Outline& o) {
     return mesh;
 }
 
-MeshData wheel(float radius, float width) {
+glm::mat4 lie_along_x() { return glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 0, 1)); }
+
+/// A wheel's tyre, lying along x round its hub.
+MeshData tyre(float radius, float width) {
     MeshData mesh;
-    const glm::mat4 lie_along_x = glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 0, 1));
-    const glm::mat4 centred = lie_along_x * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2, 0.0f});
-    engine::append_mesh(mesh, engine::make_cylinder(radius, width, 14), centred, tyre);
-    // Hub caps a little proud of the tyre on both faces, so the spin shows on the spokes.
-    const glm::mat4 cap = lie_along_x * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2 - 0.01f, 0.0f});
+    const glm::mat4 centred = lie_along_x() * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2, 0.0f});
+    engine::append_mesh(mesh, engine::make_cylinder(radius, width, 14), centred, tyre_black);
+    return mesh;
+}
+
+/// Hub caps a little proud of the tyre on both faces, so the spin shows on the spokes.
+MeshData hub_caps(float radius, float width) {
+    MeshData mesh;
+    const glm::mat4 cap = lie_along_x() * glm::translate(glm::mat4(1.0f), {0.0f, -width / 2 - 0.01f, 0.0f});
     engine::append_mesh(mesh, engine::make_cylinder(radius * 0.55f, width + 0.02f, 6), cap, hub_grey);
     return mesh;
+}
+
+MeshData wheel(float radius, float width) {
+    MeshData mesh = tyre(radius, width);
+    engine::append_mesh(mesh, hub_caps(radius, width), glm::mat4(1.0f));
+    return mesh;
+}
+
+/// The faces of `piece` whose normal leans more than `least` towards `towards`, and the vertices
+/// they use.
+MeshData faces_towards(const MeshData& piece, glm::vec3 towards, float least) {
+    MeshData kept;
+    std::vector<std::uint32_t> renumbered(piece.vertices.size(), UINT32_MAX);
+    for (std::size_t f = 0; f + 2 < piece.indices.size(); f += 3) {
+        const glm::vec3 normal = piece.vertices[piece.indices[f]].normal + piece.vertices[piece.indices[f + 1]].normal +
+                                 piece.vertices[piece.indices[f + 2]].normal;
+        if (glm::dot(normal, towards) <= least * glm::length(normal)) continue;
+        for (std::size_t k = f; k < f + 3; ++k) {
+            std::uint32_t& at = renumbered[piece.indices[k]];
+            if (at == UINT32_MAX) {
+                at = static_cast<std::uint32_t>(kept.vertices.size());
+                kept.vertices.push_back(piece.vertices[piece.indices[k]]);
+            }
+            kept.indices.push_back(at);
+        }
+    }
+    return kept;
+}
+
+/// A wheel that never turns, as a standing car's: its tyre without the face turned in under the
+/// car, its hub a cap on the outer face only (`outward` +1 on the right, -1 on the left).
+MeshData still_wheel(float radius, float width, float outward) {
+    const glm::vec3 out{outward, 0.0f, 0.0f};
+    MeshData still = faces_towards(tyre(radius, width), out, -0.5f);
+    engine::append_mesh(still, faces_towards(hub_caps(radius, width), out, 0.5f), glm::mat4(1.0f));
+    return still;
 }
 
 MeshData steering_wheel() {
@@ -453,6 +496,8 @@ MeshData standing_bus(BusShape shape, glm::vec4 livery) {
     return bus;
 }
 
+constexpr float car_wheel_radius = 0.33f, car_wheel_width = 0.22f;
+
 CarModel car_model(CarKind kind, glm::vec4 paint) {
     struct Size {
         float length, width, body_height, cabin_height, cabin_front, cabin_rear, wheel_base;
@@ -473,7 +518,7 @@ CarModel car_model(CarKind kind, glm::vec4 paint) {
         both_sides(car.body, {half - 0.12f, top, z - 0.06f}, {half - 0.09f, roof - 0.08f, z + 0.06f}, paint);
     slab(car.body, {-half - 0.02f, sill - 0.02f, front - 0.1f}, {half + 0.02f, sill + 0.25f, front + 0.05f}, dark);
     slab(car.body, {-half - 0.02f, sill - 0.02f, rear - 0.05f}, {half + 0.02f, sill + 0.25f, rear + 0.1f}, dark);
-    car.wheel = wheel(0.33f, 0.22f);
+    car.wheel = wheel(car_wheel_radius, car_wheel_width);
     car.wheel_hubs = {glm::vec3{-half + 0.12f, 0.33f, size.wheel_base}, glm::vec3{half - 0.12f, 0.33f, size.wheel_base},
                       glm::vec3{-half + 0.12f, 0.33f, -size.wheel_base}, glm::vec3{half - 0.12f, 0.33f, -size.wheel_base}};
     car.headlamps = lenses(half - 0.3f, sill + 0.45f, front + 0.01f, {0.35f, 0.15f});
@@ -491,7 +536,12 @@ MeshData whole_car(std::uint32_t look) {
     look %= car_looks;
     const CarModel car = car_model(static_cast<CarKind>(look % 3), paints[look / 3]);
     MeshData whole = car.body;
-    for (const glm::vec3 hub : car.wheel_hubs) engine::append_mesh(whole, car.wheel, glm::translate(glm::mat4(1.0f), hub));
+    for (const glm::vec3 hub : car.wheel_hubs)
+        engine::append_mesh(whole, still_wheel(car_wheel_radius, car_wheel_width, hub.x > 0.0f ? 1.0f : -1.0f),
+                            glm::translate(glm::mat4(1.0f), hub));
+    // Seen from above the road only, and its wheels never turning: what faces down (the floor,
+    // the treads on the road) or in under the car is left out.
+    whole = faces_towards(whole, {0.0f, 1.0f, 0.0f}, -0.5f);
     whole.parts = {0u, static_cast<std::uint32_t>(whole.indices.size())};
     engine::append_mesh(whole, car.headlamps, glm::mat4(1.0f), rgb(1.0f, 1.0f, 0.92f));
     whole.parts.push_back(static_cast<std::uint32_t>(whole.indices.size()));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/scene_view.hpp"
+#include "engine/store/store.hpp"
 #include "engine/ui/widgets.hpp"
 #include "src/frontend/lerp_cam_main.hpp"
 #include "src/frontend/smooth_camera_2d.hpp"
@@ -249,6 +251,36 @@ TEST_F(CameraRail, AnUpgradeRaisesTheBarOfThePressedButtonAndPaysFiveHundred) {
     EXPECT_EQ(engine.store().get("score"), 0);
     EXPECT_FALSE(find("NoCoins").active_self());
     EXPECT_FALSE(engine.store().has("brakes1"));
+}
+
+/// A store in memory that counts its writes: each one reaches storage on its own.
+class WriteCountingStore : public engine::MemoryStore {
+public:
+    void set(std::string_view key, int value) override {
+        ++writes;
+        MemoryStore::set(key, value);
+    }
+    void set_all(std::span<const Change> changes) override {
+        ++writes;
+        MemoryStore::set_all(changes);
+    }
+    int writes = 0;
+};
+
+TEST_F(CameraRail, AnUpgradeGoesToStorageAsOneWrite) {
+    auto counting = std::make_unique<WriteCountingStore>();
+    WriteCountingStore& store = *counting;
+    engine.set_store(std::move(counting));
+    store.set("score", 800);
+    build(3);
+    engine.frame();
+    lerp_cam_main::i = 2;
+    store.writes = 0;
+    click("Upgrade_speed");
+    EXPECT_EQ(store.writes, 1) << "the stat and the price in one write, so a kill cannot split them";
+    EXPECT_EQ(store.get("speed2"), 55);
+    EXPECT_EQ(store.get("maxspeed2"), 55);
+    EXPECT_EQ(store.get("score"), 300);
 }
 
 TEST_F(CameraRail, TheBarKeepsWithinItsRangeAndTheStoredValueDropsTheFraction) {

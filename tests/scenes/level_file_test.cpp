@@ -226,6 +226,25 @@ TEST(LevelFile, UnusualFaultsGetAClearMessage) {
     }
 }
 
+TEST(LevelFile, EveryShippedRouteCanBeDrivenThroughItsWorld) {
+    const auto loaded = scenes::load_level_file(shipped);
+    ASSERT_TRUE(loaded.file) << loaded.error;
+    for (const std::string& fault : scenes::blocked_routes(*loaded.file)) ADD_FAILURE() << fault;
+}
+
+TEST(LevelFile, ARouteThroughATownBlockIsFoundWithItsLevelAndPlace) {
+    const auto loaded = scenes::load_level_file(shipped);
+    ASSERT_TRUE(loaded.file) << loaded.error;
+    LevelFile file = *loaded.file;
+    // Level 1 cut straight across the corner block from the depot to its station.
+    std::vector<glm::vec2>& route = file.levels[0].route;
+    route = {route.front(), route.back()};
+    const std::vector<std::string> faults = scenes::blocked_routes(file);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind("level 1, route point 0 to 1: at (", 0), 0u) << faults[0];
+    EXPECT_NE(faults[0].find("runs into a solid"), std::string::npos) << faults[0];
+}
+
 class LevelScene : public GameplayScene {};
 
 TEST_F(LevelScene, EachLevelGroupHoldsWhatTheFileSays) {

@@ -496,7 +496,8 @@ TEST(RunnerSteps, DumpWhatIsOnTheScreen) {
     const auto* day = widget(dump, "Overlay/1");
     ASSERT_TRUE(day);
     EXPECT_EQ((*day)["kind"], "overlay");
-    EXPECT_EQ((*day)["rect"], rect(15, 15, 100, 25));
+    // The day box at (15, 15) of the reference, scaled twice, from the notch's edge.
+    EXPECT_EQ((*day)["rect"], rect(100 + 30, 30, 200, 50));
     EXPECT_EQ((*day)["text"], "Day: 3");
 }
 

@@ -1,9 +1,11 @@
-// The falling snow: a block of soft flakes that repeats tile by tile, kept round the player's bus in
+// The falling snow: a block of tiles of soft flakes, kept round the player's bus in
 // whole tiles, falling on the game clock without a jump, and hidden in the bus's interior view.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "engine/core/engine.hpp"
 #include "engine/render/scene_view.hpp"
@@ -12,20 +14,20 @@
 namespace busline::world {
 namespace {
 
-TEST(SnowFlakes, EveryTileAndLayerHoldsTheSameFlakesAndASeedMakesThemAgain) {
+TEST(SnowFlakes, ATileHoldsItsFlakesWithinItAndASeedMakesThemAgain) {
     const engine::MeshData flakes = snow_flakes(10, 3u);
-    const std::size_t per_flake = flakes.vertices.size() / (10 * 18);
-    ASSERT_EQ(flakes.vertices.size(), per_flake * 10 * 18);
-    // The first tile's first layer, and the tile over it, a layer up.
-    const std::size_t flake_stride = per_flake * 10;
-    for (std::size_t v = 0; v < flake_stride; ++v) {
-        const glm::vec3 up = flakes.vertices[v + flake_stride].position - flakes.vertices[v].position;
-        EXPECT_NEAR(up.y, snow_layer, 1e-4f);
-        EXPECT_NEAR(up.x, 0.0f, 1e-4f);
+    ASSERT_EQ(flakes.vertices.size() % 10, 0u);
+    const std::size_t per_flake = flakes.vertices.size() / 10;
+    for (const engine::Vertex& v : flakes.vertices) {
+        EXPECT_GE(v.position.y, -0.1f);
+        EXPECT_LE(v.position.y, snow_layer + 0.1f);
+        EXPECT_GE(std::min(v.position.x, v.position.z), -0.1f);
+        EXPECT_LE(std::max(v.position.x, v.position.z), snow_tile + 0.1f);
     }
-    // A flake is a small soft speck: squares a few centimetres across, the whole texture on each,
-    // and every face matched by one turned the other way, so none is culled from where it is seen.
-    const std::size_t faces = flakes.indices.size() / (10 * 18 * 3);
+    // A flake is a small soft speck: two upright squares a few centimetres across, crossed, the
+    // whole texture on each, one face each (its material draws both sides).
+    const std::size_t faces = flakes.indices.size() / (10 * 3);
+    EXPECT_EQ(faces, 4u);
     glm::vec3 low(1e9f), high(-1e9f);
     glm::vec2 uv_low(1e9f), uv_high(-1e9f);
     for (std::size_t v = 0; v < per_flake; ++v) {
@@ -42,14 +44,25 @@ TEST(SnowFlakes, EveryTileAndLayerHoldsTheSameFlakesAndASeedMakesThemAgain) {
                         c = flakes.vertices[flakes.indices[3 * f + 2]].position;
         return glm::normalize(glm::cross(b - a, c - a));
     };
-    for (std::size_t f = 0; f < faces; ++f) {
-        bool matched = false;
-        for (std::size_t g = 0; g < faces; ++g) matched = matched || glm::dot(face_normal(f), face_normal(g)) < -0.99f;
-        EXPECT_TRUE(matched) << "face " << f << " is seen from one side only";
-    }
+    EXPECT_NEAR(face_normal(0).y, 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::dot(face_normal(0), face_normal(2)), 0.0f, 1e-4f);
     EXPECT_EQ(snow_flakes(10, 3u).vertices.size(), flakes.vertices.size());
     EXPECT_EQ(snow_flakes(10, 3u).vertices[5].position, flakes.vertices[5].position);
     EXPECT_NE(snow_flakes(10, 4u).vertices[5].position, flakes.vertices[5].position);
+}
+
+TEST(SnowFlakes, TheTilesFillABlockThreeByThreeAcrossAndTwoLayersUpRoundItsLowerMiddle) {
+    std::set<std::tuple<float, float, float>> corners;
+    for (int i = 0; i < snow_tiles; ++i) {
+        const glm::vec3 c = snow_tile_corner(i);
+        corners.insert({c.x, c.y, c.z});
+        EXPECT_GE(c.x, -1.5f * snow_tile);
+        EXPECT_LE(c.x + snow_tile, 1.5f * snow_tile);
+        EXPECT_GE(c.z, -1.5f * snow_tile);
+        EXPECT_LE(c.z + snow_tile, 1.5f * snow_tile);
+        EXPECT_TRUE(c.y == 0.0f || c.y == snow_layer) << c.y;
+    }
+    EXPECT_EQ(corners.size(), static_cast<std::size_t>(snow_tiles));
 }
 
 class FallingSnowTest : public ::testing::Test {
@@ -61,7 +74,7 @@ protected:
                                              bus.transform().local_position = {100.0f, 0.0f, 37.0f};
                                              bus.add_child("InteriorCamera").add_component<engine::Camera>().set_enabled(false);
                                              auto& flakes = e.create_object("SnowFlakes");
-                                             flakes.add_component<engine::Renderer>();
+                                             for (int i = 0; i < 2; ++i) flakes.add_child("Tile").add_component<engine::Renderer>();
                                              flakes.add_component<FallingSnow>();
                                          }}});
         engine.scenes().load_now(0);
@@ -95,11 +108,11 @@ TEST_F(FallingSnowTest, TheFlakesFallOnTheGameClockRoundTheBusAndFollowItTileByT
 
 TEST_F(FallingSnowTest, ItDoesNotSnowInTheCabin) {
     engine.frame(0.1);
-    auto* renderer = engine.find("SnowFlakes")->get_component<engine::Renderer>();
-    EXPECT_TRUE(renderer->enabled());
+    const engine::GameObject& flakes = *engine.find("SnowFlakes");
+    for (std::size_t i = 0; i < flakes.child_count(); ++i) EXPECT_TRUE(flakes.child(i).get_component<engine::Renderer>()->enabled());
     engine.find("BUS")->find_child("InteriorCamera")->get_component<engine::Camera>()->set_enabled(true);
     engine.frame(0.1);
-    EXPECT_FALSE(renderer->enabled());
+    for (std::size_t i = 0; i < flakes.child_count(); ++i) EXPECT_FALSE(flakes.child(i).get_component<engine::Renderer>()->enabled());
 }
 
 }  // namespace

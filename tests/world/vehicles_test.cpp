@@ -101,5 +101,37 @@ TEST(CarModels, ThreeKindsOfThreeSizes) {
     EXPECT_EQ(lengths.size(), 3u);
 }
 
+TEST(CarModels, AWholeCarLeavesOutWhatFacesDownOrInUnderItAndKeepsWhatIsSeen) {
+    for (std::uint32_t look = 0; look < car_looks; ++look) {
+        const engine::MeshData whole = whole_car(look);
+        test_support::expect_well_formed(whole, "whole car");
+        const CarModel car = car_model(static_cast<CarKind>(look % 3), glm::vec4(1.0f));
+        const std::size_t full = car.body.indices.size() + 4 * car.wheel.indices.size() + car.headlamps.indices.size() +
+                                 car.tail_lamps.indices.size();
+        EXPECT_LT(whole.indices.size(), full * 4 / 5) << look;
+        const engine::Bounds box = engine::mesh_bounds(whole), body = engine::mesh_bounds(car.body);
+        EXPECT_NEAR(box.min.y, 0.0f, 1e-3f) << "on its wheels";
+        EXPECT_NEAR(box.max.y, body.max.y, 1e-3f);
+        int down = 0, out_left = 0, out_right = 0;
+        // The car's own part, before its lamps'.
+        ASSERT_GE(whole.parts.size(), 2u);
+        for (std::size_t f = 0; f < whole.parts[1]; f += 3) {
+            const glm::vec3 a = whole.vertices[whole.indices[f]].position, b = whole.vertices[whole.indices[f + 1]].position,
+                            c = whole.vertices[whole.indices[f + 2]].position;
+            const glm::vec3 n = glm::normalize(whole.vertices[whole.indices[f]].normal + whole.vertices[whole.indices[f + 1]].normal +
+                                                whole.vertices[whole.indices[f + 2]].normal);
+            down += n.y < -0.5f;
+            // The wheels' outer faces, below the sill.
+            if (a.y + b.y + c.y < 0.9f) {
+                out_left += n.x < -0.9f && a.x < body.min.x + 0.2f;
+                out_right += n.x > 0.9f && a.x > body.max.x - 0.2f;
+            }
+        }
+        EXPECT_EQ(down, 0) << look;
+        EXPECT_GT(out_left, 0) << look;
+        EXPECT_GT(out_right, 0) << look;
+    }
+}
+
 }  // namespace
 }  // namespace busline::world

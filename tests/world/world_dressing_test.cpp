@@ -47,6 +47,26 @@ TEST(TimeOfDay, TheDayClockStartsWhereTheSceneIsAskedTo) {
     EXPECT_EQ(engine.find("Sun")->get_component<engine::Light>()->intensity, 0.0f);
 }
 
+TEST(SnowFall, AWeakPhonesQualityHasFewerFlakesInEveryTileOfTheBlock) {
+    std::vector<std::size_t> flakes;
+    for (int quality : {0, 1, 2}) {
+        engine::Engine engine;
+        engine.store().set("graphicsQuality", quality);
+        engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) { dress_world(e, zo_EName::Snow, 0.3f); }}});
+        engine.scenes().load_now(0);
+        const engine::GameObject* block = engine.find("SnowFlakes");
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->child_count(), 18u);
+        const auto& mesh = block->child(0).get_component<engine::MeshFilter>()->mesh;
+        for (std::size_t i = 0; i < block->child_count(); ++i)
+            EXPECT_EQ(block->child(i).get_component<engine::MeshFilter>()->mesh, mesh) << "one mesh shared by the tiles";
+        ASSERT_TRUE(block->child(0).get_component<engine::Renderer>()->material()->double_sided);
+        flakes.push_back(mesh->indices.size());
+    }
+    EXPECT_LT(flakes[0], flakes[1]);
+    EXPECT_LT(flakes[1], flakes[2]);
+}
+
 class WorldDressingTest : public ::testing::TestWithParam<zo_EName> {
 protected:
     void load(zo_EName environment) {

@@ -180,6 +180,34 @@ TEST_F(GlRendererTest, SeeThroughMaterialsBlendOverWhatIsBehind) {
     EXPECT_NEAR(tinted.g, 64, 8);
 }
 
+TEST_F(GlRendererTest, ASheetTurnedAwayIsDrawnOnlyWhenItsMaterialIsDoubleSided) {
+    add_camera({0, 0, 0});
+    scene.render_settings().ambient = {1, 1, 1, 1};
+    // A red square ahead, its face up turned to look away from the camera.
+    const auto add_sheet = [&](float z, const char* shader, bool double_sided) -> engine::GameObject& {
+        auto& sheet = scene.create_object("Sheet");
+        sheet.transform().local_position = {0, 0, z};
+        sheet.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+        sheet.add_component<engine::MeshFilter>().mesh = std::make_shared<engine::MeshData>(engine::make_plane(3, 3));
+        auto material = engine::make_material("Sheet", engine::find_shader(shader));
+        material->color = {1, 0, 0, 0.9f};
+        material->double_sided = double_sided;
+        sheet.add_component<engine::Renderer>().materials = {material};
+        return sheet;
+    };
+    for (const char* shader : {"Diffuse", "Transparent/Diffuse"})
+        for (bool double_sided : {false, true}) {
+            auto& sheet = add_sheet(5, shader, double_sided);
+            const Rgb centre = at(draw(), width / 2, height / 2);
+            EXPECT_EQ(reddish(centre), double_sided) << shader << " " << centre.r << " " << centre.g << " " << centre.b;
+            sheet.set_active(false);
+        }
+    // Drawn after a nearer double-sided thing, a one-sided sheet still hides its back.
+    add_box({0, 3, 3}, {1, 1, 1}, {0, 1, 0, 1}).get_component<engine::Renderer>()->materials[0]->double_sided = true;
+    add_sheet(8, "Diffuse", false);
+    EXPECT_FALSE(reddish(at(draw(), width / 2, height / 2)));
+}
+
 TEST_F(GlRendererTest, SeeThroughRenderersAreDrawnBackToFront) {
     add_camera({0, 0, 0});
     scene.render_settings().ambient = {1, 1, 1, 1};

@@ -11,7 +11,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/ui/font.hpp"
-#include "engine/ui/icons.hpp"
 
 namespace {
 
@@ -113,17 +112,19 @@ TEST(FontFile, AFileThatIsNoFontIsRefused) {
 }
 
 TEST(FontFile, IconsDrawBesideLettersAndWithoutTheirFontAsNothing) {
-    const std::string lock = engine::icons::icon_text(engine::icons::lock);
+    // Font Awesome's lock, U+F023, and its star, U+F005, in UTF-8.
+    const std::string lock = "\xEF\x80\xA3", star = "\xEF\x80\x85";
     Font font;
     ASSERT_EQ(font.load(Font::system_path), "");
     std::vector<engine::UiQuad> quads;
     font.append_line(lock, {0, 0}, 32, engine::Color{}, quads);
     EXPECT_TRUE(quads.empty());
     EXPECT_EQ(font.measure(lock, 32).x, 0.0f);
-    EXPECT_NE(font.load_icons("/nonexistent/Icons.ttf"), "");
+    EXPECT_NE(font.load_icons("/nonexistent/Icons.ttf", {0xF023}), "");
     EXPECT_FALSE(font.icons_loaded());
-    ASSERT_EQ(font.load_icons(Font::icon_system_path), "") << "fonts-font-awesome";
+    ASSERT_EQ(font.load_icons(Font::icon_system_path, {0xF023}), "") << "fonts-font-awesome";
     EXPECT_TRUE(font.icons_loaded());
+    EXPECT_EQ(font.measure(star, 32).x, 0.0f) << "only the icons asked for are baked";
     font.append_line(lock + " 12", {0, 0}, 32, engine::Color{}, quads);
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_GT(quads[0].max.x - quads[0].min.x, 10.0f);

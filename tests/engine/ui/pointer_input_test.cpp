@@ -202,7 +202,7 @@ TEST_F(Covers, AControlIsReachableOnlyWhereNothingCoversItsCentre) {
     EXPECT_TRUE(pointer.reachable(object("Gas")));
     EXPECT_TRUE(pointer.reachable(object("Dialog/DialogOk")));
     EXPECT_TRUE(pointer.reachable(object("Over")));
-    EXPECT_FALSE(pointer.reachable(object("Ok"))) << "Over lies on Ok's centre";
+    EXPECT_FALSE(pointer.reachable(get("Ok").game_object())) << "Over lies on Ok's centre";
     EXPECT_FALSE(pointer.reachable(object("Dialog"))) << "a dialog is no control";
     object("Cover").set_active(true);
     relayout();
@@ -219,6 +219,30 @@ TEST_F(Touches, AButtonMadeNonInteractableWhileHeldIsNotClicked) {
     EXPECT_FALSE(pointer.release(0, {150, 140}));
     EXPECT_TRUE(clicks.empty());
     EXPECT_FALSE(get("Ok").held());
+}
+
+TEST_F(Touches, ALockedButtonWithSomethingToSayTakesTheTapAndNeverClicks) {
+    int refusals = 0;
+    get("Ok").interactable = false;
+    // Without a word to say it takes no touches.
+    pointer.press(0, {150, 140});
+    EXPECT_FALSE(pointer.release(0, {150, 140}));
+    get("Ok").refused = [&] { ++refusals; };
+    EXPECT_EQ(refusals, 0);
+    pointer.press(0, {150, 140});
+    EXPECT_FALSE(pointer.release(0, {150, 140}));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(get("Ok").held());
+    // Dragged off before the lift, it says nothing; opened again, it clicks as before.
+    pointer.press(0, {150, 140});
+    EXPECT_FALSE(pointer.release(0, {900, 600}));
+    EXPECT_EQ(refusals, 1);
+    get("Ok").interactable = true;
+    pointer.press(0, {150, 140});
+    EXPECT_TRUE(pointer.release(0, {150, 140}));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FALSE(clicks.empty());
 }
 
 TEST_F(Touches, TwoFingersHoldTwoButtons) {

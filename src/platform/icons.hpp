@@ -1,12 +1,15 @@
 #pragma once
-/// The interface's icons: glyphs of Font Awesome 4.7 (Debian's fonts-font-awesome, SIL OFL),
+/// The game's icons: glyphs of Font Awesome 4.7 (Debian's fonts-font-awesome, SIL OFL),
 /// drawn as text in any label: "icon_text(icons::lock)". Only the icons listed in `all` are
-/// baked, and the web build cuts the icon font to exactly the code points written here
-/// (apps/CMakeLists.txt reads them from this file), so a new icon is one line below.
+/// baked (the front ends hand `all` to the font), and the web build cuts the icon font to exactly
+/// the code points written here (apps/CMakeLists.txt reads them from this file), so a new icon is
+/// one line below.
 
+#include <iterator>
 #include <string>
+#include <vector>
 
-namespace engine::icons {
+namespace busline::icons {
 
 inline constexpr char32_t lock = 0xF023;
 inline constexpr char32_t pause = 0xF04C;
@@ -54,10 +57,13 @@ inline constexpr char32_t all[] = {lock,   pause,  play,     camera,     horn,  
                                    accelerate, brake, reverse, sound_on, sound_off, thumbs_up, phone, spinner,
                                    shield, plus,   flag,     quit,       more,      cart};
 
+/// Every icon above, as the font bakes them.
+inline std::vector<char32_t> code_points() { return {std::begin(all), std::end(all)}; }
+
 /// The UTF-8 text of one icon (all lie in the Basic Multilingual Plane), to put in a label.
 inline std::string icon_text(char32_t icon) {
     return {static_cast<char>(0xE0 | (icon >> 12)), static_cast<char>(0x80 | ((icon >> 6) & 0x3F)),
             static_cast<char>(0x80 | (icon & 0x3F))};
 }
 
-}  // namespace engine::icons
+}  // namespace busline::icons
