@@ -699,6 +699,15 @@ async function main() {
       if (await updatedShown()) fail('"Busline updated" was said a second time');
       await waitForScene(page, 'Menu');
       step('a reload took the new version at once: "Busline updated" said once, its worker took over and the old cache went');
+
+      const later = newVersion(newer.root);
+      try {
+        await stopServer(server);
+        server = await serve(later.root, server.port);
+        await updateWaitsForTheMenu(page, newer.version, later.version);
+      } finally {
+        rmSync(later.root, { recursive: true, force: true });
+      }
     } finally {
       rmSync(newer.root, { recursive: true, force: true });
     }
@@ -1465,6 +1474,53 @@ async function durableLate(page, origin) {
   await waitForScene(page, 'Menu');
   await page.evaluate(() => { window.name = ''; });
   step('IndexedDB answered late: the game started at once from localStorage, and IndexedDB\'s newer copy won when it came');
+}
+
+// A version that comes while a level is driven: its worker installs and waits, the old one keeps
+// the drive's files, and it takes over once the menu is back.
+async function updateWaitsForTheMenu(page, current, later) {
+  const cacheKeys = () => page.evaluate(async () => (await caches.keys()).join());
+  await tap(page, 'PlayButton');
+  await levelCards(page);
+  await tap(page, 'LevelButton1');
+  await tap(page, 'LevelNextButton');
+  // The garage may open on a bus still to buy: back to one that is owned.
+  await locate(page, 'GaragePreviousButton');
+  for (let i = 0; i < 10 && !(await page.evaluate(() => window.busline.locate('GarageChooseButton'))); i++) {
+    await tap(page, 'GaragePreviousButton');
+  }
+  await tap(page, 'GarageChooseButton');
+  await waitForScene(page, 'GamePlay');
+  await tap(page, 'OKButton');
+  await tap(page, 'EngineOKButton');
+  try {
+    await page.waitForFunction(() => window.busline.driving, null, { timeout: SCENE_TIMEOUT, polling: 200 });
+  } catch {
+    fail(`the drive never began: ${await describe(page)}`);
+  }
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  try {
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
+      null, { timeout: SCENE_TIMEOUT, polling: 200 });
+  } catch {
+    fail('the newer worker did not install during the drive');
+  }
+  await frames(page, 30);
+  if (!(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting))) {
+    fail('the newer worker took over during the drive');
+  }
+  // The waiting worker has filled its own cache; the running one's stays.
+  if (!(await cacheKeys()).split(',').includes(`busline-${current}`)) fail(`during the drive the caches became ${await cacheKeys()}`);
+  await tap(page, 'PauseButton');
+  await tap(page, 'PauseHomeButton');
+  await waitForScene(page, 'Menu');
+  try {
+    await page.waitForFunction(async (v) => (await caches.keys()).join() === `busline-${v}`, later,
+      { timeout: SCENE_TIMEOUT, polling: 200 });
+  } catch {
+    fail(`back in the menu the newer worker did not take over: the caches are ${await cacheKeys()}`);
+  }
+  step('during a drive a new version waited, its worker installed but idle; back in the menu it took over');
 }
 
 // A copy of the dist folder as the next build would make it: another version of the page and
