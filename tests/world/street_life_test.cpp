@@ -22,25 +22,11 @@
 #include "src/world/road_graph.hpp"
 #include "src/world/scenery_traffic.hpp"
 #include "src/world/world_generator.hpp"
+#include "tests/world/generated_worlds.hpp"
 #include "src/world/world_kit.hpp"
 
 namespace busline::world {
 namespace {
-
-const scenes::LevelFile& levels() {
-    const auto& loaded = scenes::default_level_file();
-    EXPECT_TRUE(loaded.file) << loaded.error;
-    return *loaded.file;
-}
-
-WorldPlan plan_for(int level) { return scenes::world_plan(levels(), *levels().level(level)); }
-
-const GeneratedWorld& world_for(int level) {
-    static std::map<int, GeneratedWorld> made;
-    auto it = made.find(level);
-    if (it == made.end()) it = made.emplace(level, generate_world(plan_for(level))).first;
-    return it->second;
-}
 
 /// The least distance from `p` to a road's edge: negative on a road.
 float clearance(const WorldPlan& plan, glm::vec2 p) {

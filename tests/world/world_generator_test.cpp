@@ -11,25 +11,10 @@
 #include "src/scenes/level_file.hpp"
 #include "src/scenes/world_builder.hpp"
 #include "src/world/world_generator.hpp"
+#include "tests/world/generated_worlds.hpp"
 
 namespace busline::world {
 namespace {
-
-const scenes::LevelFile& levels() {
-    const auto& loaded = scenes::default_level_file();
-    EXPECT_TRUE(loaded.file) << loaded.error;
-    return *loaded.file;
-}
-
-WorldPlan plan_for(int level) { return scenes::world_plan(levels(), *levels().level(level)); }
-
-/// A world made once per level and kept: several tests look at the same one.
-const GeneratedWorld& world_for(int level) {
-    static std::map<int, GeneratedWorld> made;
-    auto it = made.find(level);
-    if (it == made.end()) it = made.emplace(level, generate_world(plan_for(level))).first;
-    return it->second;
-}
 
 std::size_t vertex_count(const std::vector<WorldPiece>& pieces) {
     std::size_t n = 0;
