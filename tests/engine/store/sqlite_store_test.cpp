@@ -138,51 +138,64 @@ TEST_F(SqliteStoreTest, EveryKeyIsOneRow) {
 
 int value_for(int i) { return i * 7919 - 1000000; }
 
-TEST_F(SqliteStoreTest, KilledWriterLosesNoReportedWrite) {
-    constexpr int planned = 1'000'000;  // far more than it gets to write before the kill
-    constexpr int kill_after = 300;
+/// A writer on the store at `file` in a child process, calling `write_next` for ever and reporting
+/// on a pipe each number it returns once its write is done: a report is a confirmed write.
+struct Writer {
+    pid_t pid = -1;
+    int reports = -1;
+};
 
+Writer start_writer(const fs::path& file, const std::function<int(SqliteStore&)>& write_next) {
     int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (pipe(pipe_fds) != 0) return {};
+    const pid_t child = fork();
     if (child == 0) {
         close(pipe_fds[0]);
-        auto store = SqliteStore::open(file_);
+        auto store = SqliteStore::open(file);
         if (!store->keeps_values()) _exit(3);
-        for (int i = 0; i < planned; ++i) {
-            store->set("k" + std::to_string(i), value_for(i));
+        for (;;) {
+            const int i = write_next(*store);
             if (write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
         }
-        _exit(0);
     }
     close(pipe_fds[1]);
+    return {child, pipe_fds[0]};
+}
+
+/// The writer's next report, or none once its pipe has closed.
+std::optional<int> next_report(const Writer& writer) {
+    int i = 0;
+    std::size_t got = 0;
+    while (got < sizeof i) {
+        const ssize_t n = read(writer.reports, reinterpret_cast<char*>(&i) + got, sizeof i - got);
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    return i;
+}
+
+TEST_F(SqliteStoreTest, KilledWriterLosesNoReportedWrite) {
+    constexpr int kill_after = 300;
+    int next = 0;
+    const Writer writer = start_writer(file_, [&](SqliteStore& store) {
+        store.set("k" + std::to_string(next), value_for(next));
+        return next++;
+    });
+    ASSERT_GE(writer.pid, 0);
 
     std::vector<int> reported;
-    auto read_report = [&]() -> bool {
-        int i = 0;
-        std::size_t got = 0;
-        while (got < sizeof i) {
-            ssize_t n = read(pipe_fds[0], reinterpret_cast<char*>(&i) + got, sizeof i - got);
-            if (n <= 0) return false;
-            got += static_cast<std::size_t>(n);
-        }
-        reported.push_back(i);
-        return true;
-    };
-    while (static_cast<int>(reported.size()) < kill_after && read_report()) {
-    }
+    while (static_cast<int>(reported.size()) < kill_after)
+        if (auto i = next_report(writer)) reported.push_back(*i);
+        else break;
     ASSERT_EQ(static_cast<int>(reported.size()), kill_after) << "the writer stopped on its own";
-    kill(child, SIGKILL);
+    kill(writer.pid, SIGKILL);
     // Reports already in the pipe are writes that completed before the kill.
-    while (read_report()) {
-    }
-    close(pipe_fds[0]);
+    while (auto i = next_report(writer)) reported.push_back(*i);
+    close(writer.reports);
 
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(waitpid(writer.pid, &status, 0), writer.pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    ASSERT_LT(static_cast<int>(reported.size()), planned);
 
     LogCapture log;
     auto store = SqliteStore::open(file_);
@@ -200,30 +213,23 @@ TEST_F(SqliteStoreTest, KilledWriterLosesNoReportedWrite) {
 TEST_F(SqliteStoreTest, KilledWriterNeverLeavesHalfAChange) {
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int pipe_fds[2];
-        ASSERT_EQ(pipe(pipe_fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipe_fds[0]);
-            auto store = SqliteStore::open(file_);
-            if (!store->keeps_values()) _exit(3);
-            for (int i = store->get("owned") + 1;; ++i) {
-                const engine::Store::Change purchase[] = {{"coins", -i}, {"owned", i}};
-                store->set_all(purchase);
-                if (write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
-            }
-        }
-        close(pipe_fds[1]);
+        const Writer writer = start_writer(file_, [](SqliteStore& store) {
+            const int i = store.get("owned") + 1;
+            const engine::Store::Change purchase[] = {{"coins", -i}, {"owned", i}};
+            store.set_all(purchase);
+            return i;
+        });
+        ASSERT_GE(writer.pid, 0);
         int last = 0;
         // A few confirmed changes, a different number each round, then the kill.
-        for (int n = 0; n < 5 + round && read(pipe_fds[0], &last, sizeof last) == sizeof last; ++n) {
-        }
-        kill(child, SIGKILL);
-        for (int i = 0; read(pipe_fds[0], &i, sizeof i) == sizeof i;) last = i;
-        close(pipe_fds[0]);
+        for (int n = 0; n < 5 + round; ++n)
+            if (auto i = next_report(writer)) last = *i;
+            else break;
+        kill(writer.pid, SIGKILL);
+        while (auto i = next_report(writer)) last = *i;
+        close(writer.reports);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(waitpid(writer.pid, &status, 0), writer.pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
 
         LogCapture log;
