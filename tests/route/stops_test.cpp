@@ -155,7 +155,7 @@ TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
 TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand) {
     engine.store().set("TotalCash", 1000);
     play_on_sample_road(3);
-    auto& count = *find("RouteReadout").get_component<RideCount>();
+    auto& count = *find("RideReadout").get_component<RideCount>();
     engine.frame();
     EXPECT_EQ(count.aboard(), 0);
     arrive("Station", bus());
