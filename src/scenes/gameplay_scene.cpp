@@ -662,8 +662,8 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
     }
 }
 
-/// The Map button's map: a camera over the whole screen, off until the button opens it over the
-/// pause panel, which puts it away again as it goes.
+/// The Map button's map: a camera over the whole screen, off until the button opens it beside
+/// the pause panel's card, which puts it away again as it goes.
 void build_route_map(engine::Engine& engine, GameManagerU& gm) {
     auto& lens = engine.create_object("RouteMapCamera").add_component<engine::Camera>();
     lens.depth = 2.0f;  // over the bus's camera and the minimap
@@ -673,6 +673,8 @@ void build_route_map(engine::Engine& engine, GameManagerU& gm) {
     lens.set_enabled(false);
     auto& map = gm.PausePanel->add_component<RouteMap>();
     map.lens = lens;
+    map.card = gm.PausePanel->find_child("PausePanelCard");
+    map.messages = engine.find("Canvas/MessageArea");
     gm.GamePlayPanel->find_child("MapButton")->get_component<engine::Button>()->add_listener(
         [map = engine::Ref<RouteMap>(map)] {
             if (map) map->open();
