@@ -55,6 +55,9 @@ public:
     void switch_engine();
     /// Puts the reverse gear in, or forward again.
     void change_gear();
+    /// The accelerator was tapped: a tap too short for a frame to see it held still asks for
+    /// a stopped engine to be started.
+    void accelerator_tapped() { show_state(true); }
     bool reverse_gear() const;
 
     /// Whether a dashboard is on screen: while the driving screen is up the pad drives and its

@@ -198,6 +198,7 @@ Dashboard& build_dashboard(GameObject& driving) {
     pin(accelerator.game_object(), at::bottom_right, {120, accelerator_height}, {margin, margin});
     dash.accelerator = accelerator;
     accelerator.follows_finger = true;
+    accelerator.add_listener(call(dash, &Dashboard::accelerator_tapped));
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
     pin(brake.game_object(), at::bottom_right, {120, brake_height}, {margin + 120 + 16, margin});

@@ -146,6 +146,10 @@ TEST_F(EngineAndGear, TheAcceleratorWithTheEngineStoppedAsksForItToBeStarted) {
     EXPECT_FALSE(hint.active_self());
     EXPECT_EQ(engine_button.look, engine::Button::Look::plain);
 
+    // A tap on Go too quick for a frame to see it held asks too.
+    click("AcceleratorButton");
+    EXPECT_TRUE(hint.active_self());
+
     // Started, the hint goes at once.
     engine.input().press(engine::Key::up);
     run_for(0.5);
