@@ -43,6 +43,12 @@ void Dashboard::start() {
     show_state(false);
 }
 
+void Dashboard::on_disable() {
+    engine_hint_until_ = -1.0;
+    if (engine_hint) engine_hint->set_active(false);
+    if (engine_button) engine_button->look = engine::Button::Look::plain;
+}
+
 void Dashboard::switch_engine() {
     auto* bus = player_vehicle(engine());
     if (!bus) return;

@@ -67,6 +67,8 @@ public:
     /// Takes the player's stored tilt sensitivity, so tilting steers with it from the first frame.
     void start() override;
     void on_enable() override { current_ = *this; }
+    /// The driving screen gone (a pause, the end of a level): the engine hint goes with it.
+    void on_disable() override;
     void update() override;
 
 private:

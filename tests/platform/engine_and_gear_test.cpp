@@ -149,6 +149,12 @@ TEST_F(EngineAndGear, TheAcceleratorWithTheEngineStoppedAsksForItToBeStarted) {
     // A tap on Go too quick for a frame to see it held asks too.
     click("AcceleratorButton");
     EXPECT_TRUE(hint.active_self());
+    // The pause takes it away with the driving screen; it does not come back on resuming.
+    GameManagerU::instance->OnClickPause();
+    EXPECT_FALSE(hint.active_self());
+    GameManagerU::instance->OnClickResume();
+    run_for(0.5);
+    EXPECT_FALSE(hint.active_self());
 
     // Started, the hint goes at once.
     engine.input().press(engine::Key::up);
