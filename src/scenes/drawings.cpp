@@ -19,6 +19,14 @@ using engine::UiCanvas;
 
 constexpr float pi = 3.14159265f;
 
+/// The colours of the driving controls' states: running and forward green, reverse red, the
+/// starter's moment amber.
+constexpr Color lit_green{0.30f, 0.85f, 0.42f, 1.0f};
+constexpr Color plate_green{0.13f, 0.55f, 0.27f, 1.0f};
+constexpr Color reverse_red{0.86f, 0.20f, 0.16f, 1.0f};
+constexpr Color speedo_red{1.0f, 0.42f, 0.38f, 1.0f};
+constexpr Color starter_amber{1.0f, 0.72f, 0.22f, 1.0f};
+
 Color with_alpha(Color c, float a) {
     c.a *= a;
     return c;
@@ -82,18 +90,6 @@ void PictureIcon::paint(UiCanvas& canvas, const PixelRect& r) const {
             canvas.text(r, p.text, size * canvas.scale(), p.dim ? canvas.theme().text_disabled : canvas.theme().text);
 }
 
-namespace {
-
-/// The colours of the driving controls' states: running and forward green, reverse red, the
-/// starter's moment amber.
-constexpr Color lit_green{0.30f, 0.85f, 0.42f, 1.0f};
-constexpr Color plate_green{0.13f, 0.55f, 0.27f, 1.0f};
-constexpr Color reverse_red{0.86f, 0.20f, 0.16f, 1.0f};
-constexpr Color speedo_red{1.0f, 0.42f, 0.38f, 1.0f};
-constexpr Color starter_amber{1.0f, 0.72f, 0.22f, 1.0f};
-
-}  // namespace
-
 void EngineSwitchPicture::paint(UiCanvas& canvas, const PixelRect& r) const {
     const auto* picture = game_object().get_component<PictureImage>();
     if (!picture) return;
@@ -129,8 +125,8 @@ void GearGate::paint(UiCanvas& canvas, const PixelRect& r) const {
     for (const bool upper : {true, false}) {
         const bool in = upper != reverse;
         const PixelRect slot{r.x, upper ? r.y : r.y + half, r.width, half};
-        if (in) canvas.box(centred(middle(slot), {r.width - 20 * s, half - 16 * s}), reverse ? reverse_red : plate_green,
-                           12 * s);
+        const Color plate = reverse ? reverse_red : plate_green;
+        if (in) canvas.box(centred(middle(slot), {r.width - 20 * s, half - 16 * s}), plate, 12 * s);
         canvas.text(slot, upper ? "D" : "R", (in ? 44 : 34) * s,
                     in ? canvas.theme().text : with_alpha(canvas.theme().text_disabled, 0.7f));
     }

@@ -286,7 +286,8 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     };
     gm.engineButton = pictured("EngineButton", gm.engineOnOff[0]);
     gm.engineButton->game_object().add_component<EngineSwitchPicture>();
-    pin(gm.engineButton->game_object(), at::bottom_right, {120, thumb}, {margin, margin + accelerator_height + 2 * control_gap});
+    pin(gm.engineButton->game_object(), at::bottom_right, {120, thumb},
+        {margin, margin + accelerator_height + 2 * control_gap});
     // One gear control, as tall as two thumbs: the gate shows which gear is in, a tap changes it.
     gm.gareButton = pictured("GearButton", gm.GareChangeSprite[0]);
     gm.gareButton->game_object().add_component<GearGate>();
@@ -378,10 +379,8 @@ void build_engine_panel(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
     auto& engine_card = dialog(engine_panel, {640, 320});
-    pin(style(label(engine_card, "EngineHint", with_icon(icon::power, "The engine is running. Hold Go to drive to the station.")),
-              engine::text_body)
-            .game_object(),
-        at::top, {560, 120}, {0, 40});
+    const std::string hint = with_icon(icon::power, "The engine is running. Hold Go to drive to the station.");
+    pin(style(label(engine_card, "EngineHint", hint), engine::text_body).game_object(), at::top, {560, 120}, {0, 40});
     pin(button(engine_card, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom,
         {260, 96}, {0, 36});
 }
