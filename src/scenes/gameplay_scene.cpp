@@ -74,13 +74,15 @@ constexpr float brake_height = 126;
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
-/// The gap between two pieces of the driving screen: 8 points of a 390-point-high phone.
-constexpr float piece_gap = 16;
+/// The day clock's lower box ends this far down; the pieces under it keep a gap below it.
+constexpr float clock_bottom = 40 + 30;
+/// The row of buttons under the minimap.
+constexpr float buttons_top = minimap_top + minimap_size + control_gap;
 /// The top band between the day clock's boxes and the minimap: the way to go, over the messages.
-constexpr float band_left = 240 + piece_gap;
-constexpr float band_right = margin + minimap_size + piece_gap;
+constexpr float band_left = 240 + control_gap;
+constexpr float band_right = margin + minimap_size + control_gap;
 constexpr float way_height = 52;
-constexpr float messages_top = margin + way_height + piece_gap;
+constexpr float messages_top = margin + way_height + control_gap;
 /// One message at a time, of two lines on the narrowest screen, fits over the buttons under the
 /// minimap, which reach further in than it does; the others wait their turn.
 constexpr float message_height = 56;
@@ -251,8 +253,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 
     gm.LevelNmbr = style(label(driving, "LevelNumber", ""), 30.0f, engine::Text::Align::right, true);
     gm.LevelNmbr->game_object().add_component<LevelBadge>();
-    // A piece's gap under the day clock's lower box, which ends 70 down.
-    pin(gm.LevelNmbr->game_object(), at::top_left, {180, 48}, {margin, 70 + piece_gap});
+    pin(gm.LevelNmbr->game_object(), at::top_left, {180, 48}, {margin, clock_bottom + control_gap});
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
     gauge_caption(*gm.fuelImage, "FuelFullMark", "").game_object().add_component<FullTankMark>(gm.fuelImage);
@@ -268,7 +269,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     map_frame.add_component<engine::UiViewport>();
     float x = margin;
     auto top_right = [&](GameObject& widget) {
-        pin(widget, at::top_right, {thumb, thumb}, {x, minimap_top + minimap_size + piece_gap});
+        pin(widget, at::top_right, {thumb, thumb}, {x, buttons_top});
         x += thumb + control_gap;
     };
     top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
@@ -346,7 +347,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
     constexpr float height = messages_shown * message_height + (messages_shown - 1) * message_spacing;
-    static_assert(messages_top + height + piece_gap <= minimap_top + minimap_size + piece_gap);
+    static_assert(messages_top + height + control_gap <= buttons_top);
     span(area, {0, 0}, {1, 0}, {band_left, messages_top}, {-band_right, messages_top + height});
     auto& stack = area.add_component<engine::UiStack>();
     stack.item_height = message_height;
