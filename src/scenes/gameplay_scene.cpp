@@ -284,7 +284,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     // The way to go at the top, where a driver looks up for it: the next turn with its arrow, or
     // the metres to the stop; the passengers at the bottom middle, under the bus, where they are
     // seen to board (the route guide writes both, the count from the one beside it).
-    auto& way = readout_pill(driving, "RouteReadout", 28.0f);
+    auto& way = readout_pill(driving, "RouteReadout", engine::text_body);
     span(way.game_object(), {0, 0}, {1, 0}, {band_left, margin}, {-band_right, margin + way_height});
     auto& rides = readout_pill(driving, "RideReadout", 20.0f);
     rides.game_object().add_component<RideCount>();
