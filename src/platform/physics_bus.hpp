@@ -65,6 +65,7 @@ public:
 
     /// Speed in km/h from the body's velocity; a frozen bus stands.
     float speed_kmh() const override;
+    bool in_reverse() const override { return input_.reverse; }
 
     /// Holds the bus at `kmh` along its heading whatever the pedals say, until cleared: the
     /// scenario runner and tests put the bus into volumes at known speeds with it. A frozen bus
