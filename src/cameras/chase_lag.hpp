@@ -26,7 +26,7 @@ public:
     /// The point the camera keeps a clear line to and is pulled in toward, in the bus's frame:
     /// over the back half of the roof, higher than the roof by more than `clearance` and the
     /// shake, and lower than `offset`.
-    glm::vec3 pivot{0.0f, 3.9f, -3.0f};
+    glm::vec3 pivot{0.0f, 4.5f, -3.0f};
     /// How far from anything solid the camera keeps: more than its near plane reaches.
     float clearance = 0.6f;
     /// How long the view takes to come round most (63%) of the way after a turn, in seconds.
