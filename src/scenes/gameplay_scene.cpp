@@ -733,10 +733,11 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     cover_screen(fade, engine::Panel::Look::sheet);
     fade.get_component<engine::Panel>()->background = false;
     fade.add_component<StopShade>();
-    // Each fade flashes two advert icons for its first 3 s, at the top, clear of the bus.
+    // Each fade flashes two advert icons for its first 3 s: a low strip along the top edge, over
+    // the sky, clear of the bus, its door and the walkers.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::top, {2 * 250 + 24, 210}, {0, margin});
-    fade_icons.add_component<engine::UiRow>().spacing = 24;
+    pin(fade_icons, at::top, {2 * 300 + 16, 76}, {0, margin});
+    fade_icons.add_component<engine::UiRow>().spacing = 16;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);
