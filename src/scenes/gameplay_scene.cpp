@@ -364,9 +364,13 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     pin(parking.game_object(), at::top, {220, 24}, {0, 300});
     gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
-    return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
-            &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),
-            &message(area, "RefuelCompleted", with_icon(icon::check, "Refuel complete")),
+    auto& speed_limit = message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h"));
+    // A fine reads as one at a glance, and so does a full tank: each on a colour of its own.
+    auto& over_speed = message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins"));
+    over_speed.get_component<engine::Image>()->color = {0.62f, 0.09f, 0.08f, 0.92f};
+    auto& refuelled = message(area, "RefuelCompleted", with_icon(icon::check, "Refuel complete"));
+    refuelled.get_component<engine::Image>()->color = {0.07f, 0.40f, 0.20f, 0.92f};
+    return {&speed_limit, &over_speed, &refuelled,
             &message(area, "Enoughfueling", with_icon(icon::fuel, "You have enough fuel")), &parking};
 }
 

@@ -23,6 +23,7 @@
 #include "src/route/traffic_trigger.hpp"
 #include "src/route/walking_character.hpp"
 #include "src/route/wheel_rotation.hpp"
+#include "src/world/barrier_lift.hpp"
 #include "src/world/people.hpp"
 #include "src/world/road_geometry.hpp"
 #include "src/world/vehicles.hpp"
@@ -153,13 +154,19 @@ void road_section(engine::GameObject& section, float width, float length) {
 engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& name, std::string tag,
                                  const AcrossRoad& site, float depth) {
     auto& gate = volume(parent, name + "Gate", std::move(tag), site.lane, {site.width, 3.0f, depth}, site.middle);
-    auto& arm = gate.add_child(name);
+    auto& barrier = gate.add_child(name);
     static const engine::MaterialRef striped = paint("BarrierArm", {0.9f, 0.15f, 0.12f, 1.0f});
+    add_mesh(barrier, barrier_post_mesh(), striped);
+    // At the far side of the plaza from where the bus comes in: the arm is seen to lift before
+    // the bus reaches it.
+    barrier.transform().local_position = {site.middle, 1.5f, 3.0f};
+    auto& arm = barrier.add_child(name + "Arm");
     add_mesh(arm, barrier_mesh(), striped);
-    arm.transform().local_position = {site.middle, 1.5f, 0.0f};
-    // The arm's state machine plays the opening once it is enabled.
-    arm.add_component<engine::Animator>().set_enabled(false);
-    return arm;
+    arm.transform().local_position = {0.0f, 1.0f, 0.0f};
+    // The barrier's state machine plays the opening once it is enabled: the arm swings up.
+    barrier.add_component<engine::Animator>().set_enabled(false);
+    barrier.add_component<world::BarrierLift>().arm = arm;
+    return barrier;
 }
 
 pickupPoints& build_station(engine::GameObject& parent, const std::string& name, const std::string& parts,
