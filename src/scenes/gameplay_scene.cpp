@@ -360,8 +360,10 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    // Above the bus's roof in the chase view, whatever the size of the buttons beside it.
-    pin(parking.game_object(), at::top, {220, 24}, {0, 300});
+    // Under the message area, over the sky: clear of the bus, its door and the walkers, which
+    // the chase view swings round to at a stop; narrow enough to pass between the buttons on
+    // the right of a 4:3 screen.
+    pin(parking.game_object(), at::top, {160, 24}, {0, 204});
     gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     auto& speed_limit = message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h"));

@@ -17,6 +17,7 @@
 #include "src/platform/path_mover.hpp"
 #include "src/platform/walk_away.hpp"
 #include "src/platform/walk_cycle.hpp"
+#include "src/route/boarding.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/passengers.hpp"
 #include "src/route/pickup_points.hpp"
@@ -123,6 +124,21 @@ void waiting_passengers(engine::GameObject& group, engine::GameObject& door, flo
         person.transform().local_position = {kerb_x + 1.5f, 0.0f, -2.0f + 2.0f * static_cast<float>(i)};
         person.add_component<Passengers>().des = door;
         add_person_model(person, static_cast<std::uint32_t>(person_seed(group.name()) + i));
+        // A bright diamond over the head, in the route guide's blue: the bus's passengers.
+        static const engine::MaterialRef mark_paint = [] {
+            auto lit = paint("PassengerMark", {0.25f, 0.75f, 1.0f, 1.0f});
+            lit->emission = {0.2f, 0.6f, 0.9f, 1.0f};
+            return lit;
+        }();
+        auto& mark = person.add_child("PassengerMark");
+        add_mesh(mark, unit_box_mesh(), mark_paint);
+        mark.transform().local_position = {0.0f, 3.1f, 0.0f};
+        // A cube stood on its corner reads as a diamond from every side.
+        mark.transform().local_rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                          glm::angleAxis(glm::radians(35.26f), glm::vec3(1.0f, 0.0f, 0.0f));
+        mark.transform().local_scale = glm::vec3(0.42f);
+        auto& boarding = person.add_component<Boarding>();
+        for (std::size_t part = 0; part < person.child_count(); ++part) boarding.figure.emplace_back(person.child(part));
         auto& walk = person.add_component<AnimationPlayer>();
         walk.add_clip({"walk", 1.0f, true});
         walk.default_clip = "walk";
