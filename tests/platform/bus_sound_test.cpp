@@ -322,25 +322,7 @@ TEST_F(BusSound, TheStarterAndTheReversingAlarmAreHeardPlainlyOverTheIdlingEngin
     EXPECT_NEAR(loudness::ungated(listen(1.0), rate), idling, 1.0) << "the alarm stops with forward";
 }
 
-TEST_F(BusSound, TheInterfacesClickSitsUnderTheCruisingEngine) {
-    reach(1600.0f, 3, 1.0f);
-    bus->input().throttle = 0.35f;
-    listen(1.0);
-    const double cruising = loudness::ungated(listen(1.0), rate);
-    bus->set_engine_running(false);
-    listen(1.0);
-    play_once(engine, GameSounds::get().Click, click_volume);
-    const auto heard = listen(0.2);
-    // Over the click's own length, from its first sound.
-    std::size_t first = 0;
-    while (first < heard.size() / 2 && std::abs(heard[2 * first]) < 1e-4f) ++first;
-    const std::vector<float> click(heard.begin() + long(2 * first), heard.begin() + long(2 * (first + 1764)));
-    const double clicking = loudness::ungated(click, rate);
-    EXPECT_GE(cruising - clicking, 4.0);
-    EXPECT_LE(cruising - clicking, 8.0);
-}
-
-TEST_F(BusSound, TheRoadRulesSoundsStandAgainstTheCruisingEngine) {
+TEST_F(BusSound, TheClickAndTheRoadRulesSoundsStandAgainstTheCruisingEngine) {
     reach(1600.0f, 3, 1.0f);
     bus->input().throttle = 0.35f;
     listen(1.0);
@@ -351,12 +333,14 @@ TEST_F(BusSound, TheRoadRulesSoundsStandAgainstTheCruisingEngine) {
         const char* what;
         const engine::ClipRef& clip;
         float volume;
-        /// Its loudness over its own length, in LU over the cruising engine.
+        /// Its loudness over its own length, from its first sound, in LU over the cruising engine.
         double least, most;
     };
     const GameSounds& sounds = GameSounds::get();
     const Case cases[] = {
-        // A fine must be heard over the engine; the barrier and the pump beside it.
+        // The interface's click a few LU under the engine; a fine heard over it; the barrier
+        // and the pump beside it.
+        {"click", sounds.Click, click_volume, -8.0, -4.0},
         {"speed camera", sounds.SpeedCamera, fine_volume, 1.0, 7.0},
         {"toll barrier", sounds.TollBarrier, barrier_volume, -4.0, 3.0},
         {"refuel", sounds.Refuel, pump_volume, -4.0, 3.0},
