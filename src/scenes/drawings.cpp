@@ -157,7 +157,7 @@ void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
                                              r.height - 8 * s}
                                  : PixelRect{r.x + 10 * s, art.y + art.height + 4 * s, r.width - 20 * s,
                                              r.y + r.height - art.y - art.height - 8 * s};
-    canvas.text(text, titles[k], (strip ? 22.0f : engine::text_small) * s, canvas.theme().text);
+    canvas.text(text, titles[k], (strip ? 24.0f : engine::text_small) * s, canvas.theme().text);
     // The advert's badge, on a pill of its own in the picture's corner.
     const PixelRect badge = strip ? PixelRect{art.x + 3 * s, art.y + 3 * s, 34 * s, 20 * s}
                                   : PixelRect{art.x + 6 * s, art.y + 6 * s, 46 * s, 28 * s};

@@ -740,7 +740,7 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     // Each fade flashes two advert icons for its first 3 s: a low strip along the top edge, over
     // the sky, clear of the bus, its door and the walkers.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::top, {2 * 300 + 16, 76}, {0, margin});
+    pin(fade_icons, at::top, {2 * 320 + 16, 80}, {0, margin});
     fade_icons.add_component<engine::UiRow>().spacing = 16;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
