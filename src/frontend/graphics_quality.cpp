@@ -21,11 +21,11 @@ GraphicsQuality stored_graphics_quality(const engine::Store& store) {
 
 engine::DrawQuality draw_quality(GraphicsQuality quality) {
     switch (quality) {
-        case GraphicsQuality::low: return {0.5f, 2, 3.0f};
-        case GraphicsQuality::medium: return {0.75f, 4, 1.5f};
+        case GraphicsQuality::low: return {0.5f, 2, 3.0f, 1.0f};
+        case GraphicsQuality::medium: return {0.75f, 4, 1.5f, 1.5f};
         case GraphicsQuality::high: break;
     }
-    return {1.0f, 8, 0.0f};
+    return {1.0f, 8, 0.0f, 2.5f};
 }
 
 std::string quality_name(GraphicsQuality quality) {

@@ -27,14 +27,17 @@ constexpr float parking_off_kerb = 1.2f;
 constexpr float walk_step = 2.0f;
 constexpr float shortest_walk = 10.0f;
 
-/// The cars' looks, each one merged mesh made once.
-const engine::MeshData& car_look(std::uint32_t look) {
-    static const std::array<engine::MeshData, car_looks> cars = [] {
-        std::array<engine::MeshData, car_looks> made;
-        for (std::uint32_t i = 0; i < car_looks; ++i) made[i] = whole_car(i);
+/// The cars' looks, each one merged mesh made once, near and far.
+const engine::MeshData& car_look(std::uint32_t look, bool far = false) {
+    static const std::array<std::array<engine::MeshData, car_looks>, 2> cars = [] {
+        std::array<std::array<engine::MeshData, car_looks>, 2> made;
+        for (std::uint32_t i = 0; i < car_looks; ++i) {
+            made[0][i] = whole_car(i);
+            made[1][i] = far_car(i);
+        }
         return made;
     }();
-    return cars[look % car_looks];
+    return cars[far ? 1 : 0][look % car_looks];
 }
 
 /// A scenery car's way round a block: in the lane by it, this far out from the road's middle
@@ -75,7 +78,8 @@ void park_cars(WorldBuild& build, Dice& dice, const Block& block) {
             const glm::vec2 spot = a + d * at + kerb;
             if (on_a_drive(build, spot, half + 2.0f, -d) || build.near_feature(spot, feature_margin + 2.0f)) continue;
             const float yaw = heading(-d);
-            build.pieces.add(Surface::Paint, car_look(dice.next()), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
+            const std::uint32_t look = dice.next();
+            build.pieces.add_detail(Surface::Paint, car_look(look), car_look(look, true), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
             build.out.parked.push_back({spot, yaw});
         }
     }

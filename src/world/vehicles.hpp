@@ -91,5 +91,7 @@ constexpr std::uint32_t car_looks = 18;
 /// only stands, or moves without its wheels seen to turn. Three parts, for three materials: the
 /// car, its headlamps, its tail lamps.
 engine::MeshData whole_car(std::uint32_t look);
+/// That car as a far speck sees it: its body and its cabin, two boxes without wheels or lamps.
+engine::MeshData far_car(std::uint32_t look);
 
 }  // namespace busline::world

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,15 @@ struct WorldPiece {
     glm::ivec2 chunk{0};
     Surface surface = Surface::Paint;
     engine::MeshData mesh;
+    /// For the chunk's small things (trees, parked cars): what is drawn instead from
+    /// `far_detail_from` on, their simpler shapes or nothing.
+    std::optional<engine::MeshData> far;
 };
+
+/// A chunk's details are drawn as they are up to this many metres from the edge of their
+/// bounds, and simpler beyond (where a software renderer would pay more for their triangles
+/// than they show).
+constexpr float far_detail_from = 100.0f;
 
 /// The asphalt of one straight stretch of a road (`straight_stretches(roads[road])[stretch]`).
 struct StretchSurface {

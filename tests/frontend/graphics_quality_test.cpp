@@ -44,6 +44,9 @@ TEST(QualityProbe, EachQualityDrawsFewerPixelsAndLampsThanTheOneAbove) {
     EXPECT_LT(medium.lamps_per_item, high.lamps_per_item);
     EXPECT_EQ(high.min_item_pixels, 0.0f) << "at high quality everything in view is drawn";
     EXPECT_GT(low.min_item_pixels, medium.min_item_pixels);
+    EXPECT_EQ(low.detail_reach, 1.0f);
+    EXPECT_LT(low.detail_reach, medium.detail_reach);
+    EXPECT_LT(medium.detail_reach, high.detail_reach);
 }
 
 }  // namespace
