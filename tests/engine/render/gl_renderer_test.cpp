@@ -327,7 +327,8 @@ TEST_F(GlRendererTest, UiQuadsAreDrawnAtTheirPixelsInTheirColour) {
     EXPECT_TRUE(near(at(pixels, 110, 105), {1, 0, 1, 1}));
     const Rgb half = at(pixels, 210, 105), sky = at(pixels, 230, 105);
     EXPECT_NEAR(half.r, (sky.r + 255) / 2, 3);
-    EXPECT_EQ(renderer->draw_calls(), 2);
+    // The sky, then the interface in its list's order, a draw a run: a box, a text, a box.
+    EXPECT_EQ(renderer->draw_calls(), 1 + 3);
 
     // An empty atlas cell hides the font quad; a new revision is uploaded again.
     font.alpha = {0, 0, 0, 0};
