@@ -147,6 +147,7 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
             const Material* material = renderer->materials.empty()
                                            ? nullptr
                                            : renderer->materials[std::min(part, renderer->materials.size() - 1)].get();
+            if (material && material->only_at_night && lighting_.night_lights <= 0.0f) continue;
             const Color color = material ? material->color : Color{};
             const unsigned tex =
                 material && material->main_texture ? cache_.texture_for(material->main_texture->name) : cache_.white_texture();

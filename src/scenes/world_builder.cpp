@@ -142,9 +142,11 @@ engine::MaterialRef surface_material(world::Surface surface, const WorldDressing
     static const engine::MaterialRef lit_windows = [] {
         auto material = engine::make_material("LitWindows");
         material->main_texture = engine::texture("facade");
-        // By day a pane like the others; at night, as the street lamps come on, a warm light.
+        // By day a pane like the others, so not drawn; at night, as the street lamps come on, a
+        // warm light.
         material->emission = {1.0f, 0.78f, 0.42f, 1.0f};
         material->glows_at_night = true;
+        material->only_at_night = true;
         return material;
     }();
     switch (surface) {

@@ -708,6 +708,20 @@ TEST_F(GlRendererTest, AMeshWithAFarVersionChangesToItFromItsDistanceTimesTheDet
     EXPECT_EQ(at(draw(), width / 2, height / 2).g, far.g) << "the stand-ins draw what was uploaded";
 }
 
+// A material drawn only at night is left out while the night lights are off, and drawn as
+// soon as they come on at all.
+TEST_F(GlRendererTest, AMaterialOnlyForTheNightIsNotDrawnWhileTheNightLightsAreOff) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& pane = add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    pane.get_component<engine::Renderer>()->material()->only_at_night = true;
+    for (const float night : {0.0f, 0.01f, 1.0f}) {
+        scene.render_settings().night_lights = night;
+        EXPECT_EQ(reddish(at(draw(), width / 2, height / 2)), night > 0.0f) << night;
+        EXPECT_EQ(renderer->draw_calls(), night > 0.0f ? 2 : 1) << night;
+    }
+}
+
 // At a low setting a thing is shaded by no more than its nearest lamps, measured to the edge of
 // their reach; the others' light is left out on it.
 TEST_F(GlRendererTest, AThingIsShadedByNoMoreLampsThanTheQualityAllowsTheNearestFirst) {
