@@ -21,7 +21,7 @@ GraphicsQuality stored_graphics_quality(const engine::Store& store) {
 
 engine::DrawQuality draw_quality(GraphicsQuality quality) {
     switch (quality) {
-        case GraphicsQuality::low: return {0.5f, 2, 3.0f, 1.0f};
+        case GraphicsQuality::low: return {0.45f, 2, 3.0f, 1.0f};
         case GraphicsQuality::medium: return {0.75f, 4, 1.5f, 1.5f};
         case GraphicsQuality::high: break;
     }
