@@ -33,7 +33,6 @@ constexpr float in_lane = 2.5f, same_way = 0.7f;
 /// stretch at this speed or faster (m/s) lets its cars in.
 constexpr float bus_seen_ahead = 80.0f, driving_away = 1.0f;
 
-
 }  // namespace
 
 const std::shared_ptr<const engine::MeshData>& scenery_car_mesh(std::uint32_t look) {
@@ -99,7 +98,10 @@ void SceneryTraffic::drive(float dt, float t) {
     } else {
         bus_was_.reset();
         views_.resize(loops.size());
-        for (std::size_t l = 0; l < loops.size(); ++l) views_[l] = {std::nullopt, std::vector<bool>(loops[l].shared.size(), false)};
+        for (std::size_t l = 0; l < loops.size(); ++l) {
+            views_[l].bus_along.reset();
+            views_[l].closed.assign(loops[l].shared.size(), false);
+        }
     }
     on_loop_.resize(loops.size());
     for (auto& riders : on_loop_) riders.clear();

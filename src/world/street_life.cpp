@@ -310,19 +310,18 @@ void wait_at_corners(WorldBuild& build, Dice& dice, const Block& block) {
 void build_street_life(WorldBuild& build, const RoadGraph& graph) {
     // Dice of their own: the people and the parked cars move nothing else of the world.
     Dice dice = build.dice.fork(0x5eedu);
-    std::vector<const Block*> town;
-    for (const Block& block : graph.blocks)
-        if (block.town) town.push_back(&block);
     // Traffic goes where the bus sees it: first round the blocks whose lanes come towards the bus
     // on its route, then the nearest.
-    auto seen_first = [&](const Block* block) {
+    std::vector<std::pair<std::pair<float, float>, const Block*>> town;
+    for (const Block& block : graph.blocks) {
+        if (!block.town) continue;
         float nearest = std::numeric_limits<float>::infinity();
-        for (const glm::vec2 corner : block->corners) nearest = std::min(nearest, distance_to_line(corner, build.plan.route));
-        return std::pair(-oncoming_metres(build.plan.route, *block), nearest);
-    };
-    std::stable_sort(town.begin(), town.end(), [&](const Block* a, const Block* b) { return seen_first(a) < seen_first(b); });
+        for (const glm::vec2 corner : block.corners) nearest = std::min(nearest, distance_to_line(corner, build.plan.route));
+        town.push_back({{-oncoming_metres(build.plan.route, block), nearest}, &block});
+    }
+    std::stable_sort(town.begin(), town.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Block*> driven;
-    for (const Block* block : town) {
+    for (const auto& [seen, block] : town) {
         lay_walks(build, *block);
         wait_at_corners(build, dice, *block);
         // Traffic round a block and cars parked round its neighbours: each street has a lane that
