@@ -58,8 +58,9 @@ struct WorldPlan {
     std::vector<KeepClear> features;
     /// The level's own pedestrian crossings, painted where they are.
     std::vector<Crossing> crossings;
-    /// The level's own route and the lines its traffic drives round: no car parks in their lanes,
-    /// no scenery car drives the traffic's, and scenery cars give way to the bus in the route's.
+    /// The level's own route and the lines its traffic drives round (or any other lane kept for a
+    /// vehicle): no car parks in their lanes, no scenery car drives the traffic's, and scenery cars
+    /// give way to the bus in the route's.
     std::vector<glm::vec2> route;
     std::vector<std::vector<glm::vec2>> traffic;
     /// People on the town's pavements per 100 m of sidewalk: more where the streets are busy.
