@@ -128,6 +128,9 @@ Outline outline(BusShape shape) {
 }
 
 constexpr float wall = 0.1f;
+/// The roof's slab, across the whole bus: the walls stop under it, so that no face of theirs lies
+/// in one of its faces (the two would flicker through each other).
+constexpr float roof_thickness = 0.12f;
 constexpr float wheel_radius = 0.5f;
 /// The front door's opening, ahead of the front axle.
 constexpr Span door_span{bus_door_from, bus_door_to};
@@ -168,7 +171,7 @@ void end_wall(MeshData& mesh, const Outline& o, float z0, float z1, const std::v
         both_sides(mesh, {half - post, opening.low, z0}, {half, opening.high, z1}, colour);
         from = opening.high;
     }
-    slab(mesh, {-half, from, z0}, {half, o.height, z1}, colour);
+    slab(mesh, {-half, from, z0}, {half, o.height - roof_thickness, z1}, colour);
 }
 
 std::vector<float> pillar_places(const Outline& o) {
@@ -229,7 +232,7 @@ MeshData body(const Outline& o, glm::vec4 livery) {
     // Between the decks, the band's colour again.
     for (std::size_t i = 0; i + 1 < o.bands.size(); ++i)
         side_walls(mesh, o, o.bands[i].high, o.bands[i + 1].low, 0.0f, o.band);
-    side_walls(mesh, o, o.bands.back().high, o.height, 0.0f, livery);
+    side_walls(mesh, o, o.bands.back().high, o.height - roof_thickness, 0.0f, livery);
     // Pillars between the windows.
     for (const Span band : o.bands)
         for (float z : pillar_places(o)) both_sides(mesh, {half - wall, band.low, z - 0.07f}, {half, band.high, z + 0.07f}, livery);
@@ -240,11 +243,11 @@ MeshData body(const Outline& o, glm::vec4 livery) {
     // The roof in a paler shade of the livery, as seen from the top camera; split at the joint.
     const glm::vec4 roof = glm::mix(livery, white, 0.35f);
     if (o.has_joint()) {
-        slab(mesh, {-half, o.height - 0.12f, rear}, {half, o.height, o.joint.low}, roof);
-        slab(mesh, {-half, o.height - 0.12f, o.joint.high}, {half, o.height, front}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, rear}, {half, o.height, o.joint.low}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, o.joint.high}, {half, o.height, front}, roof);
         joint(mesh, o);
     } else {
-        slab(mesh, {-half, o.height - 0.12f, rear}, {half, o.height, front}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, rear}, {half, o.height, front}, roof);
     }
     for (Span door : o.doors) shut_door(mesh, o, door);
     if (o.luggage_bays) luggage_bays(mesh, o);
@@ -415,6 +418,11 @@ MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass) {
         engine::append_mesh(mesh, piece, glm::mat4(1.0f));
     }
     return mesh;
+}
+
+BusExtent bus_extent(BusShape shape) {
+    const Outline o = outline(shape);
+    return {o.front(), o.rear()};
 }
 
 BusModel bus_model(BusShape shape, glm::vec4 livery) {
