@@ -152,6 +152,16 @@ engine::PadState read_pad() {
     return {};
 }
 
+/// The levels file read and checked once the consent screen is drawn, in a task of its own: that
+/// screen needs none of it, and checking every route is a good part of a slow phone's start. A
+/// file that fails stops the game with its message before any level can be chosen.
+void check_levels(void*) {
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        emscripten_cancel_main_loop();
+        fail(levels.error);
+    }
+}
+
 void frame() {
     double seconds = 0.0;
     page.pacer.follow(page.game->engine.clock(), true);
@@ -170,7 +180,10 @@ void frame() {
     if (!engine::leaves_room(page.game->safe_area, width, height)) page.game->safe_area = {};
     page.game->engine.input().set_pad(read_pad());
     page.game->frame(*page.renderer, seconds, width, height);
-    if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    if (page.frames++ == 0) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        emscripten_async_call(check_levels, nullptr, 0);
+    }
     // The page keeps the screen awake while a level is driven (not while it is paused), and
     // takes a new version only when none is: it hears of each scene and of the driving.
     if (const std::string& scene = page.game->engine.scenes().active_name(); scene != page.scene) {
@@ -291,16 +304,9 @@ EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
 
 namespace {
 
-/// The levels file read and checked, in a task of its own after the window's: the page stays
-/// responsive between them. Then the store's copies, and the game.
-void read_levels(void*) {
-    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
-        fail(levels.error);
-        return;
-    }
-    // The store's durable copy is read first (IndexedDB answers later); the game starts then.
-    engine::load_durable_copies(start_game);
-}
+/// The store's copies, in a task of their own after the window's: the page stays responsive
+/// between them. The durable copy is read first (IndexedDB answers later); the game starts then.
+void read_store(void*) { engine::load_durable_copies(start_game); }
 
 }  // namespace
 
@@ -329,6 +335,6 @@ int main() {
         fail("Busline cannot draw in this browser: " + problem);
         return 1;
     }
-    emscripten_async_call(read_levels, nullptr, 0);
+    emscripten_async_call(read_store, nullptr, 0);
     return 0;
 }
