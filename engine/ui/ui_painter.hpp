@@ -84,6 +84,11 @@ struct PlacedText {
 };
 std::optional<PlacedText> placed_text(const GameObject& object, const PixelRect& r, const Font& font, float scale,
                                       const UiTheme& theme = {});
+/// The letter height of an overlay box's text in its on-screen rect `r`.
+float overlay_text_px(const PixelRect& r, float scale);
+/// Where an overlay box's `text` is drawn in its on-screen rect `r`, and in what colour.
+std::optional<PlacedText> placed_overlay_text(const std::string& text, const PixelRect& r, const Font& font,
+                                              float scale, const UiTheme& theme = {});
 
 /// Draws, for each object of `layout` still active in the scene: a panel's card, sheet or
 /// backdrop; an image as its look says (a gauge's track and fill, fill amount × width, in the
