@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -185,11 +184,12 @@ bool take(const std::string& in, std::size_t& at, T& value) {
 
 /// The glyph set kept under `key` at `file`; null when there is none or it is damaged.
 GlyphSetRef read_cached(const std::filesystem::path& file, std::uint64_t key, std::size_t count) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string bytes = std::move(whole).str();
+    // Read in one piece: a start that reads the page's glyphs waits on it.
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
     auto set = std::make_shared<Font::GlyphSet>();
     std::size_t at = 0;
     std::uint64_t stored_key = 0;
