@@ -1,4 +1,4 @@
-# The web build (Emscripten, WebGL2 through Emscripten's own GLFW). What the desktop takes from
+# The web build (Emscripten, WebGL2 on the page's canvas). What the desktop takes from
 # Debian's -dev packages comes from elsewhere here:
 # - Bullet is compiled from its source tree, which scripts/web unpacks from Debian's source
 #   package into the build folder; its three unity files build the whole library.

@@ -100,16 +100,23 @@ std::string dump_ui(engine::Engine& engine, const engine::Layout& layout, const 
         const float size = engine::overlay_text_px(r, layout.scale);
         // One line, as the overlay draws it.
         const float wide = font.measure(b.text, size).x;
-        widgets.push_back({{"path", "Overlay/" + std::to_string(++box)},
-                           {"kind", "overlay"},
-                           {"rect", {r.x, r.y, r.width, r.height}},
-                           {"text", b.text},
-                           {"font_px", size},
-                           {"text_size", font.loaded() ? json{wide, font.line_height(size)} : json(nullptr)},
-                           {"text_room", {r.width, r.height}},
-                           {"interactable", false},
-                           {"modal", false},
-                           {"bleed", false}});
+        json w = {{"path", "Overlay/" + std::to_string(++box)},
+                  {"kind", "overlay"},
+                  {"rect", {r.x, r.y, r.width, r.height}},
+                  {"text", b.text},
+                  {"font_px", size},
+                  {"text_size", font.loaded() ? json{wide, font.line_height(size)} : json(nullptr)},
+                  {"text_room", {r.width, r.height}},
+                  {"interactable", false},
+                  {"modal", false},
+                  {"bleed", false}};
+        if (const auto placed = engine::placed_overlay_text(b.text, r, font, layout.scale)) {
+            const engine::PixelRect& t = placed->box;
+            const engine::Color& c = placed->color;
+            w["text_box"] = {t.x, t.y, t.width, t.height};
+            w["text_color"] = {c.r, c.g, c.b, c.a};
+        }
+        widgets.push_back(std::move(w));
     }
     const engine::SafeArea& safe = layout.safe_area;
     const json out = {{"screen", {{"width", layout.width}, {"height", layout.height}}},

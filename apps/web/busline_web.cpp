@@ -19,9 +19,10 @@
 #include <memory>
 #include <string>
 
-#include <GLFW/glfw3.h>
+#include <GLFW/glfw3.h>  // the key codes the game takes, as on the desktop
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include "apps/game.hpp"
 #include "apps/gamepad.hpp"
@@ -41,7 +42,7 @@ using busline::app::Game;
 constexpr const char* canvas = "#canvas";
 
 struct Page {
-    GLFWwindow* window = nullptr;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<engine::GlRenderer> renderer;
     std::unique_ptr<Game> game;
     // The browser offers a frame at every refresh; the game takes them at the pace it set on
@@ -119,8 +120,34 @@ EM_BOOL on_orientation(int, const EmscriptenDeviceOrientationEvent* event, void*
     return EM_FALSE;
 }
 
-void on_key(GLFWwindow*, int key, int, int action, int) {
-    if (page.game) page.game->key(key, action);
+/// The game's keys, named by where they sit on the keyboard (DOM `code`, whatever the layout
+/// prints on them) as the desktop's GLFW names them; 0 for a key the game has no use for.
+int glfw_key(const char* code) {
+    struct Named {
+        const char* code;
+        int key;
+    };
+    static constexpr Named named[] = {{"Escape", GLFW_KEY_ESCAPE}, {"ArrowUp", GLFW_KEY_UP},
+                                      {"ArrowDown", GLFW_KEY_DOWN}, {"ArrowLeft", GLFW_KEY_LEFT},
+                                      {"ArrowRight", GLFW_KEY_RIGHT}, {"Space", GLFW_KEY_SPACE}};
+    for (const Named& n : named)
+        if (std::strcmp(code, n.code) == 0) return n.key;
+    // "KeyA" .. "KeyZ"
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
+        return GLFW_KEY_A + (code[3] - 'A');
+    return 0;
+}
+
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
+    const int key = glfw_key(event->code);
+    if (!key || !page.game) return EM_FALSE;
+    // With Ctrl, Alt or Meta held a key is the browser's (Ctrl+R reloads); a key let go always
+    // reaches the game, so that none stays held.
+    const bool browsers = event->ctrlKey || event->altKey || event->metaKey;
+    if (type == EMSCRIPTEN_EVENT_KEYUP) page.game->key(key, GLFW_RELEASE);
+    else if (!browsers) page.game->key(key, event->repeat ? GLFW_REPEAT : GLFW_PRESS);
+    // The game's keys are the game's: no scrolling by the arrows or the space bar.
+    return browsers ? EM_FALSE : EM_TRUE;
 }
 
 // A hidden page gets no animation frames, so whatever must happen when it goes happens here,
@@ -152,6 +179,16 @@ engine::PadState read_pad() {
     return {};
 }
 
+/// The levels file read and checked once the consent screen is drawn, in a task of its own: that
+/// screen needs none of it, and checking every route is a good part of a slow phone's start. A
+/// file that fails stops the game with its message before any level can be chosen.
+void check_levels(void*) {
+    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
+        emscripten_cancel_main_loop();
+        fail(levels.error);
+    }
+}
+
 void frame() {
     double seconds = 0.0;
     page.pacer.follow(page.game->engine.clock(), true);
@@ -170,7 +207,10 @@ void frame() {
     if (!engine::leaves_room(page.game->safe_area, width, height)) page.game->safe_area = {};
     page.game->engine.input().set_pad(read_pad());
     page.game->frame(*page.renderer, seconds, width, height);
-    if (page.frames++ == 0) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    if (page.frames++ == 0) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        emscripten_async_call(check_levels, nullptr, 0);
+    }
     // The page keeps the screen awake while a level is driven (not while it is paused), and
     // takes a new version only when none is: it hears of each scene and of the driving.
     if (const std::string& scene = page.game->engine.scenes().active_name(); scene != page.scene) {
@@ -291,16 +331,9 @@ EMSCRIPTEN_KEEPALIVE int busline_held(const char* name) {
 
 namespace {
 
-/// The levels file read and checked, in a task of its own after the window's: the page stays
-/// responsive between them. Then the store's copies, and the game.
-void read_levels(void*) {
-    if (const auto& levels = busline::scenes::default_level_file(); !levels.file) {
-        fail(levels.error);
-        return;
-    }
-    // The store's durable copy is read first (IndexedDB answers later); the game starts then.
-    engine::load_durable_copies(start_game);
-}
+/// The store's copies, in a task of their own after the window's: the page stays responsive
+/// between them. The durable copy is read first (IndexedDB answers later); the game starts then.
+void read_store(void*) { engine::load_durable_copies(start_game); }
 
 }  // namespace
 
@@ -308,20 +341,25 @@ int main() {
     // The data packed into the page: the levels file, the font and the icons, under /assets.
     setenv("BUSLINE_FONT", "/assets/DejaVuSans.ttf", 0);
     setenv("BUSLINE_ICON_FONT", "/assets/FontAwesome.ttf", 0);
-    if (!glfwInit()) {
-        fail("this browser offers no window to draw in");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    page.window = glfwCreateWindow(1280, 720, "Busline", nullptr, nullptr);
-    if (!page.window) {
+    // WebGL 2 on the page's canvas, with a depth and stencil buffer as the desktop's window has.
+    // It offers no extension until asked, and the renderer asks for none: WebGL 2's core is all
+    // it draws with, and enabling every extension is a slow phone's tenth of a second.
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_TRUE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_TRUE;
+    attributes.antialias = EM_FALSE;
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    page.context = emscripten_webgl_create_context(canvas, &attributes);
+    if (page.context <= 0 || emscripten_webgl_make_context_current(page.context) != EMSCRIPTEN_RESULT_SUCCESS) {
         fail("Busline needs WebGL 2, which this browser does not offer.");
         return 1;
     }
-    glfwMakeContextCurrent(page.window);
-    glfwSetKeyCallback(page.window, on_key);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
 
     std::string problem;
     page.renderer = engine::GlRenderer::create(problem);
@@ -329,6 +367,6 @@ int main() {
         fail("Busline cannot draw in this browser: " + problem);
         return 1;
     }
-    emscripten_async_call(read_levels, nullptr, 0);
+    emscripten_async_call(read_store, nullptr, 0);
     return 0;
 }

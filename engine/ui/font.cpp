@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -114,6 +113,9 @@ struct BakedGlyph {
 
 BakedGlyph bake_glyph(const stbtt_fontinfo& info, float em, char32_t cp) {
     BakedGlyph b;
+    // A letter the font does not have stays empty, no ink and no advance, rather than the
+    // font's box for unknown letters: the text shows it as '?'.
+    if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) return b;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &bearing);
     b.advance = advance * em;
@@ -182,11 +184,12 @@ bool take(const std::string& in, std::size_t& at, T& value) {
 
 /// The glyph set kept under `key` at `file`; null when there is none or it is damaged.
 GlyphSetRef read_cached(const std::filesystem::path& file, std::uint64_t key, std::size_t count) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string bytes = std::move(whole).str();
+    // Read in one piece: a start that reads the page's glyphs waits on it.
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
     auto set = std::make_shared<Font::GlyphSet>();
     std::size_t at = 0;
     std::uint64_t stored_key = 0;
@@ -312,6 +315,7 @@ void Font::compose() {
                             glm::vec2(at + glm::ivec2(b.w, b.h)),
                             b.advance});
             if (b.pixels.empty()) into.back().offset_max = into.back().offset_min;
+            into.back().missing = b.pixels.empty() && b.advance == 0.0f;
         }
     };
     add(*text_set_, glyphs_);
@@ -335,14 +339,21 @@ void Font::compose() {
 }
 
 const Font::Glyph* Font::glyph(char32_t cp) const {
-    if (cp >= ascii_first && cp < ascii_first + ascii_count) return &glyphs_[cp - ascii_first];
-    if (cp >= latin1_first && cp < latin1_first + latin1_count) return &glyphs_[ascii_count + (cp - latin1_first)];
+    const Glyph* unknown = &glyphs_[U'?' - ascii_first];
+    if (cp >= ascii_first && cp < ascii_first + ascii_count) {
+        const Glyph* g = &glyphs_[cp - ascii_first];
+        return g->missing ? unknown : g;
+    }
+    if (cp >= latin1_first && cp < latin1_first + latin1_count) {
+        const Glyph* g = &glyphs_[ascii_count + (cp - latin1_first)];
+        return g->missing ? unknown : g;
+    }
     for (std::size_t i = 0; i < icon_glyphs_.size(); ++i)
         if (icon_points_[i] == cp) return &icon_glyphs_[i];
     // An icon the icon font did not bring draws as nothing; any other unknown letter as '?'.
     // Icon fonts keep their glyphs in the Private Use Area.
     if (cp >= 0xE000 && cp <= 0xF8FF) return nullptr;
-    return &glyphs_[U'?' - ascii_first];
+    return unknown;
 }
 
 float Font::line_width(std::string_view line, float size) const {

@@ -1,8 +1,8 @@
 #pragma once
 /// Text for the user interface: one TrueType font baked once into a distance-field atlas, so its
 /// letters stay crisp at every drawn size and pixel density, with the icons the game names (by
-/// code point) from a second font beside them. Covers ASCII and the Latin-1 letters; other characters show
-/// as '?'. Without a font file every text measures and draws as nothing; an icon (a code point of
+/// code point) from a second font beside them. Covers ASCII and the Latin-1 letters that the font
+/// file has; other characters show as '?'. Without a font file every text measures and draws as nothing; an icon (a code point of
 /// the Private Use Area, where icon fonts keep theirs) without its glyph draws as nothing.
 
 #include <memory>
@@ -66,6 +66,8 @@ private:
         glm::vec2 offset_min, offset_max;  // from the pen on the baseline, at bake_size
         glm::vec2 uv_min, uv_max;
         float advance = 0;
+        /// Not in the font file: drawn as '?'.
+        bool missing = false;
     };
     const Glyph* glyph(char32_t codepoint) const;
     float line_width(std::string_view line, float size) const;

@@ -14,6 +14,9 @@ namespace engine {
 
 namespace {
 
+/// Size of overlay text in reference pixels; boxes too low for it get smaller text.
+constexpr float overlay_text_size = 24.0f;
+
 PixelRect moved(PixelRect r, float dy) {
     r.y += dy;
     return r;
@@ -210,21 +213,40 @@ void paint_widget(UiCanvas& canvas, const GameObject& object, const PixelRect& r
 
 }  // namespace
 
+namespace {
+
+/// Where UiCanvas::text puts the lines of `text` in `r`.
+PixelRect text_box(const std::string& text, const PixelRect& r, const Font& font, float size, Text::Align align,
+                   bool middle) {
+    const auto lines = font.wrap(text, size, r.width);
+    float widest = 0.0f;
+    for (const auto& line : lines) widest = std::max(widest, font.measure(line, size).x);
+    const float height = font.line_height(size) * static_cast<float>(lines.size());
+    const float spare = r.width - widest;
+    const float x = align == Text::Align::left ? r.x : align == Text::Align::centre ? r.x + spare / 2 : r.x + spare;
+    const float y = middle ? r.y + (r.height - height) / 2 : r.y;
+    return {x, y, widest, height};
+}
+
+}  // namespace
+
 std::optional<PlacedText> placed_text(const GameObject& object, const PixelRect& r, const Font& font, float scale,
                                       const UiTheme& theme) {
     const Text* t = shown<Text>(object);
     if (!t || t->text.empty() || shown<Slider>(object) || !font.loaded()) return std::nullopt;
     const Button* owner = caption_owner(object);
-    const float size = t->font_size * scale;
-    const auto lines = font.wrap(t->text, size, r.width);
-    float widest = 0.0f;
-    for (const auto& line : lines) widest = std::max(widest, font.measure(line, size).x);
-    const float height = font.line_height(size) * static_cast<float>(lines.size());
     const Text::Align align = owner ? Text::Align::centre : t->align;
-    const float spare = r.width - widest;
-    const float x = align == Text::Align::left ? r.x : align == Text::Align::centre ? r.x + spare / 2 : r.x + spare;
-    const float y = owner || t->middle ? r.y + (r.height - height) / 2 : r.y;
-    return PlacedText{text_colour(*t, owner, theme), {x, y, widest, height}};
+    return PlacedText{text_colour(*t, owner, theme),
+                      text_box(t->text, r, font, t->font_size * scale, align, owner || t->middle)};
+}
+
+float overlay_text_px(const PixelRect& r, float scale) { return std::min(overlay_text_size * scale, r.height * 0.8f); }
+
+std::optional<PlacedText> placed_overlay_text(const std::string& text, const PixelRect& r, const Font& font,
+                                              float scale, const UiTheme& theme) {
+    if (text.empty() || !font.loaded()) return std::nullopt;
+    return PlacedText{theme.overlay_text,
+                      text_box(text, r, font, overlay_text_px(r, scale), Text::Align::centre, true)};
 }
 
 namespace {
@@ -296,12 +318,6 @@ void paint_leaving(UiCanvas& canvas, const GameObject& object, double now) {
 }
 
 }  // namespace
-
-float overlay_text_px(const PixelRect& r, float scale) {
-    // Size of overlay text in reference pixels; boxes too low for it get smaller text.
-    constexpr float overlay_text_size = 24.0f;
-    return std::min(overlay_text_size * scale, r.height * 0.8f);
-}
 
 UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;

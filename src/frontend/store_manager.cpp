@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "src/frontend/menu_manager.hpp"
@@ -144,9 +146,13 @@ void StoreManager::CreatePlayerPrefabs() {
     auto& store = engine().store();
     if (!store.has(keys::TotalCash)) store.set(keys::TotalCash, 100);
     if (!store.has(keys::PlayerLock(0))) {
-        // The last bus gets no key: absent reads as locked.
-        for (int i = 0; i <= bus_count() - 2; ++i) store.set(keys::PlayerLock(i), 0);
-        store.set(keys::PlayerLock(0), 1);
+        // The last bus gets no key: absent reads as locked. One write: a first start cut short
+        // between the locks and the free bus's key would leave that bus locked for good.
+        std::vector<std::string> names;
+        for (int i = 0; i <= bus_count() - 2; ++i) names.push_back(keys::PlayerLock(i));
+        std::vector<engine::Store::Change> locks;
+        for (const std::string& name : names) locks.push_back({name, name == names.front() ? 1 : 0});
+        store.set_all(locks);
     }
     if (!store.has(keys::SelectedPlayer)) store.set(keys::SelectedPlayer, 0);
 }

@@ -259,7 +259,10 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     pin(gm.LevelNmbr->game_object(), at::top_left, {180, 48}, {margin, clock_bottom + control_gap});
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
-    gauge_caption(*gm.fuelImage, "FuelFullMark", "").game_object().add_component<FullTankMark>(gm.fuelImage);
+    // On a pill of its own: over the gauge's light fill the word alone would not read.
+    auto& full_mark = gauge_caption(*gm.fuelImage, "FuelFullMark", "").game_object();
+    full_mark.add_component<FullTankMark>(gm.fuelImage);
+    full_mark.add_component<TextPill>();
     pin(gm.fuelImage->game_object(), at::top_left, {176, 22}, {margin + 40, 156});
     // The refuel points keep the spare gauge equal to the fuel gauge; one gauge is shown.
     gm.tempfuelimage = gauge(driving, "SpareFuelGauge", 1.0f);

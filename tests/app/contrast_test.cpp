@@ -1,7 +1,8 @@
 // Every text readable against what is drawn behind it: each screen is drawn by the real program
 // offscreen and played by the scenario runner, whose `dump ui` says where each text stands and in
 // what colour; the pixels bordering the text's box (clear of its glyphs) are what it is read
-// against. Skipped, with a message, when no display can be opened.
+// against (for the day clock's overlay boxes, their own pill). Skipped, with a message, when no
+// display can be opened.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,21 @@ double luminance(double r, double g, double b) {
 
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
+/// The contrast a text needs: 3:1 for large text (24 px, or 14 pt = 18.66 px when bold), else
+/// 4.5:1. Pixels here are the layout's reference pixels, a CSS pixel on a 720-pixel-high page.
+double needed_contrast(double px, bool bold) { return px >= 24.0 || (bold && px >= 18.66) ? 3.0 : 4.5; }
+
+TEST(ContrastRule, LargeTextIs24PixelsOr14PointsBold) {
+    struct Case {
+        double px;
+        bool bold;
+        double needed;
+    };
+    for (const Case& c : {Case{24, false, 3.0}, Case{23.9, false, 4.5}, Case{18.66, true, 3.0}, Case{18.6, true, 4.5},
+                          Case{18.66, false, 4.5}, Case{17, true, 4.5}, Case{40, true, 3.0}})
+        EXPECT_EQ(needed_contrast(c.px, c.bold), c.needed) << c.px << (c.bold ? " bold" : "");
+}
+
 struct Screen {
     const char* name;
     /// The state, as the shot's options and as the runner's steps.
@@ -56,6 +72,8 @@ constexpr Screen screens[] = {
     {"briefing", "--scene GamePlay --level 3 --after 1", "start GamePlay\nwait 1\n", "--level 3"},
     {"driving", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --drive 64 --after 2",
      "start GamePlay\nclick OKButton\nclick EngineOKButton\nbus speed 64\nwait 2\n", "--level 3"},
+    {"midnight", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --after 2 --time-of-day 0",
+     "start GamePlay\nclick OKButton\nclick EngineOKButton\nwait 2\n", "--level 3 --time-of-day 0"},
     {"pause", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --tap PauseButton --after 1",
      "start GamePlay\nclick OKButton\nclick EngineOKButton\nclick PauseButton\nwait real 1\n", "--level 3"},
     {"failed", "--scene GamePlay --level 3 --tap OKButton --tap EngineOKButton --contact GameManager,Water --after 2",
@@ -147,13 +165,18 @@ TEST_P(Contrast, EveryTextStandsOutFromWhatIsDrawnBehindIt) {
                                          });
         if (covered) continue;
         const double text = luminance(w["text_color"][0], w["text_color"][1], w["text_color"][2]);
-        // A ring a few pixels out from the box: what the letters are read against.
+        // A ring a few pixels out from the box: what the letters are read against. An overlay box's
+        // text is read against the box's own pill, which it nearly fills: the ring keeps within it.
         const int gap = std::max(2, static_cast<int>(scale * 2)), band = std::max(2, static_cast<int>(scale * 3));
+        const bool on_own_pill = w["kind"] == "overlay";
+        const float rx0 = w["rect"][0], ry0 = w["rect"][1];
+        const float rx1 = rx0 + static_cast<float>(w["rect"][2]), ry1 = ry0 + static_cast<float>(w["rect"][3]);
         std::vector<double> ratios;
         for (int y = static_cast<int>(y0) - gap - band; y <= static_cast<int>(y1) + gap + band; ++y)
             for (int x = static_cast<int>(x0) - gap - band; x <= static_cast<int>(x1) + gap + band; ++x) {
                 const bool inside = x >= x0 - gap && x <= x1 + gap && y >= y0 - gap && y <= y1 + gap;
-                if (inside || x < 0 || y < 0 || x >= width || y >= height) continue;
+                const bool off_pill = on_own_pill && (x < rx0 || x >= rx1 || y < ry0 || y >= ry1);
+                if (inside || off_pill || x < 0 || y < 0 || x >= width || y >= height) continue;
                 ratios.push_back(contrast(text, pixel_luminance(x, y)));
             }
         if (ratios.empty()) continue;
@@ -161,8 +184,8 @@ TEST_P(Contrast, EveryTextStandsOutFromWhatIsDrawnBehindIt) {
         // Four fifths of the ring at least as far apart from the text as it must be.
         std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 5, ratios.end());
         const double ratio = ratios[ratios.size() / 5];
-        const bool large = static_cast<float>(w["font_px"]) / scale >= 24.0f;
-        const double needed = large ? 3.0 : 4.5;
+        // The game draws one face, DejaVu Sans, in its regular weight.
+        const double needed = needed_contrast(static_cast<float>(w["font_px"]) / scale, false);
         const std::string path = w["path"], words = w["text"];
         EXPECT_GE(ratio, needed) << path << " \"" << words << "\"";
     }

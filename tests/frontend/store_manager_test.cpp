@@ -2,8 +2,12 @@
 // with wrap-around, buying and its refusal, the timed message box, the watch-video reward, and
 // choosing a bus to drive.
 
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 
@@ -64,6 +68,37 @@ TEST_F(StoreManagerTest, AFreshInstallWritesTheFirstRunKeysAndOpensOnBusZero) {
     EXPECT_EQ(text("GaragePriceText"), "");
     EXPECT_EQ(text("GarageCashText"), "100");
     EXPECT_FLOAT_EQ(store()._TotalCash, 100.0f);
+}
+
+/// A store in memory that keeps the keys of each write: what one write holds reaches storage
+/// together or not at all.
+class WriteRecordingStore : public engine::MemoryStore {
+public:
+    void set(std::string_view key, int value) override {
+        writes.push_back({std::string(key)});
+        MemoryStore::set(key, value);
+    }
+    void set_all(std::span<const Change> changes) override {
+        auto& write = writes.emplace_back();
+        for (const Change& c : changes) write.emplace_back(c.key);
+        MemoryStore::set_all(changes);
+    }
+    std::vector<std::vector<std::string>> writes;
+};
+
+TEST_F(StoreManagerTest, AFreshInstallOwnsTheFreeBusInTheWriteThatLocksTheOthers) {
+    auto recording = std::make_unique<WriteRecordingStore>();
+    const auto& writes = recording->writes;
+    engine.set_store(std::move(recording));
+    load();
+    std::vector<std::vector<std::string>> with_locks;
+    for (const auto& write : writes)
+        if (std::any_of(write.begin(), write.end(), [](const std::string& k) { return k.starts_with("PlayerLock"); }))
+            with_locks.push_back(write);
+    ASSERT_EQ(with_locks.size(), 1u) << "a start cut short between them would leave the free bus locked";
+    EXPECT_EQ(with_locks[0], (std::vector<std::string>{"PlayerLock0", "PlayerLock1", "PlayerLock2"}));
+    EXPECT_EQ(key("PlayerLock0"), 1);
+    EXPECT_EQ(key("PlayerLock2"), 0);
 }
 
 TEST_F(StoreManagerTest, ASecondFirstRunPassChangesNothing) {

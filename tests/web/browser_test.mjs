@@ -1045,7 +1045,14 @@ async function checkManifest(page) {
     if (!icon) fail(`the manifest has no ${sizes} icon for ${purpose}`);
     if (icon.loaded !== sizes) fail(`the icon ${icon.src} loaded as ${icon.loaded ?? 'nothing'}, not ${sizes}`);
   }
-  step(`the manifest is valid and its ${found.icons.length} icons load at their sizes`);
+  // And as Chromium itself judges an app it would offer to install.
+  const cdp = await page.context().newCDPSession(page);
+  const { errors } = await cdp.send('Page.getAppManifest');
+  if (errors.length) fail(`Chromium finds faults in the manifest: ${JSON.stringify(errors)}`);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length) fail(`Chromium would not install the game: ${JSON.stringify(installabilityErrors)}`);
+  await cdp.detach();
+  step(`the manifest is valid, its ${found.icons.length} icons load at their sizes, and Chromium finds the game installable`);
 }
 
 async function waitForFirstFrame(page) {

@@ -91,6 +91,27 @@ TEST_F(Fonts, LatinOneLettersHaveTheirOwnGlyphs) {
     EXPECT_EQ(outside[0].uv_min, unknown[0].uv_min);
 }
 
+TEST_F(Fonts, LettersTheFileLacksDrawAsAQuestionMark) {
+    Font cut;
+    ASSERT_EQ(cut.load(BUSLINE_ASCII_FONT), "");
+    auto quads = [&](const char* text) {
+        std::vector<engine::UiQuad> q;
+        cut.append_line(text, {0, 0}, 32, engine::Color{}, q);
+        return q;
+    };
+    const auto unknown = quads("?"), letter = quads("e");
+    ASSERT_EQ(unknown.size(), 1u);
+    // 'é' and the middle dot are Latin-1, which the font is baked for, but not in this file.
+    for (const char* absent : {"\xc3\xa9", "\xc2\xb7"}) {
+        const auto drawn = quads(absent);
+        ASSERT_EQ(drawn.size(), 1u) << absent;
+        EXPECT_EQ(drawn[0].uv_min, unknown[0].uv_min) << absent;
+        EXPECT_EQ(cut.measure(absent, 32), cut.measure("?", 32)) << absent;
+    }
+    EXPECT_NE(letter[0].uv_min, unknown[0].uv_min);
+    EXPECT_EQ(cut.measure("e e", 32), font().measure("e e", 32)) << "what the file has is as before";
+}
+
 TEST(FontFile, MissingFileIsAClearErrorAndTextDrawsAsNothing) {
     Font font;
     const std::string error = font.load("/nonexistent/Nothing.ttf");
