@@ -41,7 +41,7 @@ std::size_t Pedestrians::add_line(std::vector<glm::vec2> points, bool loop) {
     return lines.size() - 1;
 }
 
-void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus) {
+void Pedestrians::move(Stroll& stroll, const Line& line, float dt, std::optional<glm::vec2> bus) {
     stroll.along += stroll.speed * dt;
     if (line.loop) {
         stroll.along = std::fmod(stroll.along, line.length);
@@ -77,8 +77,7 @@ void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine:
 }
 
 void Pedestrians::walk(float dt) {
-    const engine::GameObject* bus = bus_.find(engine());
-    const glm::vec3 b = bus ? bus->transform().position() : glm::vec3(0.0f);
+    const std::optional<glm::vec2> bus = bus_.ground_spot(engine());
     for (Stroll& stroll : strolls) {
         if (!stroll.person || stroll.line >= lines.size()) continue;
         const Line& line = lines[stroll.line];
@@ -87,7 +86,7 @@ void Pedestrians::walk(float dt) {
         if (bus && stroll.placed && !stroll.person->active_self()) {
             // Hidden: nothing to move until the time owed could have brought them within reach.
             const float could = reach + std::abs(stroll.speed) * stroll.owed;
-            const glm::vec2 off = stroll.seen_at - glm::vec2(b.x, b.z);
+            const glm::vec2 off = stroll.seen_at - *bus;
             if (glm::dot(off, off) >= could * could) continue;
         }
         const float owed = stroll.owed;

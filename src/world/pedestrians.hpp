@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,7 +69,7 @@ public:
 
 private:
     /// Moves one person on by `dt`, and poses them where they are shown.
-    void move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus);
+    void move(Stroll& stroll, const Line& line, float dt, std::optional<glm::vec2> bus);
     PlayerBus bus_;
 };
 

@@ -4,6 +4,8 @@
 /// and behind the car ahead. Each car is an object of its own drawn with one of a few shared
 /// meshes, so many draw as one batch. Scenery only: no tag, no collider, nothing the rules read.
 
+#include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,10 @@ public:
         bool placed = false;
         /// The segment of its loop it was on, where the next frame starts looking.
         std::size_t segment = 0;
+        /// Where it was last measured, and the metres driven since, for telling cheaply while it
+        /// is hidden whether it may be near now.
+        glm::vec2 seen_at{0.0f};
+        float unseen = std::numeric_limits<float>::infinity();
     };
     std::vector<Loop> loops;
     std::vector<Car> cars;
@@ -56,8 +62,11 @@ public:
 
 private:
     PlayerBus bus_;
-    /// Each loop's cars, gathered each frame: a car only keeps its distance from those.
+    static constexpr std::size_t i_none = ~std::size_t{0};
+    /// Each loop's cars in order round it, gathered each frame: a car only keeps its distance from those.
     std::vector<std::vector<std::size_t>> on_loop_;
+    /// Each car's neighbours behind and ahead on its loop (i_none when it drives alone).
+    std::vector<std::array<std::size_t, 2>> neighbours_;
 };
 
 }  // namespace busline::world
