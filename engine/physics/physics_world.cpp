@@ -413,13 +413,29 @@ protected:
     void predictUnconstraintMotion(btScalar seconds) override {
         if (!actions_.empty()) {
             updateAabbs();  // the actions' rays must find what game code moved before this step
+            bounds_measured_ = true;
             for (btActionInterface* action : actions_) action->updateAction(this, seconds);
         }
         btDiscreteDynamicsWorld::predictUnconstraintMotion(seconds);
     }
 
+public:
+    /// The step's collision pass measures bounds again; where the actions' pass just measured
+    /// them, only dynamic bodies can have moved since (their bounds reach to where the step
+    /// will take them). Static and kinematic objects stand where they were measured.
+    void updateAabbs() override {
+        if (!bounds_measured_) return btDiscreteDynamicsWorld::updateAabbs();
+        bounds_measured_ = false;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if ((m_forceUpdateAllAabbs || object->isActive()) && !object->isStaticOrKinematicObject())
+                updateSingleAabb(object);
+        }
+    }
+
 private:
     std::vector<btActionInterface*> actions_;
+    bool bounds_measured_ = false;
 };
 
 /// Bullet's contact pools start at 4096 of each kind, megabytes a scene never fills (a vehicle and a
