@@ -48,6 +48,8 @@ public:
         /// Where it was last placed, for telling cheaply while hidden whether it may be near now.
         glm::vec2 seen_at{0.0f};
         bool placed = false;
+        /// Whether it was left hidden when last placed (far from the bus).
+        bool hidden = false;
         /// The stride and heading last given, so that unchanged ones are not given again.
         std::size_t pose = 3;
         std::size_t faced = ~std::size_t{0};
