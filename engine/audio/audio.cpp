@@ -414,9 +414,19 @@ void Audio::update(double real_seconds, const Transform* listener) {
         listener_position_ = place;
         listener_placed_ = true;
     }
+    // Sources side by side mostly share a parent (the cars of a traffic group): its matrix is
+    // measured once for them, as Transform::position would measure it for each.
+    const GameObject* last_parent = nullptr;
+    glm::mat4 parent_world(1.0f);
     for (AudioSource* source : sources_) {
         if (source->spatial) {
-            const glm::vec3 place = source->transform().position();
+            const Transform& t = source->transform();
+            const GameObject* parent = source->game_object().parent();
+            if (parent && parent != last_parent) {
+                last_parent = parent;
+                parent_world = parent->transform().local_to_world();
+            }
+            const glm::vec3 place = parent ? glm::vec3(parent_world * glm::vec4(t.local_position, 1.0f)) : t.local_position;
             source->velocity_ = source->placed_ ? velocity_between(source->last_position_, place, dt) : glm::vec3(0.0f);
             source->last_position_ = place;
             source->placed_ = true;
