@@ -13,6 +13,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/wheeled_vehicle.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/scene_view.hpp"
 
@@ -88,6 +89,25 @@ Box bounds_of(const engine::GameObject& object, const engine::Camera& camera) {
     return solid;
 }
 
+/// The box round what `camera` draws of `vehicle`, in the vehicle's own frame.
+Box drawn_in_own_frame(const engine::GameObject& vehicle, const engine::Camera& camera) {
+    Box box;
+    const glm::mat4 to_vehicle = glm::inverse(vehicle.transform().local_to_world());
+    each_active(vehicle, [&](const engine::GameObject& o) {
+        const auto* filter = o.get_component<engine::MeshFilter>();
+        const auto* renderer = o.get_component<engine::Renderer>();
+        if (!filter || !filter->mesh || filter->mesh->vertices.empty() || !renderer ||
+            !(renderer->layers & camera.culling_mask))
+            return;
+        const engine::Bounds b = engine::mesh_bounds(*filter->mesh);
+        const glm::mat4 to = to_vehicle * o.transform().local_to_world();
+        for (int corner = 0; corner < 8; ++corner)
+            box.add(glm::vec3(to * glm::vec4(corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                                             corner & 4 ? b.max.z : b.min.z, 1.0f)));
+    });
+    return box;
+}
+
 bool under(const engine::GameObject& object, const engine::GameObject& root) {
     for (const engine::GameObject* o = &object; o; o = o->parent())
         if (o == &root) return true;
@@ -131,6 +151,23 @@ const engine::Collider* solid_around(const engine::Engine& engine, glm::vec3 poi
             if (glm::any(glm::lessThan(point, low)) || glm::any(glm::greaterThan(point, high))) continue;
             if (collider->contains(point)) around = collider;
         }
+    });
+    return around;
+}
+
+}  // namespace busline::sim
+
+namespace busline::sim {
+
+const engine::GameObject* vehicle_around(const engine::Engine& engine, const engine::Camera& camera) {
+    const glm::vec3 point = camera.transform().position();
+    const engine::GameObject* around = nullptr;
+    each_active(engine, [&](const engine::GameObject& o) {
+        if (around || !o.get_component<engine::WheeledVehicle>()) return;
+        const Box box = drawn_in_own_frame(o, camera);
+        const glm::vec3 p = glm::vec3(glm::inverse(o.transform().local_to_world()) * glm::vec4(point, 1.0f));
+        if (!box.empty() && glm::all(glm::greaterThanEqual(p, box.low)) && glm::all(glm::lessThanEqual(p, box.high)))
+            around = &o;
     });
     return around;
 }

@@ -1,7 +1,7 @@
 #pragma once
 /// What the player's view shows of the world, as the runner's camera observations and the
 /// autopilot's tour judge it: the camera on the screen, whether it sees an object, and whether
-/// it stands inside something solid.
+/// it stands inside something solid or inside a vehicle's body.
 
 #include <string>
 
@@ -28,5 +28,10 @@ std::string sight_blocked(engine::Engine& engine, const engine::Camera& camera, 
 
 /// The running solid collider that holds `point`, or null: for a camera, nothing should.
 const engine::Collider* solid_around(const engine::Engine& engine, glm::vec3 point);
+
+/// The vehicle (an object on wheels, such as the player's bus) whose body holds `camera`, by the
+/// box round what the camera draws of it in its own frame, or null: a bus's body reaches higher
+/// and further back than its collider on some buses, and a chase camera never stands in it.
+const engine::GameObject* vehicle_around(const engine::Engine& engine, const engine::Camera& camera);
 
 }  // namespace busline::sim

@@ -1,5 +1,5 @@
 // What the player's view shows: the object in view with nothing solid before it, and the
-// camera itself in the open, never inside a building, a car or a trunk.
+// camera itself in the open, never inside a building, a car, a trunk or the bus itself.
 
 #include "apps/sim/camera_sight.hpp"
 #include "apps/sim/steps.hpp"
@@ -29,9 +29,11 @@ void expect_camera_sees(Run& r, const Args& a) {
 void expect_camera_outside(Run& r, const Args&) {
     const engine::Camera* camera = shown_camera(r);
     if (!camera) return;
-    const engine::Collider* around = solid_around(*r.engine, camera->transform().position());
+    const glm::vec3 at = camera->transform().position();
+    const engine::Collider* solid = solid_around(*r.engine, at);
+    const engine::GameObject* around = solid ? &solid->game_object() : vehicle_around(*r.engine, *camera);
     r.expect(!around, "expected '" + camera->game_object().name() + "' outside every solid, but it stands inside '" +
-                          (around ? around->game_object().name() : std::string()) + "'");
+                          (around ? around->name() : std::string()) + "'");
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 ///
 /// It keeps a clear line to the bus: where something solid (a building, a car, a tree trunk)
 /// comes between, it is pulled in along that line until it stands clear, never inside or behind
-/// the obstacle, and eases back out once the way is clear again. A knock the bus takes shakes
-/// it for a moment, the harder the blow the more.
+/// the obstacle, and eases back out once the way is clear again. The line ends over the bus's
+/// roof, so however close a wall comes the camera never enters the bus itself. A knock the bus
+/// takes shakes it for a moment, the harder the blow the more.
 
 #include <glm/glm.hpp>
 
@@ -22,8 +23,10 @@ public:
     glm::vec3 offset{0.0f, 5.0f, -11.5f};
     /// The point it looks at, in the bus's frame: the road ahead.
     glm::vec3 look_at{0.0f, 0.0f, 12.0f};
-    /// The point on the bus the camera keeps a clear line to, in the bus's frame.
-    glm::vec3 pivot{0.0f, 2.2f, 0.0f};
+    /// The point the camera keeps a clear line to and is pulled in toward, in the bus's frame:
+    /// over the back half of the roof, higher than the roof by more than `clearance` and the
+    /// shake, and lower than `offset`.
+    glm::vec3 pivot{0.0f, 4.5f, -3.0f};
     /// How far from anything solid the camera keeps: more than its near plane reaches.
     float clearance = 0.6f;
     /// How long the view takes to come round most (63%) of the way after a turn, in seconds.

@@ -40,31 +40,53 @@ void Dashboard::start() {
         if (*pedal) (*pedal)->click_sound = false;
     for (const auto& button : horn_buttons)
         if (button) button->click_sound = false;
-    show_pictures();
+    show_state(false);
+}
+
+void Dashboard::on_disable() {
+    engine_hint_until_ = -1.0;
+    if (engine_hint) engine_hint->set_active(false);
+    if (engine_button) engine_button->look = engine::Button::Look::plain;
 }
 
 void Dashboard::switch_engine() {
     auto* bus = player_vehicle(engine());
     if (!bus) return;
     bus->set_engine_running(!bus->engine_running());
-    show_pictures();
+    show_state(false);
 }
 
-void Dashboard::change_gear() {
-    reverse_in_ = !reverse_in_;
-    if (auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()))) bus->input().reverse = reverse_in_;
-    show_pictures();
+bool Dashboard::reverse_gear() const {
+    const auto* bus = player_vehicle(engine());
+    return bus && bus->in_reverse();
 }
 
-void Dashboard::show_pictures() {
-    auto* bus = player_vehicle(engine());
+void Dashboard::change_gear() { set_reverse(!reverse_gear()); }
+
+void Dashboard::set_reverse(bool reverse) {
+    auto* bus = dynamic_cast<PhysicsBus*>(player_vehicle(engine()));
+    if (!bus || bus->input().reverse == reverse) return;
+    bus->input().reverse = reverse;
+    if (reverse && on_reverse) on_reverse();
+    show_state(false);
+}
+
+void Dashboard::show_state(bool accelerating) {
+    const auto* bus = player_vehicle(engine());
     const bool running = !bus || bus->engine_running();
+    const double now = engine().clock().unscaled_time();
+    if (accelerating && !running) engine_hint_until_ = now + engine_hint_seconds;
+    if (running) engine_hint_until_ = -1.0;
+    const bool hinting = now < engine_hint_until_;
+    if (engine_hint && engine_hint->active_self() != hinting) engine_hint->set_active(hinting);
+    if (engine_button) engine_button->look = hinting ? engine::Button::Look::accent : engine::Button::Look::plain;
+
     auto show = [](const engine::Ref<engine::Button>& button, const std::vector<std::string>& pictures, std::size_t i) {
         if (!button || i >= pictures.size()) return;
         if (auto* image = button->game_object().get_component<engine::Image>()) show_picture(*image, pictures[i]);
     };
-    show(engine_button, engine_pictures, running ? 0 : 1);
-    show(gear_button, gear_pictures, reverse_in_ ? 1 : 0);
+    show(engine_button, engine_pictures, !running ? 1 : bus && bus->engine_starting() ? 2 : 0);
+    show(gear_button, gear_pictures, bus && bus->in_reverse() ? 1 : 0);
 }
 
 void Dashboard::update() {
@@ -102,20 +124,19 @@ void Dashboard::update() {
     const float dragged = wheel ? wheel->value : 0.0f;
     const float turned = dragged != 0.0f ? dragged : pad_steer;
     const bool touched = forward || back || stop || left || right || turned != 0.0f || TiltInput::active;
+    // The up key drives forwards and the down key brakes a moving bus and backs a standing one;
+    // the accelerator drives in whichever gear is in.
+    if (up) set_reverse(false);
+    if (back && bus->speed_kmh() < 1.0f) set_reverse(true);
+    show_state(forward || (back && bus->input().reverse));
     if (!touched && !touched_last_frame_) return;
     touched_last_frame_ = touched;
 
     auto& input = bus->input();
-    // The up key drives forwards and the down key brakes a moving bus and backs a standing one;
-    // the accelerator drives in whichever gear is in.
-    const bool gear_was = reverse_in_;
-    if (up) reverse_in_ = false;
-    if (back && bus->speed_kmh() < 1.0f) reverse_in_ = true;
-    if (reverse_in_ != gear_was) show_pictures();
-    input.reverse = reverse_in_;
-    const bool full_gas = held(accelerator) || keys.key_held(Key::up) || (back && reverse_in_);
+    const bool reverse = input.reverse;
+    const bool full_gas = held(accelerator) || keys.key_held(Key::up) || (back && reverse);
     input.throttle = full_gas ? 1.0f : std::max(pad_gas, pad_ahead);
-    const bool full_brake = held(brake) || keys.key_held(Key::space) || (back && !reverse_in_);
+    const bool full_brake = held(brake) || keys.key_held(Key::space) || (back && !reverse);
     input.brake = full_brake ? 1.0f : pad_brake;
     input.steer_left = left;
     input.steer_right = right;

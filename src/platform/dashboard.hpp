@@ -7,6 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,28 @@ public:
     std::vector<engine::Ref<engine::Button>> horn_buttons;
     /// The driving screen's pause button, which the pad's X presses.
     engine::Ref<engine::Button> pause_button;
-    /// The engine's start/stop button and the gear button, with the pictures they show:
-    /// engine [0] running, [1] stopped; gear [0] forward, [1] reverse.
+    /// The engine's start/stop button and the gear button, with the pictures they show as the
+    /// bus is: engine [0] running, [1] stopped, [2] turning over on the starter; gear [0]
+    /// forward, [1] reverse.
     engine::Ref<engine::Button> engine_button;
     engine::Ref<engine::Button> gear_button;
     std::vector<std::string> engine_pictures;
     std::vector<std::string> gear_pictures;
+    /// Shown while the accelerator is pressed with the engine stopped, and for a moment after,
+    /// with the engine button lit up beside it: nothing else would say why the bus stands.
+    engine::Ref<engine::GameObject> engine_hint;
+    static constexpr double engine_hint_seconds = 3.0;
+    /// Called each time the reverse gear goes in, by the gear button or the down key.
+    std::function<void()> on_reverse;
 
     /// Stops the engine, or starts it again.
     void switch_engine();
     /// Puts the reverse gear in, or forward again.
     void change_gear();
-    bool reverse_gear() const { return reverse_in_; }
+    /// The accelerator was tapped: a tap too short for a frame to see it held still asks for
+    /// a stopped engine to be started.
+    void accelerator_tapped() { show_state(true); }
+    bool reverse_gear() const;
 
     /// Whether a dashboard is on screen: while the driving screen is up the pad drives and its
     /// face buttons work the horn, camera and pause, rather than a menu's focus.
@@ -56,6 +67,8 @@ public:
     /// Takes the player's stored tilt sensitivity, so tilting steers with it from the first frame.
     void start() override;
     void on_enable() override { current_ = *this; }
+    /// The driving screen gone (a pause, the end of a level): the engine hint goes with it.
+    void on_disable() override;
     void update() override;
 
 private:
@@ -63,10 +76,14 @@ private:
     /// pulled back to brake or back up.
     static constexpr float pad_trigger_dead_zone = 0.05f, pad_stick_dead_zone = 0.15f, pad_stick_back = 0.5f;
 
-    void show_pictures();
+    /// Puts the gear in on the player's bus, telling `on_reverse` when reverse goes in.
+    void set_reverse(bool reverse);
+    /// The engine and gear buttons as the bus is, and the hint while it stands with the engine off.
+    void show_state(bool accelerating);
 
     bool touched_last_frame_ = false;
-    bool reverse_in_ = false;
+    /// Real time until which the engine hint stays up.
+    double engine_hint_until_ = -1.0;
     static inline engine::Ref<Dashboard> current_;
 };
 

@@ -47,16 +47,18 @@ float harmonics(double t, float hz, float below) {
 }
 
 ClipRef starter() {
-    // The starter motor's whine under the engine's compressions: six a turn at about 200 rpm.
+    // The solenoid's clack as the pinion goes in, heard at once, then the starter motor's whine
+    // under the engine's compressions: six a turn at about 200 rpm.
     synth::Oscillator motor, compression;
-    synth::Biquad whine, thump;
+    synth::Biquad whine, thump, clack;
     synth::Noise noise(21);
     return clip("Starter", synth::render(0.9, [&](double t) {
         const float c = compression.sine(10.0f);
         const float cranking = 0.55f + 0.45f * c * c;
         const float v = whine.band_pass(motor.saw(190.0f + 20.0f * c) + 0.3f * noise.white(), 750.0f, 1.5f) * cranking;
         const float knock = thump.band_pass(noise.white(), 120.0f, 2.0f) * std::max(0.0f, c);
-        return (v + 1.5f * knock) * synth::envelope(t, 0.02, 0.78, 0.1);
+        const float solenoid = clack.band_pass(noise.white(), 1800.0f, 2.5f) * synth::decay(t, 0.012);
+        return (v + 1.5f * knock) * synth::envelope(t, 0.02, 0.78, 0.1) + 2.0f * solenoid;
     }));
 }
 
@@ -160,6 +162,15 @@ ClipRef knock() {
     }));
 }
 
+ClipRef reverse_beep() {
+    // A reversing alarm: a piezo's hard tone, half a second on and half off, its start at the
+    // loop's start so that the first beep comes the moment reverse goes in.
+    return loop("ReverseBeep", 1.0, [](double t) {
+        const double u = std::fmod(t, 1.0);
+        return harmonics(t, 1250.0f, 6000.0f) * synth::envelope(u, 0.005, 0.45, 0.02);
+    });
+}
+
 ClipRef car_pass() {
     // A small petrol car: a quick hum and its tyres on the road.
     synth::Oscillator second;
@@ -257,6 +268,7 @@ GameSounds make() {
     s.Tyres = tyres();
     s.Thud = thud();
     s.Knock = knock();
+    s.ReverseBeep = reverse_beep();
     s.CarPass = car_pass();
     s.Birds = {bird(3400.0f, 5200.0f, 2, 0.09, 0.07), bird(4200.0f, 3000.0f, 4, 0.05, 0.04),
                bird(2600.0f, 3600.0f, 3, 0.12, 0.1)};

@@ -1,9 +1,9 @@
 #pragma once
 /// Every clip the game plays, synthesized in code once, at the first call, at 44.1 kHz: the
-/// bus's starter, horn, air brakes, doors, indicators, tyres, thuds and knocks; traffic; the town
-/// around it (several birds and crickets, and wind, which the town schedules as it plays);
-/// and the interface's clicks, coins and stings. Each clip bears the name the scenario runner
-/// meters it by. The diesel itself is no clip: it is made live (diesel_voice.hpp).
+/// bus's starter, horn, air brakes, doors, indicators, tyres, thuds, knocks and reversing alarm;
+/// traffic; the town around it (several birds and crickets, and wind, which the town schedules
+/// as it plays); and the interface's clicks, coins and stings. Each clip bears the name the
+/// scenario runner meters it by. The diesel itself is no clip: it is made live (diesel_voice.hpp).
 ///
 /// Adding a sound: write one function that returns its clip below the others in
 /// game_sounds.cpp, add its member here and set it in `make`.
@@ -20,7 +20,7 @@ class AudioSource;
 namespace busline {
 
 struct GameSounds {
-    engine::ClipRef Starter, Horn, AirBrake, DoorsOpen, DoorsClose, Indicator, Tyres, Thud, Knock;
+    engine::ClipRef Starter, Horn, AirBrake, DoorsOpen, DoorsClose, Indicator, Tyres, Thud, Knock, ReverseBeep;
     engine::ClipRef CarPass, Wind;
     std::array<engine::ClipRef, 3> Birds;
     std::array<engine::ClipRef, 2> Crickets;

@@ -1,6 +1,7 @@
 #include "src/platform/physics_bus.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
@@ -11,6 +12,12 @@ namespace busline {
 void PhysicsBus::start() {
     body_ = game_object().get_component<engine::Rigidbody>();
     vehicle_ = game_object().get_component<engine::WheeledVehicle>();
+    if (vehicle_ && !vehicle_->wheels.empty()) {
+        const auto [back, front] = std::minmax_element(
+            vehicle_->wheels.begin(), vehicle_->wheels.end(),
+            [](const auto& a, const auto& b) { return a.connection.z < b.connection.z; });
+        if (front->connection.z > back->connection.z) wheelbase_ = front->connection.z - back->connection.z;
+    }
     VehicleController::start();
 }
 
@@ -37,23 +44,44 @@ void PhysicsBus::hold_velocity() {
 }
 
 float PhysicsBus::steering_lock() const {
-    const float at_speed = std::clamp(speed_kmh() / top_speed_kmh, 0.0f, 1.0f);
-    return max_steering_radians + (steering_at_top_speed - max_steering_radians) * at_speed;
+    // On a turn of radius r the bus is pulled sideways by v²/r, and r is the wheelbase over the
+    // tangent of the wheels' angle.
+    const float speed = speed_kmh() / 3.6f;
+    if (speed <= 0.0f) return max_steering_radians;
+    return std::min(max_steering_radians, std::atan(wheelbase_ * cornering_acceleration / (speed * speed)));
 }
 
+namespace {
+
+/// The steering buttons' time from straight ahead to full lock at `kmh`.
+float lock_seconds(const PhysicsBus& bus, float kmh) {
+    const float at_speed = std::clamp(kmh, 0.0f, bus.top_speed_kmh) / 80.0f;
+    return bus.button_lock_seconds + (bus.button_lock_seconds_at_80 - bus.button_lock_seconds) * at_speed;
+}
+
+}  // namespace
+
 float PhysicsBus::button_steer_rate() const {
-    const float at_speed = std::clamp(speed_kmh(), 0.0f, top_speed_kmh) / 80.0f;
-    return 1.0f / (button_lock_seconds + (button_lock_seconds_at_80 - button_lock_seconds) * at_speed);
+    // The ease-in costs half its length: full lock still comes after lock_seconds.
+    return 1.0f / std::max(lock_seconds(*this, speed_kmh()) - button_ease_seconds / 2.0f, 0.05f);
 }
 
 float PhysicsBus::steering_target(float dt) {
     if (VehicleSettings::useSteeringWheel) return std::clamp(input_.wheel, -1.0f, 1.0f);
     if (VehicleSettings::useAccelerometerForSteering) return std::clamp(input_.tilt, -1.0f, 1.0f);
-    // Buttons turn the wheels over a moment and let them come back when released; back toward
-    // the middle goes twice as fast, as a bus's wheels straighten by themselves.
+    // Buttons turn the wheels over a moment, gently at first, and let them come back when
+    // released; back toward the middle goes in half the time, as a bus's wheels straighten by
+    // themselves.
     const float wanted = float(input_.steer_right) - float(input_.steer_left);
+    const float held_before = wanted != 0.0f && wanted == button_direction_ ? button_held_ : 0.0f;
+    button_held_ = wanted != 0.0f ? held_before + dt : 0.0f;
+    button_direction_ = wanted;
     const bool centring = std::abs(wanted) < std::abs(button_steering_) || wanted * button_steering_ < 0.0f;
-    const float step = button_steer_rate() * (centring ? 2.0f : 1.0f) * dt;
+    // Over the ease-in the rate grows evenly: this step takes the mean of its two ends.
+    const float ease = std::max(button_ease_seconds, 1e-3f);
+    auto eased = [ease](float held) { return std::min(held / ease, 1.0f); };
+    const float step = centring ? 2.0f / lock_seconds(*this, speed_kmh()) * dt
+                                : button_steer_rate() * (eased(held_before) + eased(button_held_)) / 2.0f * dt;
     button_steering_ += std::clamp(wanted - button_steering_, -step, step);
     return button_steering_;
 }

@@ -47,20 +47,25 @@ public:
     float rolling_resistance = 0.12f;
     float air_drag = 0.0003f;
     float engine_braking = 0.85f;
-    /// Front-wheel lock at walking pace; less at speed, so a touch at 100 km/h stays a lane change.
+    /// Front-wheel lock at walking pace. At speed the lock is what turns the bus no harder than
+    /// this sideways pull (m/s²), as a driver steers a heavy bus: a half circle of about 50 m
+    /// across at 50 km/h, a lane change at 100.
     float max_steering_radians = 0.6f;
-    float steering_at_top_speed = 0.25f;
+    float cornering_acceleration = 4.0f;
     /// How long the steering buttons take from straight ahead to full lock: slower the faster
-    /// the bus goes, so a short press is a small correction, not a swerve. Let go, the wheels
-    /// come back twice as fast.
+    /// the bus goes. A press turns the wheels slowly at first and at full rate after
+    /// `button_ease_seconds`, so a short tap is a small correction, not a swerve. Let go, the
+    /// wheels come back in half the time.
     float button_lock_seconds = 1.0f;
     float button_lock_seconds_at_80 = 2.5f;
+    float button_ease_seconds = 0.3f;
 
     DriverInput& input() { return input_; }
     const DriverInput& input() const { return input_; }
 
     /// Speed in km/h from the body's velocity; a frozen bus stands.
     float speed_kmh() const override;
+    bool in_reverse() const override { return input_.reverse; }
 
     /// Holds the bus at `kmh` along its heading whatever the pedals say, until cleared: the
     /// scenario runner and tests put the bus into volumes at known speeds with it. A frozen bus
@@ -71,7 +76,8 @@ public:
     float steering() const { return steering_; }
     /// The front wheels' angle at full steering now, in radians: less the faster the bus goes.
     float steering_lock() const;
-    /// How far the steering buttons turn the wheels per second now, as a share of full lock.
+    /// How far a held steering button turns the wheels per second now, once past its ease-in, as
+    /// a share of full lock.
     float button_steer_rate() const;
 
     void start() override;
@@ -93,6 +99,12 @@ private:
     std::optional<float> held_kmh_;
     float steering_ = 0.0f;
     float button_steering_ = 0.0f;
+    /// How long the steering button now held has been down, in seconds.
+    float button_held_ = 0.0f;
+    /// The button held at the last step: −1 left, 1 right, 0 none.
+    float button_direction_ = 0.0f;
+    /// From the front axle to the back, in metres.
+    float wheelbase_ = 6.0f;
     /// The body's velocity after the last step, level with the ground, for the knocks.
     glm::vec3 last_velocity_{0.0f};
     bool was_driving_ = false;

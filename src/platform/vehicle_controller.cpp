@@ -30,6 +30,8 @@ constexpr float flare_seconds = 1.2f;
 constexpr float stand_kmh = 1.0f;
 constexpr float moving_kmh = 8.0f;
 constexpr float stop_window_seconds = 2.0f;
+/// The reversing alarm, plain over the idling engine without drowning it.
+constexpr float reverse_beep_volume = 0.08f;
 /// The bus's sounds are heard at full volume all round it: the chase camera stands within this.
 constexpr float bus_sound_radius = 20.0f;
 
@@ -51,6 +53,7 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         {"DoorsOpen", &bank.DoorsOpen, false, &door_place}, {"DoorsClose", &bank.DoorsClose, false, &door_place},
         {"Indicator", &bank.Indicator, true, nullptr},   {"Tyres", &bank.Tyres, true, nullptr},
         {"Thud", &bank.Thud, false, nullptr},            {"Knock", &bank.Knock, false, nullptr},
+        {"ReverseBeep", &bank.ReverseBeep, true, &engine_place},
     };
     const Kind& kind = kinds[which];
     engine::GameObject& child = game_object().add_child(kind.name);
@@ -73,6 +76,8 @@ engine::AudioSource& VehicleController::sound(Sound which) {
         source.volume = 0.37f;
     } else if (which == indicator) {
         source.volume = 0.6f;
+    } else if (which == reverse_beep) {
+        source.volume = reverse_beep_volume;
     } else if (which == tyres) {
         tyre_stream_ = std::make_shared<engine::ClipStream>(bank.Tyres);
         source.stream = tyre_stream_;
@@ -112,7 +117,7 @@ void VehicleController::set_engine_running(bool running) {
         return;
     }
     starting_ = true;
-    play_varied(sound(starter), 0.35f);
+    play_varied(sound(starter), 0.25f);
 }
 
 void VehicleController::doors(bool open) {
@@ -221,6 +226,7 @@ void VehicleController::run_sounds(float throttle, float steering) {
     const float slip = std::clamp((std::abs(steering) - 0.6f) / 0.4f, 0.0f, 1.0f) *
                        std::clamp((speed - 35.0f) / 40.0f + 0.3f, 0.0f, 1.0f);
     hold(tyres, running && std::abs(steering) > 0.6f && speed > 35.0f);
+    hold(reverse_beep, running && in_reverse());
     sound(tyres).volume = 0.12f + 0.18f * slip;
     tyre_stream_->pitch = 0.9f + 0.25f * slip;
 

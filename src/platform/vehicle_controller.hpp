@@ -7,7 +7,8 @@
 /// and placed where the sound is made: the engine's three loops (EngineIdle, EngineLoad,
 /// EngineOffLoad: one diesel made live in three characters) at the engine, cross-faded by
 /// speed and pedal and run at the engine's speed through the gearbox; Starter, Horn, AirBrake,
-/// DoorsOpen, DoorsClose, Indicator, Tyres, Thud and Knock come and go with what the bus does.
+/// DoorsOpen, DoorsClose, Indicator, Tyres, Thud, Knock and ReverseBeep come and go with what
+/// the bus does.
 
 #include <memory>
 
@@ -52,6 +53,11 @@ public:
     /// it turns the starter over, and idle comes in when it catches.
     bool engine_running() const { return engine_running_; }
     void set_engine_running(bool running);
+    /// True from a start until the engine catches, while the starter turns it over.
+    bool engine_starting() const { return starting_; }
+    /// Whether the reverse gear is in: the accelerator backs the bus, and the alarm beeps while
+    /// the engine runs.
+    virtual bool in_reverse() const { return false; }
     /// The horn sounds while this is held.
     bool horn = false;
     /// Doors open (a stop begins: the brakes' air lets off too) or close (the bus moves off).
@@ -96,7 +102,7 @@ protected:
 private:
     enum Sound {
         idle, load, off_load, starter, horn_sound, air_brake, doors_open, doors_close, indicator, tyres, thud, bang,
-        sound_count
+        reverse_beep, sound_count
     };
     engine::AudioSource& sound(Sound which);
     /// The loop that leads now, or −1 when the engine is silent.

@@ -76,6 +76,8 @@ void add_bus_cameras(GameObject& bus) {
     const float behind = 11.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
     const float nose = world::bus_length / 2, road = nose + 30.0f;
     follow.offset = {0.0f, roof * (road + behind) / (road - nose) + 0.3f, -behind};
+    // Pulled all the way in, it rides just over the back of the roof, the bus below it in view.
+    follow.pivot = {0.0f, roof + 1.5f, -3.0f};
     const glm::vec3 view = follow.look_at - follow.offset;
     const float down = glm::degrees(std::atan2(-view.y, view.z));
     auto& chase = bus_camera(follow.game_object(), follow.offset, down, true);

@@ -19,6 +19,14 @@ using engine::UiCanvas;
 
 constexpr float pi = 3.14159265f;
 
+/// The colours of the driving controls' states: running and forward green, reverse red, the
+/// starter's moment amber.
+constexpr Color lit_green{0.30f, 0.85f, 0.42f, 1.0f};
+constexpr Color plate_green{0.13f, 0.55f, 0.27f, 1.0f};
+constexpr Color reverse_red{0.86f, 0.20f, 0.16f, 1.0f};
+constexpr Color speedo_red{1.0f, 0.42f, 0.38f, 1.0f};
+constexpr Color starter_amber{1.0f, 0.72f, 0.22f, 1.0f};
+
 Color with_alpha(Color c, float a) {
     c.a *= a;
     return c;
@@ -76,15 +84,52 @@ void PictureIcon::paint(UiCanvas& canvas, const PixelRect& r) const {
         {"sound_on", icon_text(icons::sound_on), false},
         {"sound_off", icon_text(icons::sound_off), true},
         {"spinner", icon_text(icons::spinner), false},
-        {"engine_on", icon_text(icons::power), false},
-        {"engine_off", icon_text(icons::power), true},
-        // The gear in use, as a gear lever's gate shows it.
-        {"gear_forward", "D", false},
-        {"gear_reverse", "R", false},
     };
     for (const Picture& p : pictures)
         if (picture->sprite == p.name)
             canvas.text(r, p.text, size * canvas.scale(), p.dim ? canvas.theme().text_disabled : canvas.theme().text);
+}
+
+void EngineSwitchPicture::paint(UiCanvas& canvas, const PixelRect& r) const {
+    const auto* picture = game_object().get_component<PictureImage>();
+    if (!picture) return;
+    const auto* button = game_object().get_component<engine::Button>();
+    const bool lit_up = button && button->look == engine::Button::Look::accent;
+    struct State {
+        const char* name;
+        const char* caption;
+        Color color;
+    };
+    const State states[] = {
+        {"engine_on", "ON", lit_green},
+        {"engine_starting", "START", starter_amber},
+        {"engine_off", "OFF", lit_up ? canvas.theme().text_on_accent : with_alpha(canvas.theme().text_disabled, 0.8f)},
+    };
+    const float s = canvas.scale();
+    for (const State& state : states) {
+        if (picture->sprite != state.name) continue;
+        canvas.text({r.x, r.y + r.height * 0.08f, r.width, r.height * 0.56f}, icons::icon_text(icons::power), 36 * s,
+                    state.color);
+        canvas.text({r.x, r.y + r.height * 0.62f, r.width, r.height * 0.3f}, state.caption, 20 * s, state.color);
+    }
+}
+
+void GearGate::paint(UiCanvas& canvas, const PixelRect& r) const {
+    const auto* picture = game_object().get_component<PictureImage>();
+    if (!picture) return;
+    const bool reverse = picture->sprite == "gear_reverse";
+    const float s = canvas.scale();
+    const float half = r.height / 2;
+    // The lever's slot between the two gears.
+    canvas.box(centred(middle(r), {6 * s, r.height * 0.22f}), canvas.theme().track, 3 * s);
+    for (const bool upper : {true, false}) {
+        const bool in = upper != reverse;
+        const PixelRect slot{r.x, upper ? r.y : r.y + half, r.width, half};
+        const Color plate = reverse ? reverse_red : plate_green;
+        if (in) canvas.box(centred(middle(slot), {r.width - 20 * s, half - 16 * s}), plate, 12 * s);
+        canvas.text(slot, upper ? "D" : "R", (in ? 44 : 34) * s,
+                    in ? canvas.theme().text : with_alpha(canvas.theme().text_disabled, 0.7f));
+    }
 }
 
 void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
@@ -145,6 +190,8 @@ void SteeringWheelPicture::paint(UiCanvas& canvas, const PixelRect& r) const {
 void Speedometer::update() {
     const VehicleController* bus = player_vehicle(engine());
     speed_ = bus ? std::abs(bus->speed_kmh()) : 0.0f;
+    running_ = !bus || bus->engine_running();
+    reverse_ = bus && bus->in_reverse();
 }
 
 void Speedometer::paint(UiCanvas& canvas, const PixelRect& r) const {
@@ -167,7 +214,11 @@ void Speedometer::paint(UiCanvas& canvas, const PixelRect& r) const {
     const glm::vec2 tip = c + glm::vec2(std::cos(a), std::sin(a)) * (radius * 0.4f);
     canvas.box(centred(tip, {radius * 0.8f, radius * 0.06f}), canvas.theme().accent, radius * 0.03f, a);
     canvas.circle(c, radius * 0.1f, canvas.theme().accent);
-    const Color number = speed_ > 80.0f ? Color{1.0f, 0.42f, 0.38f, 1.0f} : canvas.theme().text;
+    // What the engine is doing, where the eye falls between the needle's hub and the top.
+    const PixelRect state{r.x, c.y - radius * 0.62f, r.width, radius * 0.4f};
+    if (!running_) canvas.text(state, "OFF", radius * 0.3f, speedo_red);
+    else canvas.text(state, reverse_ ? "R" : "D", radius * 0.38f, reverse_ ? speedo_red : lit_green);
+    const Color number = speed_ > 80.0f ? speedo_red : canvas.theme().text;
     // The number as large as a title and the unit as a note, so that both read at a glance.
     canvas.text({r.x, c.y + radius * 0.12f, r.width, radius * 0.5f}, std::to_string(std::lround(speed_)),
                 radius * 0.5f, number);

@@ -29,6 +29,21 @@ public:
     void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
 };
 
+/// The engine's start/stop button as the picture of its PictureImage says the engine is:
+/// "engine_on" lit green over "ON", "engine_starting" amber while the starter turns, and
+/// "engine_off" dimmed over "OFF" (in the text's colour when the button is lit up to be pressed).
+class EngineSwitchPicture : public engine::UiDrawing {
+public:
+    void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
+};
+
+/// The gear button as a gear lever's gate: D over R, the gear its PictureImage names
+/// ("gear_forward", "gear_reverse") lit on a plate of its own, reverse in red.
+class GearGate : public engine::UiDrawing {
+public:
+    void paint(engine::UiCanvas& canvas, const engine::PixelRect& rect) const override;
+};
+
 /// A house advert in its slot: a card with a title and a drawn picture; an empty slot (no
 /// picture named) draws nothing.
 class AdvertCard : public engine::UiDrawing {
@@ -50,7 +65,8 @@ public:
 };
 
 /// A round speedometer with the bus's speed: the needle and the number, 0 to 140 km/h, with
-/// the 80 km/h of the speed cameras marked.
+/// the 80 km/h of the speed cameras marked, and over the needle's hub the gear that is in
+/// (D, or R in red) or OFF while the engine is stopped.
 class Speedometer : public engine::UiDrawing {
 public:
     void update() override;
@@ -58,6 +74,8 @@ public:
 
 private:
     float speed_ = 0.0f;
+    bool running_ = true;
+    bool reverse_ = false;
 };
 
 /// The fuel gauge's pump icon and frame around the bar of the image on its object.

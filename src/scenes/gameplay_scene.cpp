@@ -63,8 +63,8 @@ constexpr float thumb = 94.0f;
 constexpr float control_gap = 16.0f;
 constexpr float speedometer_top = control_menu_top + thumb + 16;
 constexpr float speedometer_size = 150;
-// The right column, top to bottom: the minimap with a row of buttons under it, then the engine,
-// gear and reverse over the pedals; on a 16:9 phone with a notch it fills the height.
+// The right column, top to bottom: the minimap with a row of buttons under it, then the engine
+// and the gear over the pedals; on a 16:9 phone with a notch it fills the height.
 constexpr float minimap_size = 164;
 constexpr float accelerator_height = 220;
 constexpr float brake_height = 126;
@@ -198,6 +198,7 @@ Dashboard& build_dashboard(GameObject& driving) {
     pin(accelerator.game_object(), at::bottom_right, {120, accelerator_height}, {margin, margin});
     dash.accelerator = accelerator;
     accelerator.follows_finger = true;
+    accelerator.add_listener(call(dash, &Dashboard::accelerator_tapped));
     auto& brake = button(driving, "BrakeButton", icon::icon_text(icon::brake) + "\nBrake", nullptr);
     brake.look = Button::Look::plain;
     pin(brake.game_object(), at::bottom_right, {120, brake_height}, {margin + 120 + 16, margin});
@@ -225,7 +226,7 @@ Dashboard& build_dashboard(GameObject& driving) {
 // - left, under the menu: the speedometer with the horn beside it; bottom left: steering;
 // - top middle: the message area, and the parking gauge under it above the bus's roof;
 // - top right: the minimap with nothing over it, and under it pause, camera and map;
-// - bottom right: the pedals, with reverse, engine and gear above the brake and accelerator;
+// - bottom right: the pedals, with the gear over the brake and the engine over the accelerator;
 // - the middle, from the road ahead down to the bus's rear wheels, stays clear.
 void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     auto& driving = panel(canvas, "GamePlayPanel", false);
@@ -270,34 +271,28 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     readout.game_object().add_component<RideCount>();
     pin(readout.game_object(), at::bottom, {250, readout_height}, {0, margin});
 
-    // Engine over the accelerator; reverse over the brake, and the gear over reverse. A thumb at
-    // the top of Go must not stop the engine: that gap is wider.
-    auto above_pedals = [&](GameObject& widget, float column, float under, float gap = control_gap) {
-        pin(widget, at::bottom_right, {120, thumb}, {margin + column * (120 + 16), margin + under + gap});
-    };
-    // Reverse shows the gear's letter: an arrow turning back reads as "restart".
-    auto& reverse = button(driving, "ReverseButton", "R", call(gm, &GameManagerU::SetGearValuetoReverse));
-    reverse.look = Button::Look::plain;
-    reverse.game_object().get_component<engine::Text>()->font_size = 40.0f;
-    above_pedals(reverse.game_object(), 1, brake_height);
+    // Engine over the accelerator, the gear over the brake. A thumb at the top of Go must not
+    // stop the engine: that gap is wider.
     // The engine and gear buttons show their pictures, which the vehicle's dashboard switches.
-    gm.engineOnOff = {"engine_on", "engine_off"};
+    gm.engineOnOff = {"engine_on", "engine_off", "engine_starting"};
     gm.GareChangeSprite = {"gear_forward", "gear_reverse"};
-    auto pictured = [&](const char* name, const std::string& picture, float column) {
+    auto pictured = [&](const char* name, const std::string& picture) -> engine::Button& {
         auto& b = button(driving, name, "", nullptr);
         b.look = Button::Look::plain;
         auto& image = b.game_object().add_component<PictureImage>();
         image.sprite = picture;
         image.look = engine::Image::Look::none;
-        b.game_object().add_component<PictureIcon>();
-        if (column == 0)
-            above_pedals(b.game_object(), column, accelerator_height, 2 * control_gap);
-        else
-            above_pedals(b.game_object(), column, brake_height + control_gap + thumb);
-        return &b;
+        return b;
     };
-    gm.engineButton = *pictured("EngineButton", gm.engineOnOff[0], 0);
-    gm.gareButton = *pictured("GearButton", gm.GareChangeSprite[0], 1);
+    gm.engineButton = pictured("EngineButton", gm.engineOnOff[0]);
+    gm.engineButton->game_object().add_component<EngineSwitchPicture>();
+    pin(gm.engineButton->game_object(), at::bottom_right, {120, thumb},
+        {margin, margin + accelerator_height + 2 * control_gap});
+    // One gear control, as tall as two thumbs: the gate shows which gear is in, a tap changes it.
+    gm.gareButton = pictured("GearButton", gm.GareChangeSprite[0]);
+    gm.gareButton->game_object().add_component<GearGate>();
+    pin(gm.gareButton->game_object(), at::bottom_right, {120, 2 * thumb + control_gap},
+        {margin + 120 + 16, margin + brake_height + control_gap});
     // One horn a control mode, one shown at a time, all in one place beside the speedometer.
     for (const char* name : {"HornButtonSteer", "HornButtonButtons", "HornButtonTilt"}) {
         auto& horn = icon_button(driving, name, icon::horn, nullptr);
@@ -320,6 +315,9 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     dash.gear_button = gm.gareButton;
     gm.engineButton->add_listener(call(dash, &Dashboard::switch_engine));
     gm.gareButton->add_listener(call(dash, &Dashboard::change_gear));
+    // The reverse control is the gear button: putting reverse in, by it or the down key, is
+    // the reverse the game records.
+    dash.on_reverse = call(gm, &GameManagerU::SetGearValuetoReverse);
     dash.engine_pictures = gm.engineOnOff;
     dash.gear_pictures = gm.GareChangeSprite;
 }
@@ -381,10 +379,8 @@ void build_engine_panel(GameObject& canvas, GameManagerU& gm) {
     auto& engine_panel = panel(canvas, "EnginePanel", false);
     gm.enginePanel = engine_panel;
     auto& engine_card = dialog(engine_panel, {640, 320});
-    pin(style(label(engine_card, "EngineHint", with_icon(icon::power, "Start the engine and drive to the station.")),
-              engine::text_body)
-            .game_object(),
-        at::top, {560, 120}, {0, 40});
+    const std::string hint = with_icon(icon::power, "The engine is running. Hold Go to drive to the station.");
+    pin(style(label(engine_card, "EngineHint", hint), engine::text_body).game_object(), at::top, {560, 120}, {0, 40});
     pin(button(engine_card, "EngineOKButton", "OK", call(gm, &GameManagerU::OnClickOKk)).game_object(), at::bottom,
         {260, 96}, {0, 36});
 }
@@ -727,6 +723,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
     build_hints(messages, gm);
+    gm.GamePlayPanel->get_component<Dashboard>()->engine_hint =
+        message(messages, "EngineOffHint", with_icon(icon::power, "Start the engine"));
     // The stops' fade view shades the screen rather than hiding it: the player sees the
     // passengers come and go, and it deepens only as they vanish or appear.
     auto& fade = panel(canvas, "FadeView", false);

@@ -9,6 +9,7 @@
 #include "src/scenes/map_marks.hpp"
 #include "src/scenes/props.hpp"
 #include "src/scenes/zone_props.hpp"
+#include "src/world/world_kit.hpp"
 #include "src/frontend/graphics_quality.hpp"
 #include "src/gameplay/level_table.hpp"
 #include "src/world/street_lamps.hpp"
@@ -84,6 +85,22 @@ void add_solid(engine::Collider& mesh, const world::Solid& solid) {
     quad(4, 5, 6, 7);
     quad(0, 3, 2, 1);
     for (std::uint32_t i = 0; i < 4; ++i) quad(i, (i + 1) % 4, 4 + (i + 1) % 4, 4 + i);
+}
+
+/// A block raised to `height` inside the convex `outline`, closed, into `mesh`.
+void add_raised(engine::Collider& mesh, const std::vector<glm::vec2>& outline, float height) {
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    const auto n = static_cast<std::uint32_t>(outline.size());
+    for (float y : {0.0f, height})
+        for (glm::vec2 c : outline) mesh.vertices.push_back({c.x, y, c.y});
+    for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        mesh.indices.insert(mesh.indices.end(), {first + n, first + n + i + 1, first + n + i});
+        mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        mesh.indices.insert(mesh.indices.end(), {first + i, first + n + i, first + n + j, first + i, first + n + j, first + j});
+    }
 }
 
 }  // namespace
@@ -183,6 +200,14 @@ void build_world(engine::Engine& engine, const LevelFile& file, const Level& lev
     solids.shape = engine::ColliderShape::mesh;
     solids.is_static = true;
     for (const world::Solid& solid : generated.solids) add_solid(solids, solid);
+    // The town's blocks stand on their kerbs, a mesh of their own: a step the wheels ride up
+    // onto, not an obstacle the camera or the route checks look for.
+    if (!generated.pavements.empty()) {
+        auto& pavements = root.add_child("Pavements").add_component<engine::Collider>();
+        pavements.shape = engine::ColliderShape::mesh;
+        pavements.is_static = true;
+        for (const auto& kerb : generated.pavements) add_raised(pavements, kerb, world::sidewalk_y);
+    }
     auto& lamps = root.add_child("Lamps");
     lamps.add_component<world::StreetLamps>().lights = std::move(generated.lamps);
     light_street_lamps(lamps);

@@ -226,6 +226,7 @@ void sidewalks(WorldBuild& build, const Block& block) {
     std::vector<float> to_kerb = block.half_widths, to_back = block.half_widths;
     for (float& w : to_back) w += sidewalk_width;
     const auto kerb = inset_polygon(block.corners, to_kerb), back = inset_polygon(block.corners, to_back);
+    build.out.pavements.push_back(kerb);
     const std::size_t n = kerb.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;

@@ -170,6 +170,9 @@ struct GeneratedWorld {
     /// The countryside's trees and bushes (not the parks'), for the tests.
     std::vector<TreeSpot> trees;
     std::vector<Solid> solids;
+    /// Each town block's kerb line, counter-clockwise: the block stands raised to the sidewalks'
+    /// height inside it, a step the bus's wheels climb and roll off.
+    std::vector<std::vector<glm::vec2>> pavements;
     /// Each building's footprint, corners in order.
     std::vector<std::array<glm::vec2, 4>> buildings;
     /// What is painted flat on the road: surfaces and junctions, then markings.

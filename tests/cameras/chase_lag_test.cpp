@@ -101,6 +101,32 @@ TEST_F(ChaseLagTest, AWallBehindTheBusPullsTheCameraInAtOnceAndItEasesBackOut) {
     EXPECT_LT(glm::distance(camera_at(), rest), 0.05f);
 }
 
+// Backed against a wall, every bus keeps the camera over its own roof: out of the wall, out of
+// the bus's body (a double-decker's top deck and an articulated bus's tail included), the bus in
+// view with nothing between.
+TEST_F(ChaseLagTest, AWallAgainstTheBackOfTheBusKeepsTheCameraOverItsRoof) {
+    for (const char* name : {"BUS", "bus1", "bus2", "bus3"}) {
+        SCOPED_TRACE(name);
+        play(name);
+        const engine::MeshData& drawn = *bus->find_child("Body")->get_component<engine::MeshFilter>()->mesh;
+        const engine::Bounds body = engine::mesh_bounds(drawn);
+        auto& wall = *engine.find("Wall");
+        wall.transform().local_position = {0.0f, 3.0f, bus->transform().position().z + body.min.z - 0.25f};
+        wall.set_active(true);
+        engine.run_frames(3);
+
+        const glm::vec3 eye = camera_at();
+        const glm::vec3 in_bus = glm::vec3(glm::inverse(bus->transform().local_to_world()) * glm::vec4(eye, 1.0f));
+        const auto& camera = *camera_object().get_component<engine::Camera>();
+        EXPECT_TRUE(in_bus.y > body.max.y + camera.near_plane || in_bus.z < body.min.z - camera.near_plane)
+            << "over the roof or behind the back, not in the bus: " << in_bus.y << " " << in_bus.z;
+        EXPECT_GT(eye.z, wall.transform().position().z + 0.2f) << "in front of the wall";
+        const glm::vec3 middle = bus->transform().position() + glm::vec3(0.0f, (body.min.y + body.max.y) / 2, 0.0f);
+        EXPECT_TRUE(in_view(middle));
+        EXPECT_FALSE(engine.physics().raycast(eye, middle, false, bus->get_component<engine::Rigidbody>()));
+    }
+}
+
 TEST_F(ChaseLagTest, AKnockShakesTheViewForAMomentOnly) {
     play("BUS");
     const glm::vec3 rest = camera_at();

@@ -78,7 +78,7 @@ TEST_F(DrivingControls, ANewSceneStartsInButtonModeAfterTilt) {
 
 TEST_F(DrivingControls, ReverseWritesTheGearValue) {
     drive();
-    click("ReverseButton");
+    click("GearButton");  // the reverse control: reverse goes in
     EXPECT_EQ(engine.store().get("gearValue"), 1);
 }
 

@@ -35,7 +35,7 @@ void block(engine::Engine& e, const std::string& name, glm::vec2 at, glm::vec3 s
     }
 }
 
-enum class Obstacle { wall, corner, car };
+enum class Obstacle { wall, corner, car, kerb };
 
 class BusContactTest : public ::testing::Test {
 protected:
@@ -53,6 +53,8 @@ protected:
                     block(e, "Right", {6.0f, 30.0f}, {1.0f, 6.0f, 20.0f}, -45.0f);
                     break;
                 case Obstacle::car: block(e, "Car", {0.5f, 30.0f}, {1.8f, 1.5f, 4.2f}, 90.0f, true); break;
+                // A pavement 8 m deep, its kerb 0.15 m high, turned by the test.
+                case Obstacle::kerb: block(e, "Pavement", {0.0f, 30.0f}, {60.0f, 0.15f, 8.0f}, 0.0f); break;
             }
             scenes::add_bus_body(e.create_object("Bus"));
         });
@@ -134,6 +136,39 @@ TEST_F(BusContactTest, ReverseAndSteeringGetTheBusFreeFromAnyContact) {
         run_for(5.0);
         EXPECT_GT(bus->game_object().get_component<engine::WheeledVehicle>()->forward_speed_kmh(), 20.0f)
             << "and drives off again";
+    }
+}
+
+// Up a kerb and down again at any angle, slowly or at a town's pace: the wheels ride up onto the
+// pavement, the bus rolls on over it and off the far side, and a kerb is no crash.
+TEST_F(BusContactTest, TheBusRidesUpOntoAPavementAndOffItAtAnyAngle) {
+    struct Case {
+        float angle;  ///< between the bus's way and the kerb, in degrees
+        float kmh;
+    };
+    for (const Case c : {Case{90.0f, 6.0f}, Case{90.0f, 25.0f}, Case{35.0f, 6.0f}, Case{35.0f, 25.0f},
+                         Case{12.0f, 25.0f}}) {
+        SCOPED_TRACE(std::to_string(c.angle) + " degrees at " + std::to_string(c.kmh) + " km/h");
+        play(Obstacle::kerb);
+        engine.find("Pavement")->transform().local_rotation =
+            glm::angleAxis(glm::radians(90.0f - c.angle), glm::vec3(0, 1, 0));
+        const double before = bus->last_knock().at;
+        bus->hold_speed_kmh(c.kmh);
+        run_for(1.0);
+        bus->hold_speed_kmh(std::nullopt);
+        // Past the far kerb by a bus's length, the pavement crossed on the slant.
+        const float beyond = 30.0f + (4.0f + 6.0f) / std::sin(glm::radians(c.angle));
+        float highest = 0.0f, slowest = c.kmh;
+        for (int frame = 0; frame < 35 * 40 && position().z < beyond; ++frame) {
+            bus->input().throttle = std::clamp((c.kmh - bus->speed_kmh()) * 0.3f, 0.0f, 1.0f);
+            engine.frame();
+            highest = std::max(highest, position().y);
+            slowest = std::min(slowest, bus->speed_kmh());
+        }
+        EXPECT_GE(position().z, beyond) << "over the pavement and off it";
+        EXPECT_GT(highest, 0.12f) << "up on the pavement, not through it";
+        EXPECT_GT(slowest, c.kmh * 0.5f) << "a kerb does not hold the bus";
+        EXPECT_TRUE(bus->last_knock().at == before || bus->last_knock().strength < 0.25f) << "a bump, no crash";
     }
 }
 

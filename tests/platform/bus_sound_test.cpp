@@ -1,7 +1,8 @@
 // The bus's sound measured from the mix, the bus alone on an open plain with the camera riding
 // behind it, driven by its pedals: the gearbox heard in the firing rate, the engine's load in
-// its level, its timbre the same at one engine speed in two gears, the horn over the engine
-// and its clean edges, the air brake on a stop, the doors, and fades on every stop.
+// its level, its timbre the same at one engine speed in two gears, the horn, the starter and the
+// reversing alarm over the engine and the horn's clean edges, the air brake on a stop, the doors,
+// and fades on every stop.
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,31 @@ TEST_F(BusSound, TheDoorsOpenAndCloseDifferentlyAndNoTwoOpeningsAlike) {
     EXPECT_LT(correlation(open, again), 0.999);
     EXPECT_GT(engine::mix::rms_db(open), -50.0f);
     EXPECT_GT(engine::mix::rms_db(close), -50.0f);
+}
+
+TEST_F(BusSound, TheStarterAndTheReversingAlarmAreHeardPlainlyOverTheIdlingEngine) {
+    const double idling = loudness::ungated(listen(2.0), rate);
+    // The starter from a stopped engine: its clack at once, then the cranking, well over the
+    // idle that comes in after it.
+    bus->set_engine_running(false);
+    listen(1.0);
+    bus->set_engine_running(true);
+    const auto starting = listen(0.8);
+    const std::vector<float> first(starting.begin(), starting.begin() + 2 * 1323);
+    const double clack = loudness::ungated(first, rate), cranking = loudness::ungated(starting, rate);
+    EXPECT_GE(cranking - idling, 4.0) << cranking << " vs " << idling;
+    EXPECT_LE(cranking - idling, 9.0);
+    EXPECT_GE(clack - idling, 3.0) << "the first 30 ms: " << clack;
+    listen(2.0);
+
+    // Reverse in: the alarm over the idle, on for half of each second.
+    bus->input().reverse = true;
+    const double beeping = loudness::ungated(listen(2.0), rate);
+    bus->input().reverse = false;
+    EXPECT_GE(beeping - idling, 3.0) << beeping << " vs " << idling;
+    EXPECT_LE(beeping - idling, 8.0);
+    listen(0.5);
+    EXPECT_NEAR(loudness::ungated(listen(1.0), rate), idling, 1.0) << "the alarm stops with forward";
 }
 
 TEST_F(BusSound, TheInterfacesClickSitsUnderTheCruisingEngine) {

@@ -130,6 +130,11 @@ const Trigger triggers[] = {
          t.bus_input().steer_right = true;
      },
      2.0},
+    {"ReverseBeep", 3,
+     [](GameSoundsTest& t, GameManagerU&) {
+         t.game_engine().find("GearButton")->get_component<engine::Button>()->click();
+     },
+     0.2},
     {"Thud", 3, [](GameSoundsTest& t, GameManagerU&) { stop_dead_from(t, 10.0f); }, 0.1},
     {"Knock", 3, [](GameSoundsTest& t, GameManagerU&) { stop_dead_from(t, 50.0f); }, 0.1},
     {"CarPass", 3,

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/wheeled_vehicle.hpp"
@@ -206,6 +210,45 @@ TEST_F(PhysicsBusTest, RollingBrakingAndPullingAtTheSpeedsADriverMeets) {
         bus->input().brake = 1.0f;
         run_for(8.0);
         bus->input() = {};
+    }
+}
+
+// Held at full lock, the bus turns as tight as the road allows at a crawl and no harder than
+// a heavy bus should at speed: the sideways pull (speed × turning rate) stays near 4 m/s².
+TEST_F(PhysicsBusTest, AtFullLockTheBusTurnsTightWhenSlowAndNoHarderThanABusShouldAtSpeed) {
+    struct Case {
+        float kmh;
+        float low_pull, high_pull;
+    };
+    for (const Case c : {Case{10.0f, 0.5f, 1.5f}, Case{30.0f, 3.0f, 4.5f}, Case{50.0f, 3.0f, 4.5f},
+                         Case{80.0f, 3.0f, 4.5f}}) {
+        SCOPED_TRACE(c.kmh);
+        bus->input() = {};
+        bus->hold_speed_kmh(c.kmh);
+        run_for(0.5);
+        bus->hold_speed_kmh(std::nullopt);
+        bus->input().steer_right = true;
+        auto heading = [&] {
+            const glm::vec3 f = bus->transform().forward();
+            return std::atan2(f.x, f.z);
+        };
+        // Full lock first, then a second of the turn it holds, the accelerator keeping the speed.
+        float before = 0.0f;
+        for (double t = 0.0; t < 4.0; t += engine::Engine::default_frame_time) {
+            if (t >= 3.0 && before == 0.0f) before = heading();
+            bus->input().throttle = std::clamp((c.kmh - bus->speed_kmh()) * 0.3f, 0.0f, 1.0f);
+            engine.frame();
+        }
+        const float turning = std::remainder(heading() - before, 2.0f * std::numbers::pi_v<float>);
+        const float pull = turning * bus->speed_kmh() / 3.6f;
+        EXPECT_GE(pull, c.low_pull);
+        EXPECT_LE(pull, c.high_pull);
+        if (c.kmh <= 10.0f) {
+            EXPECT_FLOAT_EQ(bus->steering_lock(), bus->max_steering_radians);
+        }
+        bus->input() = {};
+        bus->input().brake = 1.0f;
+        run_for(6.0);
     }
 }
 

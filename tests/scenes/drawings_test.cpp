@@ -1,11 +1,13 @@
 // The driving screen's drawn instruments in the real gameplay scene: the steering wheel turns
 // with the finger that drags it and comes back when the finger lifts, and the speedometer's
-// needle and number follow the bus, the number turning red above the speed cameras' 80 km/h.
+// needle and number follow the bus, the number turning red above the speed cameras' 80 km/h,
+// and the gear that is in and the engine's state show on the speedometer and their buttons.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -156,6 +158,43 @@ TEST_F(Instruments, TheSpeedometerShowsTheBusSpeedAndTurnsRedAboveTheCamerasLimi
         EXPECT_EQ(glyphs_in(drawn, c.over_limit ? red : theme.text), c.digits);
         EXPECT_EQ(glyphs_in(drawn, c.over_limit ? theme.text : red), 0u);
         EXPECT_EQ(glyphs_in(drawn, theme.text_disabled), 4u);
+    }
+}
+
+TEST_F(Instruments, TheGearAndTheEngineShowOnTheirButtonsAndTheSpeedometer) {
+    drive();
+    const engine::Color green{0.30f, 0.85f, 0.42f, 1.0f}, red{1.0f, 0.42f, 0.38f, 1.0f};
+    const engine::Color plate_green{0.13f, 0.55f, 0.27f, 1.0f}, plate_red{0.86f, 0.20f, 0.16f, 1.0f};
+    const engine::Color amber{1.0f, 0.72f, 0.22f, 1.0f};
+    auto click = [&](const char* name) { find(name).get_component<engine::Button>()->click(); };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::size_t speedometer_green, speedometer_red;  // "D"; "R" or "OFF"
+        engine::Color plate;                             // the gate's lit gear
+        engine::Color engine_color;
+        std::size_t engine_glyphs;  // its caption's letters: ON, OFF, START
+    };
+    engine::Color dim = theme.text_disabled;
+    dim.a *= 0.8f;
+    const Case cases[] = {
+        {"running in D", [] {}, 1, 0, plate_green, green, 2},
+        {"reverse in", [&] { click("GearButton"); }, 0, 1, plate_red, green, 2},
+        {"the engine stopped", [&] { click("EngineButton"); }, 0, 3, plate_red, dim, 3},
+        {"turning over on the starter", [&] { click("EngineButton"); }, 0, 1, plate_red, amber, 5},
+        {"forward again", [&] { click("GearButton"); }, 1, 0, plate_green, amber, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        engine.frame();
+        const engine::UiDrawList speedometer = paint<scenes::Speedometer>("Speedometer");
+        EXPECT_EQ(glyphs_in(speedometer, green), c.speedometer_green);
+        EXPECT_EQ(glyphs_in(speedometer, red), c.speedometer_red);
+        const engine::UiDrawList gate = paint<scenes::GearGate>("GearButton");
+        EXPECT_EQ(in_color(gate, c.plate).size(), 1u);
+        EXPECT_EQ(in_color(gate, c.plate == plate_red ? plate_green : plate_red).size(), 0u);
+        EXPECT_EQ(glyphs_in(paint<scenes::EngineSwitchPicture>("EngineButton"), c.engine_color), c.engine_glyphs);
     }
 }
 

@@ -198,6 +198,25 @@ TEST_F(WorldBuilderTest, TheMinimapDrawsTheGroundRoadsBuildingsAndBusButNoTreesO
     EXPECT_FALSE(on_map(*gm.playerNew->find_child("BusWheel1")));
 }
 
+// The town's blocks stand on their kerbs: solid up to the pavements' height, from the kerb in,
+// and no higher; the street beside them is not.
+TEST_F(WorldBuilderTest, TheTownsPavementsAreSolidToTheirKerbsHeight) {
+    play(1);
+    const auto& pavements = *find("World/Pavements").get_component<engine::Collider>();
+    EXPECT_FALSE(pavements.is_trigger);
+    // Level 1's street runs along z = 0, 8 m wide, a town block on its north side.
+    struct Case {
+        glm::vec3 point;
+        bool inside;
+    };
+    for (const Case c : {Case{{73.0f, 0.1f, 6.0f}, true}, Case{{73.0f, 0.1f, 4.3f}, true},
+                         Case{{73.0f, 0.2f, 6.0f}, false}, Case{{73.0f, 0.1f, 3.7f}, false},
+                         Case{{73.0f, 0.1f, -2.0f}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x << " " << c.point.y << " " << c.point.z);
+        EXPECT_EQ(pavements.contains(c.point), c.inside);
+    }
+}
+
 TEST_F(WorldBuilderTest, ABusDrivenAtABuildingStopsAtItsWall) {
     GameManagerU& gm = play(1);
     gm.OnClickOKk();

@@ -22,6 +22,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/euler_angles.hpp"
 #include "engine/core/log.hpp"
+#include "engine/physics/wheeled_vehicle.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/layout.hpp"
@@ -330,6 +332,35 @@ TEST(RunnerSteps, SeeTheScreen) {
                   {"t.scn:2: no camera fills the screen", "t.scn:3: no camera fills the screen"}},
          })
         check(c, fixture(), "start Fixture");
+}
+
+/// A van on wheels with a drawn body and no collider, and a camera in it that Lift raises over
+/// its roof.
+void build_yard(engine::Engine& engine) {
+    auto& van = engine.create_object("Van");
+    van.transform().local_position = {10, 0, 0};
+    van.transform().local_rotation = engine::euler_rotation({0, 90, 0});
+    van.add_component<engine::WheeledVehicle>();
+    auto& body = van.add_child("Body");
+    body.add_component<engine::MeshFilter>().mesh =
+        std::make_shared<const engine::MeshData>(engine::make_box({2, 3, 8}, {0, 1.5f, 0}));
+    body.add_component<engine::Renderer>().materials.push_back(engine::make_material("Paint"));
+    auto& eye = van.add_child("Eye");
+    eye.transform().local_position = {0, 2.5f, -3.5f};
+    eye.add_component<engine::Camera>();
+    button_at(engine.create_object("Canvas"), "Lift", {100, 100}, {200, 100},
+              [&eye] { eye.transform().local_position = {0, 3.5f, -3.5f}; });
+}
+
+TEST(RunnerSteps, SeeWhereTheCameraStands) {
+    RunOptions yard;
+    yard.build_list = {{"Yard", build_yard}};
+    check({"a camera in a vehicle's body, without a collider, and then over its roof",
+           "expect camera outside solids\n"
+           "click Lift\n"
+           "expect camera outside solids\n",
+           {"t.scn:2: expected 'Eye' outside every solid, but it stands inside 'Van'"}},
+          yard, "start Yard");
 }
 
 TEST(RunnerSteps, SeeWhatTheGameAskedOfThePlatform) {

@@ -47,7 +47,7 @@ const NOTCH = { left: 47, top: 0, right: 47, bottom: 21 };
 // The controls of the driving screen, for the safe area and the thumbs.
 const DRIVING_CONTROLS = [
   'AcceleratorButton', 'BrakeButton', 'SteerLeftButton', 'SteerRightButton', 'PauseButton', 'CameraButton1',
-  'CameraButton2', 'MapButton', 'ReverseButton', 'EngineButton', 'GearButton', 'HornButtonSteer',
+  'CameraButton2', 'MapButton', 'EngineButton', 'GearButton', 'HornButtonSteer',
   'HornButtonButtons', 'HornButtonTilt', 'SteerModeButton',
 ];
 
