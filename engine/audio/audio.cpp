@@ -414,7 +414,7 @@ void Audio::update(double real_seconds, const Transform* listener) {
         listener_position_ = place;
         listener_placed_ = true;
     }
-    // Sources side by side mostly share a parent (the cars of a traffic group): its matrix is
+    // Sources side by side mostly share a parent (the members of one group): its matrix is
     // measured once for them, as Transform::position would measure it for each.
     const GameObject* last_parent = nullptr;
     glm::mat4 parent_world(1.0f);
