@@ -66,7 +66,7 @@ void SceneryTraffic::drive(float dt, float t) {
         });
         const std::size_t n = riders.size();
         if (n < 2) continue;
-        for (std::size_t k = 0; k < n; ++k) neighbours_[riders[k]] = {riders[(k + n - 1) % n], riders[(k + 1) % n]};
+        for (std::size_t k = 0; k < n; ++k) neighbours_[riders[k]] = {riders[k == 0 ? n - 1 : k - 1], riders[k + 1 == n ? 0 : k + 1]};
     }
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Car& car = cars[i];
@@ -87,7 +87,8 @@ void SceneryTraffic::drive(float dt, float t) {
         car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt) : wanted;
         // Never past the line or into the car ahead, however the frame falls.
         const float moved = std::min(car.speed * dt, std::max(room, 0.0f));
-        car.along = std::fmod(car.along + moved, loop.length);
+        car.along += moved;
+        if (car.along >= loop.length || car.along < 0.0f) car.along = std::fmod(car.along, loop.length);
         car.unseen += moved;
 
         if (bus && !car.body->active_self()) {
