@@ -77,7 +77,8 @@ void ChaseLag::late_update() {
     }
     const glm::quat turn = glm::angleAxis(heading_, glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::vec3 at = bus->transform().position();
-    const glm::vec3 pivot_at = at + turn * pivot, rest = at + turn * offset;
+    const glm::quat around = glm::angleAxis(heading_ - side_turn, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 pivot_at = at + turn * pivot, rest = at + around * offset;
 
     // In at once, so the lens never stands in a wall; out again gently.
     const float clear = clear_share(pivot_at, rest, turn * glm::vec3(1.0f, 0.0f, 0.0f));
@@ -86,7 +87,7 @@ void ChaseLag::late_update() {
 
     const auto real = static_cast<float>(engine().clock().unscaled_delta_time());
     const glm::vec3 place = glm::mix(pivot_at, rest, reach_);
-    const glm::vec3 view = at + turn * look_at - place;
+    const glm::vec3 view = at + turn * (look_at + look_shift) - place;
     const float yaw = std::atan2(view.x, view.z);
     const float down = std::atan2(-view.y, std::sqrt(view.x * view.x + view.z * view.z));
     const glm::quat look = engine::euler_rotation({glm::degrees(down), glm::degrees(yaw), 0.0f});

@@ -33,6 +33,10 @@ public:
     float lag = 0.3f;
     /// How long a pulled-in camera takes to come most of the way back out, in seconds.
     float ease_out = 0.5f;
+    /// How far the camera's place is turned round the bus toward its right, in radians, and how
+    /// far the point it looks at is moved, in the bus's frame: StopFraming's, at a stop.
+    float side_turn = 0.0f;
+    glm::vec3 look_shift{0.0f};
 
     /// How far along the line from the pivot to its resting place the camera stands, 0..1:
     /// 1 with nothing in the way.

@@ -257,6 +257,51 @@ ClipRef level_failed() {
         1.5);
 }
 
+ClipRef toll_barrier() {
+    // The barrier's motor whining up as it lifts the arm, and the arm's clunk against its stop.
+    synth::Oscillator motor, second, stop;
+    synth::Noise noise(101);
+    synth::Biquad gears, clunk;
+    return clip("TollBarrier", synth::render(1.1, [&](double t) {
+        const float hz = 180.0f + 90.0f * float(std::min(t, 0.7));
+        const float whine = (0.6f * motor.saw(hz) + 0.4f * second.sine(2.0f * hz)) * synth::envelope(t, 0.05, 0.55, 0.12);
+        const float grind = gears.band_pass(noise.white(), 3.0f * hz, 4.0f) * synth::envelope(t, 0.05, 0.55, 0.12);
+        const double hit = t - 0.78;
+        const float thump = hit > 0.0 ? (stop.sine(95.0f) + clunk.band_pass(noise.white(), 700.0f, 1.5f)) * synth::decay(hit, 0.05)
+                                      : 0.0f;
+        return 0.45f * whine + 0.5f * grind + 1.3f * thump;
+    }));
+}
+
+ClipRef speed_camera() {
+    // The camera's flash going off, then two falling tones that say a fine was taken.
+    synth::Noise noise(103);
+    synth::Biquad shutter;
+    return clip("SpeedCamera", synth::render(1.0, [&](double t) {
+        const float flash = shutter.band_pass(noise.white(), 4000.0f, 1.2f) * synth::decay(t, 0.012);
+        const float high = harmonics(t, 880.0f, 6000.0f) * synth::envelope(t - 0.12, 0.01, 0.16, 0.05);
+        const float low = harmonics(t, 660.0f, 6000.0f) * synth::envelope(t - 0.4, 0.01, 0.35, 0.2);
+        return 1.5f * flash + 0.5f * (high + low);
+    }));
+}
+
+ClipRef refuel() {
+    // The nozzle's clunk into the filler, then the pump's hum and the fuel rushing in.
+    synth::Noise noise(107);
+    synth::Biquad knock, rush;
+    synth::OnePole gurgle;
+    synth::Oscillator pump, wobble;
+    return clip("Refuel", synth::render(1.6, [&](double t) {
+        const float n = noise.white();
+        const float clunk = knock.band_pass(n, 500.0f, 2.0f) * synth::decay(t, 0.03);
+        const float on = synth::envelope(t - 0.15, 0.15, 1.0, 0.3);
+        const float hum = harmonics(t, 100.0f, 1500.0f) * on;
+        const float flow = rush.band_pass(n, 900.0f + 300.0f * wobble.sine(7.0f), 1.0f) * on;
+        const float bubbles = gurgle.low_pass(n, 300.0f) * (0.5f + 0.5f * pump.sine(11.0f)) * on;
+        return 1.4f * clunk + 0.25f * hum + 0.8f * flow + 0.8f * bubbles;
+    }));
+}
+
 GameSounds make() {
     GameSounds s;
     s.Starter = starter();
@@ -278,6 +323,9 @@ GameSounds make() {
     s.Coin = coin();
     s.LevelComplete = level_complete();
     s.LevelFailed = level_failed();
+    s.TollBarrier = toll_barrier();
+    s.SpeedCamera = speed_camera();
+    s.Refuel = refuel();
     return s;
 }
 

@@ -2,8 +2,9 @@
 /// Every clip the game plays, synthesized in code once, at the first call, at 44.1 kHz: the
 /// bus's starter, horn, air brakes, doors, indicators, tyres, thuds, knocks and reversing alarm;
 /// traffic; the town around it (several birds and crickets, and wind, which the town schedules
-/// as it plays); and the interface's clicks, coins and stings. Each clip bears the name the
-/// scenario runner meters it by. The diesel itself is no clip: it is made live (diesel_voice.hpp).
+/// as it plays); the road-rule zones' barrier, camera and pump; and the interface's clicks, coins
+/// and stings. Each clip bears the name the scenario runner meters it by. The diesel itself is no
+/// clip: it is made live (diesel_voice.hpp).
 ///
 /// Adding a sound: write one function that returns its clip below the others in
 /// game_sounds.cpp, add its member here and set it in `make`.
@@ -25,6 +26,8 @@ struct GameSounds {
     std::array<engine::ClipRef, 3> Birds;
     std::array<engine::ClipRef, 2> Crickets;
     engine::ClipRef Click, Coin, LevelComplete, LevelFailed;
+    /// The road-rule zones: a toll barrier lifting, a speed camera's fine, a refuel beginning.
+    engine::ClipRef TollBarrier, SpeedCamera, Refuel;
 
     static const GameSounds& get();
 };
@@ -42,6 +45,12 @@ void play_varied(engine::AudioSource& source, float volume);
 
 /// The interface's click sits this far down: a few LU under the cruising engine.
 inline constexpr float click_volume = 0.08f;
+
+/// The road-rule zones' sounds, set against the cruising engine: the fine over it, the barrier
+/// and the pump about as loud as it.
+inline constexpr float fine_volume = 0.2f;
+inline constexpr float barrier_volume = 0.35f;
+inline constexpr float pump_volume = 0.2f;
 
 /// Gives every button that makes a sound a click.
 void install_click_sound();

@@ -7,6 +7,7 @@
 #include "src/gameplay/coins.hpp"
 #include "src/gameplay/game_manager_u.hpp"
 #include "src/gameplay/saved_keys.hpp"
+#include "src/platform/game_sounds.hpp"
 #include "src/platform/haptics.hpp"
 #include "src/platform/vehicle_controller.hpp"
 
@@ -77,11 +78,14 @@ void PassengerTrigger::speeding_fine() {
     store.set(keys::TotalCash, add_coins(balance, -500));
     store.save();
     buzz(Buzz::fine);
+    play_once(engine(), GameSounds::get().SpeedCamera, fine_volume);
     if (!SpeedLimitText->active_in_scene() && !OverSpeedText->active_in_scene())
         start_sequence(ShowOverSpeedText(), "ShowOverSpeedText");
 }
 
 void PassengerTrigger::refuelling_step() {
+    // The pump is heard as a visit begins, even one that leaves again at once.
+    if (!RefuelBool) play_once(engine(), GameSounds::get().Refuel, pump_volume);
     RefuelBool = true;
     auto& fuel = *GameManagerU::instance->fuelImage;
     fuel.set_fill_amount(fuel.fill_amount() + 0.025f * static_cast<float>(engine().clock().delta_time()));
@@ -93,9 +97,14 @@ void PassengerTrigger::refuelling_step() {
     }
 }
 
-void PassengerTrigger::OpenTollPlaza() { TollPlaza->get_component<engine::Animator>()->set_enabled(true); }
+void PassengerTrigger::OpenTollPlaza() { open_barrier(*TollPlaza); }
 
-void PassengerTrigger::OpenTollPlaza2() { TollPlaza2->get_component<engine::Animator>()->set_enabled(true); }
+void PassengerTrigger::OpenTollPlaza2() { open_barrier(*TollPlaza2); }
+
+void PassengerTrigger::open_barrier(engine::GameObject& barrier) {
+    barrier.get_component<engine::Animator>()->set_enabled(true);
+    play_once(engine(), GameSounds::get().TollBarrier, barrier_volume);
+}
 
 void PassengerTrigger::ShowLevelFailed() {
     GameManagerU::instance->showLevelFailed();

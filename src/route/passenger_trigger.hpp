@@ -51,6 +51,8 @@ public:
 private:
     void speeding_fine();
     void refuelling_step();
+    /// Lets the barrier's state machine play its opening, and its motor be heard.
+    void open_barrier(engine::GameObject& barrier);
     /// Shows `notice` for `seconds` of game time.
     engine::Sequence show_for(engine::Ref<engine::GameObject> notice, double seconds);
 

@@ -23,6 +23,10 @@ void walk_toward(engine::Transform& walker, const glm::vec3& target, float max_s
 
 Passengers::Passengers() { set_enabled(false); }
 
+bool Passengers::arrived() const {
+    return des && glm::distance(game_object().transform().position(), des->transform().position()) < 0.05f;
+}
+
 void Passengers::update() {
     walk_toward(transform(), des->transform().position(), static_cast<float>(engine().clock().delta_time()));
 }

@@ -27,6 +27,9 @@ public:
     engine::Ref<engine::GameObject> des;
 
     void update() override;
+
+    /// Whether it stands on its point: at a station, at the bus's door.
+    bool arrived() const;
 };
 
 }  // namespace busline

@@ -63,9 +63,7 @@ void RideCount::count() {
                 engine::GameObject& person = people->child(k);
                 auto* walker = person.get_component<Passengers>();
                 if (!walker) continue;
-                const bool at_door =
-                    walker->des && glm::distance(person.transform().position(), walker->des->transform().position()) < 0.05f;
-                if (gone || at_door) ++aboard;
+                if (gone || walker->arrived()) ++aboard;
                 else if (people->active_in_scene() && (walker->enabled() || bus_at(stop))) ++waiting;
             }
         } else if (auto* stand = stop.get_component<EndStand>()) {

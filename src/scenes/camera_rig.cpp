@@ -13,6 +13,7 @@
 #include "src/cameras/chase_lag.hpp"
 #include "src/cameras/mini_map.hpp"
 #include "src/cameras/move_withbus.hpp"
+#include "src/cameras/stop_framing.hpp"
 #include "src/cameras/swith_camras.hpp"
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/map_marks.hpp"
@@ -72,7 +73,8 @@ void add_bus_cameras(GameObject& bus) {
     // Behind and a little over the roof, looking down the road ahead: high enough over each
     // bus's roof that the road shows past its nose from 30 m on; a taller bus has it closer.
     auto& follow = bus.add_child("ChaseCamera").add_component<ChaseLag>();
-    const float roof = world::bus_model(bus_shape(bus.name()), glm::vec4(1.0f)).height;
+    const world::BusModel model = world::bus_model(bus_shape(bus.name()), glm::vec4(1.0f));
+    const float roof = model.height;
     const float behind = 11.5f - 2.0f * std::max(roof - 3.0f, 0.0f);
     const float nose = world::bus_length / 2, road = nose + 30.0f;
     follow.offset = {0.0f, roof * (road + behind) / (road - nose) + 0.3f, -behind};
@@ -82,6 +84,10 @@ void add_bus_cameras(GameObject& bus) {
     const float down = glm::degrees(std::atan2(-view.y, view.z));
     auto& chase = bus_camera(follow.game_object(), follow.offset, down, true);
     chase.game_object().set_tag("MainCamera");
+    // At a stop it swings round a little to the kerb, to watch the door.
+    auto& framing = follow.game_object().add_component<StopFraming>();
+    framing.chase = follow;
+    framing.door_look = model.door + glm::vec3(0.0f, 1.6f, -1.0f);
     // The driver's eyes: the dashboard and the steering wheel below, the road through the windscreen.
     auto& interior = bus_camera(bus.add_child("InteriorCamera"), {-0.75f, 2.15f, 3.45f}, 14.0f, false);
     interior.field_of_view = 75.0f;

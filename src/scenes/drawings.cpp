@@ -143,17 +143,26 @@ void AdvertCard::paint(UiCanvas& canvas, const PixelRect& r) const {
     const std::size_t k = static_cast<std::size_t>(picture->sprite.back() - '1') % titles.size();
     canvas.card(r);
     const float s = canvas.scale();
-    const PixelRect art{r.x + 12 * s, r.y + 12 * s, r.width - 24 * s, r.height * 0.55f};
-    canvas.box(art, {0.56f, 0.74f, 0.92f, 1.0f}, 12 * s);
+    // A slot much wider than tall is a strip: the picture at its left, the title beside it;
+    // otherwise the picture on top and the title under it.
+    const bool strip = r.width > 2.5f * r.height;
+    const float pad = (strip ? 8 : 12) * s;
+    const PixelRect art = strip ? PixelRect{r.x + pad, r.y + pad, (r.height - 2 * pad) * 1.4f, r.height - 2 * pad}
+                                : PixelRect{r.x + pad, r.y + pad, r.width - 2 * pad, r.height * 0.55f};
+    canvas.box(art, {0.56f, 0.74f, 0.92f, 1.0f}, (strip ? 8 : 12) * s);
     canvas.box({art.x, art.y + art.height * 0.78f, art.width, art.height * 0.22f}, {0.3f, 0.32f, 0.36f, 1.0f}, 0);
-    bus_side(canvas, centred({art.x + art.width / 2, art.y + art.height * 0.55f}, {art.height * 1.3f, art.height * 0.5f}),
-             paints[k], 1.0f);
-    const PixelRect text{r.x + 10 * s, art.y + art.height + 4 * s, r.width - 20 * s, r.y + r.height - art.y - art.height - 8 * s};
-    canvas.text(text, titles[k], engine::text_small * s, canvas.theme().text);
+    const float bus_h = strip ? art.height * 0.42f : art.height * 0.5f;
+    bus_side(canvas, centred({art.x + art.width / 2, art.y + art.height * 0.55f}, {bus_h * 2.6f, bus_h}), paints[k], 1.0f);
+    const PixelRect text = strip ? PixelRect{art.x + art.width + pad, r.y + 4 * s, r.x + r.width - art.x - art.width - 2 * pad,
+                                             r.height - 8 * s}
+                                 : PixelRect{r.x + 10 * s, art.y + art.height + 4 * s, r.width - 20 * s,
+                                             r.y + r.height - art.y - art.height - 8 * s};
+    canvas.text(text, titles[k], (strip ? 24.0f : engine::text_small) * s, canvas.theme().text);
     // The advert's badge, on a pill of its own in the picture's corner.
-    const PixelRect badge{art.x + 6 * s, art.y + 6 * s, 46 * s, 28 * s};
+    const PixelRect badge = strip ? PixelRect{art.x + 3 * s, art.y + 3 * s, 34 * s, 20 * s}
+                                  : PixelRect{art.x + 6 * s, art.y + 6 * s, 46 * s, 28 * s};
     canvas.box(badge, with_alpha(canvas.theme().panel, 0.9f), badge.height / 2);
-    canvas.text(badge, "AD", 20 * s, canvas.theme().accent);
+    canvas.text(badge, "AD", (strip ? 15.0f : 20.0f) * s, canvas.theme().accent);
 }
 
 void LevelCardMarks::paint(UiCanvas& canvas, const PixelRect& r) const {

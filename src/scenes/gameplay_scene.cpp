@@ -358,13 +358,19 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    // Above the bus's roof in the chase view, whatever the size of the buttons beside it.
-    pin(parking.game_object(), at::top, {220, 24}, {0, 300});
+    // Under the message area, over the sky: clear of the bus, its door and the walkers, which
+    // the chase view swings round to at a stop; narrow enough to pass between the buttons on
+    // the right of a 4:3 screen.
+    pin(parking.game_object(), at::top, {160, 24}, {0, 204});
     gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
-    return {&message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h")),
-            &message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins")),
-            &message(area, "RefuelCompleted", with_icon(icon::check, "Refuel complete")),
+    auto& speed_limit = message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h"));
+    // A fine reads as one at a glance, and so does a full tank: each on a colour of its own.
+    auto& over_speed = message(area, "OverSpeedText", with_icon(icon::warning, "Over speed! Fined 500 coins"));
+    over_speed.get_component<engine::Image>()->color = {0.62f, 0.09f, 0.08f, 0.92f};
+    auto& refuelled = message(area, "RefuelCompleted", with_icon(icon::check, "Refuel complete"));
+    refuelled.get_component<engine::Image>()->color = {0.07f, 0.40f, 0.20f, 0.92f};
+    return {&speed_limit, &over_speed, &refuelled,
             &message(area, "Enoughfueling", with_icon(icon::fuel, "You have enough fuel")), &parking};
 }
 
@@ -731,10 +737,11 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     cover_screen(fade, engine::Panel::Look::sheet);
     fade.get_component<engine::Panel>()->background = false;
     fade.add_component<StopShade>();
-    // Each fade flashes two advert icons for its first 3 s, at the top, clear of the bus.
+    // Each fade flashes two advert icons for its first 3 s: a low strip along the top edge, over
+    // the sky, clear of the bus, its door and the walkers.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::top, {2 * 250 + 24, 210}, {0, margin});
-    fade_icons.add_component<engine::UiRow>().spacing = 24;
+    pin(fade_icons, at::top, {2 * 320 + 16, 80}, {0, margin});
+    fade_icons.add_component<engine::UiRow>().spacing = 16;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
     build_rating_panel(canvas, gm);

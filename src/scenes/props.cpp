@@ -24,6 +24,10 @@ const MeshRef& barrier_mesh() {
     static const MeshRef mesh = share(world::barrier_arm());
     return mesh;
 }
+const MeshRef& barrier_post_mesh() {
+    static const MeshRef mesh = share(world::barrier_post());
+    return mesh;
+}
 
 const MeshRef& sphere_mesh() {
     static const MeshRef mesh = share(engine::make_sphere(24, 12));

@@ -16,8 +16,9 @@ using MeshRef = std::shared_ptr<const engine::MeshData>;
 const MeshRef& unit_box_mesh();
 /// The city bus standing, in white (its material gives it its colour).
 const MeshRef& bus_mesh();
-/// A toll barrier's post and arm.
+/// A toll barrier's arm, hinged at its origin, and its post.
 const MeshRef& barrier_mesh();
+const MeshRef& barrier_post_mesh();
 /// A sphere of radius 1, for the sky's dome.
 const MeshRef& sphere_mesh();
 

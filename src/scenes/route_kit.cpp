@@ -17,12 +17,14 @@
 #include "src/platform/path_mover.hpp"
 #include "src/platform/walk_away.hpp"
 #include "src/platform/walk_cycle.hpp"
+#include "src/route/boarding.hpp"
 #include "src/route/end_stand.hpp"
 #include "src/route/passengers.hpp"
 #include "src/route/pickup_points.hpp"
 #include "src/route/traffic_trigger.hpp"
 #include "src/route/walking_character.hpp"
 #include "src/route/wheel_rotation.hpp"
+#include "src/world/barrier_lift.hpp"
 #include "src/world/people.hpp"
 #include "src/world/road_geometry.hpp"
 #include "src/world/vehicles.hpp"
@@ -122,6 +124,21 @@ void waiting_passengers(engine::GameObject& group, engine::GameObject& door, flo
         person.transform().local_position = {kerb_x + 1.5f, 0.0f, -2.0f + 2.0f * static_cast<float>(i)};
         person.add_component<Passengers>().des = door;
         add_person_model(person, static_cast<std::uint32_t>(person_seed(group.name()) + i));
+        // A bright diamond over the head, in the route guide's blue: the bus's passengers.
+        static const engine::MaterialRef mark_paint = [] {
+            auto lit = paint("PassengerMark", {0.25f, 0.75f, 1.0f, 1.0f});
+            lit->emission = {0.2f, 0.6f, 0.9f, 1.0f};
+            return lit;
+        }();
+        auto& mark = person.add_child("PassengerMark");
+        add_mesh(mark, unit_box_mesh(), mark_paint);
+        mark.transform().local_position = {0.0f, 3.1f, 0.0f};
+        // A cube stood on its corner reads as a diamond from every side.
+        mark.transform().local_rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                          glm::angleAxis(glm::radians(35.26f), glm::vec3(1.0f, 0.0f, 0.0f));
+        mark.transform().local_scale = glm::vec3(0.42f);
+        auto& boarding = person.add_component<Boarding>();
+        for (std::size_t part = 0; part < person.child_count(); ++part) boarding.figure.emplace_back(person.child(part));
         auto& walk = person.add_component<AnimationPlayer>();
         walk.add_clip({"walk", 1.0f, true});
         walk.default_clip = "walk";
@@ -153,13 +170,19 @@ void road_section(engine::GameObject& section, float width, float length) {
 engine::GameObject& toll_barrier(engine::GameObject& parent, const std::string& name, std::string tag,
                                  const AcrossRoad& site, float depth) {
     auto& gate = volume(parent, name + "Gate", std::move(tag), site.lane, {site.width, 3.0f, depth}, site.middle);
-    auto& arm = gate.add_child(name);
+    auto& barrier = gate.add_child(name);
     static const engine::MaterialRef striped = paint("BarrierArm", {0.9f, 0.15f, 0.12f, 1.0f});
+    add_mesh(barrier, barrier_post_mesh(), striped);
+    // At the far side of the plaza from where the bus comes in: the arm is seen to lift before
+    // the bus reaches it.
+    barrier.transform().local_position = {site.middle, 1.5f, 3.0f};
+    auto& arm = barrier.add_child(name + "Arm");
     add_mesh(arm, barrier_mesh(), striped);
-    arm.transform().local_position = {site.middle, 1.5f, 0.0f};
-    // The arm's state machine plays the opening once it is enabled.
-    arm.add_component<engine::Animator>().set_enabled(false);
-    return arm;
+    arm.transform().local_position = {0.0f, 1.0f, 0.0f};
+    // The barrier's state machine plays the opening once it is enabled: the arm swings up.
+    barrier.add_component<engine::Animator>().set_enabled(false);
+    barrier.add_component<world::BarrierLift>().arm = arm;
+    return barrier;
 }
 
 pickupPoints& build_station(engine::GameObject& parent, const std::string& name, const std::string& parts,

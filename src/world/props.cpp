@@ -148,11 +148,16 @@ MeshData toll_plaza(float width, float middle) {
     return plaza;
 }
 
+MeshData barrier_post() {
+    MeshData post;
+    box(post, {0, 0, 0}, {0.4f, 1.2f, 0.4f}, white);
+    return post;
+}
+
 MeshData barrier_arm() {
-    MeshData barrier;
-    box(barrier, {0, 0, 0}, {0.4f, 1.2f, 0.4f}, white);
-    box(barrier, {2.0f, 0.94f, 0}, {4.0f, 0.12f, 0.12f}, white);
-    return barrier;
+    MeshData arm;
+    box(arm, {2.0f, -0.06f, 0}, {4.0f, 0.12f, 0.12f}, white);
+    return arm;
 }
 
 MeshData fuel_station(float depth) {

@@ -22,7 +22,9 @@ engine::MeshData speed_limit_sign(int kmh);
 engine::MeshData end_of_limit_sign();
 /// A canopy over the whole road with a booth; the barrier arm is the scene's own object.
 engine::MeshData toll_plaza(float width, float middle);
-/// A toll barrier's arm on its post: the post at the origin, the arm 4 m along +X at 1 m height.
+/// A toll barrier's post, standing on the origin; its arm is hinged 1 m up it.
+engine::MeshData barrier_post();
+/// A toll barrier's arm, 4 m along +X from its hinge at the origin.
 engine::MeshData barrier_arm();
 /// A forecourt beside the road with pumps under a canopy, the shop and its price sign.
 engine::MeshData fuel_station(float depth);

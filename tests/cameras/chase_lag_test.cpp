@@ -1,6 +1,6 @@
 // The chase camera: low behind each bus, looking down the road ahead so the road past the nose
 // and the bus's front corners are in view; pulled in along the line to the bus, at once, when a
-// wall comes between, and easing back out once it has gone.
+// wall comes between, and easing back out once it has gone; swung round to the door at a stop.
 
 #include <gtest/gtest.h>
 
@@ -144,6 +144,29 @@ TEST_F(ChaseLagTest, AKnockShakesTheViewForAMomentOnly) {
     engine.find(bus->name())->transform().set_position(glm::vec3(0.0f, bus->transform().position().y, 0.0f));
     engine.run_frames(2);
     EXPECT_LT(std::abs(camera_at().x), 0.01f) << "still again";
+}
+
+TEST_F(ChaseLagTest, AtAStopTheViewSwingsRoundToTheDoorAndBackBehindOnceTheBusIsLetGo) {
+    for (const char* name : {"BUS", "bus3"}) {
+        SCOPED_TRACE(name);
+        play(name);
+        const glm::vec3 origin = bus->transform().position();
+        const world::BusModel model = world::bus_model(scenes::bus_shape(name), glm::vec4(1.0f));
+        const glm::vec3 door = origin + model.door + glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 behind = camera_at();
+        auto& body = *bus->get_component<engine::Rigidbody>();
+        body.is_kinematic = true;  // held, as a stop holds it
+        engine.run_frames(35 * 2);
+        const glm::vec3 swung = camera_at();
+        EXPECT_GT(swung.x - origin.x, 2.0f) << "round to the kerb side";
+        EXPECT_LT(swung.x - origin.x, 5.0f) << "a little only";
+        EXPECT_TRUE(in_view(door));
+        for (float end : {-1.0f, 1.0f}) EXPECT_TRUE(in_view(origin + glm::vec3(0.0f, model.height, end * 5.5f)));
+        EXPECT_FALSE(engine.physics().raycast(swung, door, false, &body)) << "nothing between the camera and the door";
+        body.is_kinematic = false;
+        engine.run_frames(35 * 2);
+        EXPECT_LT(glm::distance(camera_at(), behind), 0.05f);
+    }
 }
 
 }  // namespace

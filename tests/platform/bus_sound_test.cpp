@@ -2,7 +2,7 @@
 // behind it, driven by its pedals: the gearbox heard in the firing rate, the engine's load in
 // its level, its timbre the same at one engine speed in two gears, the horn, the starter and the
 // reversing alarm over the engine and the horn's clean edges, the air brake on a stop, the doors,
-// and fades on every stop.
+// the road-rule zones' sounds against the engine, and fades on every stop.
 
 #include <gtest/gtest.h>
 
@@ -322,22 +322,44 @@ TEST_F(BusSound, TheStarterAndTheReversingAlarmAreHeardPlainlyOverTheIdlingEngin
     EXPECT_NEAR(loudness::ungated(listen(1.0), rate), idling, 1.0) << "the alarm stops with forward";
 }
 
-TEST_F(BusSound, TheInterfacesClickSitsUnderTheCruisingEngine) {
+TEST_F(BusSound, TheClickAndTheRoadRulesSoundsStandAgainstTheCruisingEngine) {
     reach(1600.0f, 3, 1.0f);
     bus->input().throttle = 0.35f;
     listen(1.0);
     const double cruising = loudness::ungated(listen(1.0), rate);
     bus->set_engine_running(false);
     listen(1.0);
-    play_once(engine, GameSounds::get().Click, click_volume);
-    const auto heard = listen(0.2);
-    // Over the click's own length, from its first sound.
-    std::size_t first = 0;
-    while (first < heard.size() / 2 && std::abs(heard[2 * first]) < 1e-4f) ++first;
-    const std::vector<float> click(heard.begin() + long(2 * first), heard.begin() + long(2 * (first + 1764)));
-    const double clicking = loudness::ungated(click, rate);
-    EXPECT_GE(cruising - clicking, 4.0);
-    EXPECT_LE(cruising - clicking, 8.0);
+    struct Case {
+        const char* what;
+        const engine::ClipRef& clip;
+        float volume;
+        /// Its loudness over its own length, from its first sound, in LU over the cruising engine.
+        double least, most;
+    };
+    const GameSounds& sounds = GameSounds::get();
+    const Case cases[] = {
+        // The interface's click a few LU under the engine; a fine heard over it; the barrier
+        // and the pump beside it.
+        {"click", sounds.Click, click_volume, -8.0, -4.0},
+        {"speed camera", sounds.SpeedCamera, fine_volume, 1.0, 7.0},
+        {"toll barrier", sounds.TollBarrier, barrier_volume, -4.0, 3.0},
+        {"refuel", sounds.Refuel, pump_volume, -4.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play_once(engine, c.clip, c.volume);
+        const auto heard = listen(c.clip->seconds() + 0.2);
+        std::size_t first = 0;
+        while (first < heard.size() / 2 && std::abs(heard[2 * first]) < 1e-4f) ++first;
+        const auto length = std::size_t(c.clip->seconds() * rate);
+        ASSERT_LT(2 * (first + length), heard.size());
+        const std::vector<float> own(heard.begin() + long(2 * first), heard.begin() + long(2 * (first + length)));
+        const double level = loudness::ungated(own, rate) - cruising;
+        EXPECT_GE(level, c.least) << level;
+        EXPECT_LE(level, c.most) << level;
+        EXPECT_LT(engine::mix::peak_db(heard), -1.0f);
+        listen(0.5);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/audio/mix_meter.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/widgets.hpp"
+#include "src/gameplay/saved_keys.hpp"
 #include "src/platform/game_sounds.hpp"
 #include "src/platform/path_mover.hpp"
 #include "src/platform/physics_bus.hpp"
@@ -46,6 +47,11 @@ public:
     DriverInput& bus_input() { return bus().input(); }
     engine::Engine& game_engine() { return engine; }
     void listen_for(double seconds) { listen(seconds); }
+    /// The bus's volumes meet the zone `name`'s, as a physics step hands it on.
+    void contact(engine::ContactPhase phase, const char* name) {
+        engine::deliver_contact(phase, *engine.find_with_tag("Player")->get_component<engine::Collider>(),
+                                *engine.find(name)->get_component<engine::Collider>());
+    }
     /// Runs `seconds` of frames and returns their mix.
     std::vector<float> listen(double seconds) { return recorder.listen(seconds); }
     engine_test::MixRecorder recorder{engine, rate};
@@ -159,6 +165,17 @@ const Trigger triggers[] = {
     {"Coin", 3, [](GameSoundsTest&, GameManagerU& gm) { gm.showlevelComplete(); }, 0.1},
     {"LevelComplete", 3, [](GameSoundsTest&, GameManagerU& gm) { gm.showlevelComplete(); }, 0.3},
     {"LevelFailed", 3, [](GameSoundsTest&, GameManagerU& gm) { gm.showLevelFailed(); }, 0.3},
+    {"TollBarrier", 3, [](GameSoundsTest& t, GameManagerU&) { t.contact(engine::ContactPhase::enter, "TollBarrierGate"); },
+     0.4},
+    {"SpeedCamera", 3,
+     [](GameSoundsTest& t, GameManagerU&) {
+         t.game_engine().store().set(keys::TotalCash, 600);
+         hold(t, 90.0f);
+         t.listen_for(0.5);
+         t.contact(engine::ContactPhase::enter, "SpeedCamera");
+     },
+     0.3},
+    {"Refuel", 3, [](GameSoundsTest& t, GameManagerU&) { t.contact(engine::ContactPhase::stay, "RefuelPoint"); }, 0.3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Game, EachSound, ::testing::ValuesIn(triggers),
@@ -290,6 +307,9 @@ TEST_F(GameSoundsTest, EverythingAtOnceDoesNotClip) {
     engine.find("PauseButton")->get_component<engine::Button>()->click();
     play_once(engine, GameSounds::get().Thud, 0.4f);
     play_once(engine, GameSounds::get().AirBrake, 0.2f);
+    play_once(engine, GameSounds::get().TollBarrier, barrier_volume);
+    play_once(engine, GameSounds::get().SpeedCamera, fine_volume);
+    play_once(engine, GameSounds::get().Refuel, pump_volume);
     gm.showlevelComplete();
     gm.showLevelFailed();
     const auto heard = listen(1.5);

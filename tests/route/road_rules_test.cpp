@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/platform/haptics.hpp"
@@ -207,6 +211,24 @@ TEST_F(RoadRules, ATollGateOpensItsBarrierATenthOfASecondLaterForFree) {
     EXPECT_TRUE(arm.enabled());
     EXPECT_FALSE(find("TollBarrier2").get_component<engine::Animator>()->enabled());
     EXPECT_EQ(cash(), 700);
+}
+
+TEST_F(RoadRules, AnOpenedBarriersArmSwingsUpAndStaysUpWhileTheOtherStaysDown) {
+    drive(30.0f);
+    auto swung = [&](const char* arm) {
+        const glm::vec3 along = find(arm).transform().local_rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        return glm::degrees(std::atan2(along.y, along.x));
+    };
+    EXPECT_NEAR(swung("TollBarrierArm"), 0.0f, 0.01f);
+    touch(ContactPhase::enter, "TollBarrierGate");
+    run_for(0.4);
+    EXPECT_GT(swung("TollBarrierArm"), 10.0f);
+    EXPECT_LT(swung("TollBarrierArm"), 70.0f);
+    run_for(0.4);
+    EXPECT_NEAR(swung("TollBarrierArm"), 80.0f, 0.01f);
+    run_for(5.0);
+    EXPECT_NEAR(swung("TollBarrierArm"), 80.0f, 0.01f);
+    EXPECT_NEAR(swung("TollBarrier2Arm"), 0.0f, 0.01f);
 }
 
 TEST_F(RoadRules, WaterShowsTheFailurePanelFromTheVehicle) {

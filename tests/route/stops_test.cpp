@@ -9,7 +9,9 @@
 #include "engine/core/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "src/platform/animation_player.hpp"
+#include "src/route/boarding.hpp"
 #include "src/route/passenger_trigger.hpp"
+#include "src/route/passengers.hpp"
 #include "src/route/ride_count.hpp"
 #include "src/route/stop_shade.hpp"
 #include "src/scenes/zone_props.hpp"
@@ -182,6 +184,32 @@ TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand)
     const std::string summary = find("CompleteSummary").get_component<engine::Text>()->text;
     EXPECT_NE(summary.find("3 passengers carried"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Fines paid: 500 coins"), std::string::npos) << summary;
+}
+
+TEST_F(Stops, EachWaitingPassengerGoesInAtTheDoorAsTheCountGoesUp) {
+    play_on_sample_road(3);
+    auto& group = find("StationPassengers").child(2);
+    auto& count = *find("RouteReadout").get_component<RideCount>();
+    arrive("Station", bus());
+    int went_in = 0;
+    for (int frame = 0; frame < 14 * 35 && group.active_in_scene(); ++frame) {
+        engine.frame();
+        int inside = 0;
+        for (std::size_t i = 0; i < group.child_count(); ++i) {
+            engine::GameObject& person = group.child(i);
+            const bool at_door = person.get_component<Passengers>()->arrived();
+            EXPECT_EQ(person.get_component<Boarding>()->gone_in(), at_door) << i;
+            EXPECT_EQ(person.find_child("PersonBody")->active_self(), !at_door) << i;
+            EXPECT_EQ(person.find_child("PassengerMark")->active_self(), !at_door) << i;
+            inside += at_door ? 1 : 0;
+        }
+        EXPECT_GE(inside, went_in) << "no one comes out again";
+        // The count may read the walkers before they take this frame's step.
+        EXPECT_GE(count.aboard(), went_in);
+        EXPECT_LE(count.aboard(), inside);
+        went_in = inside;
+    }
+    EXPECT_EQ(went_in, 3);
 }
 
 TEST(StopShade, ClearBetweenTheMomentsItHidesAndDeepAtThem) {

@@ -4,7 +4,8 @@
 // the other; every text fits its box; every control is a thumb's size (44 of a 390-point-high
 // phone's points); everything keeps inside the safe area; nothing is drawn over another widget
 // unless it lies on a modal (a child over its own parent is fine); while driving, nothing of the
-// driving screen lies over the bus in the chase view, and the message area shows its newest
+// driving screen lies over the bus in the chase view, no advert card of a stop's fade view over
+// the stop (the bus, its door and the walkers), and the message area shows its newest
 // messages on top, no more than fit. The day clock's two overlay boxes stand where their own
 // rules put them and are left out.
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -241,23 +243,38 @@ std::vector<std::string> messages_shown(const json& dump) {
 
 /// The states that show the driving screen over the chase view, with no dialog up.
 const std::vector<std::string> driving_states = {"driving-hints", "control-menu-open", "wheel-mode", "tilt-mode",
-                                                 "parking", "driving", "over-speed", "notices-together"};
+                                                 "parking", "fade", "driving", "over-speed", "notices-together"};
+
+/// The widgets under any of `roots` that lie in the box `half_width` either side of the screen's
+/// middle and `top` to `bottom` down, in 720-high reference pixels, each a fault named `what`.
+std::vector<std::string> widgets_over(const json& dump, std::initializer_list<std::string_view> roots, float half_width,
+                                      float top, float bottom, const std::string& what) {
+    const float width = dump["screen"]["width"], scale = dump["scale"];
+    const float left = width / 2 - half_width * scale, right = width / 2 + half_width * scale;
+    std::vector<std::string> faults;
+    for (const json& j : dump["widgets"]) {
+        const std::string path = j["path"];
+        if (std::none_of(roots.begin(), roots.end(), [&](std::string_view root) { return path.rfind(root, 0) == 0; }))
+            continue;
+        const float x = j["rect"][0], y = j["rect"][1], w = j["rect"][2], h = j["rect"][3];
+        if (x < right && x + w > left && y < bottom * scale && y + h > top * scale)
+            faults.push_back(what + ": " + path + " [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                             std::to_string(w) + " x " + std::to_string(h) + "]");
+    }
+    return faults;
+}
 
 /// What of the driving screen lies over the bus: in the chase view it stands in the middle of the
 /// screen, about 330 to 620 of 720 reference pixels down and 170 across, at every screen shape.
 std::vector<std::string> over_the_bus(const json& dump) {
-    const float width = dump["screen"]["width"], scale = dump["scale"];
-    const float left = width / 2 - 90 * scale, right = width / 2 + 90 * scale, top = 325 * scale, bottom = 625 * scale;
-    std::vector<std::string> faults;
-    for (const json& j : dump["widgets"]) {
-        const std::string path = j["path"];
-        if (path.rfind("Canvas/GamePlayPanel/", 0) != 0 && path.rfind("Canvas/MessageArea/", 0) != 0) continue;
-        const float x = j["rect"][0], y = j["rect"][1], w = j["rect"][2], h = j["rect"][3];
-        if (x < right && x + w > left && y < bottom && y + h > top)
-            faults.push_back("over the bus: " + path + " [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                             std::to_string(w) + " x " + std::to_string(h) + "]");
-    }
-    return faults;
+    return widgets_over(dump, {"Canvas/GamePlayPanel/", "Canvas/MessageArea/"}, 90, 325, 625, "over the bus");
+}
+
+/// What of a stop's fade view (its advert cards) lies over the stop: the bus in its bay, its door
+/// and the walkers beside it and the road it stands on, about 200 to 625 of 720 reference pixels
+/// down and 640 across.
+std::vector<std::string> over_the_stop(const json& dump) {
+    return widgets_over(dump, {"Canvas/FadeView/"}, 320, 200, 625, "over the stop");
 }
 
 struct Widget {
@@ -406,6 +423,7 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
                 }
                 if (std::find(driving_states.begin(), driving_states.end(), state) != driving_states.end())
                     for (auto& fault : over_the_bus(dump)) faults.push_back(std::move(fault));
+                for (auto& fault : over_the_stop(dump)) faults.push_back(std::move(fault));
                 table[state][screen.name] = faults.size();
                 for (const auto& fault : faults) ADD_FAILURE() << state << " at " << screen.name << ": " << fault;
             }
