@@ -77,7 +77,9 @@ void Game::frame(engine::GlRenderer& renderer, double seconds, int width, int he
         focus.clear();
     else
         focus.update(engine.input(), pointer);
-    const bool probing = probe_quality && !engine.store().has(busline::graphics_quality_key);
+    // Timed while a level is driven: the first screens draw far less than a street does, and a
+    // weak phone would pass them at any quality.
+    const bool probing = probe_quality && Dashboard::on_screen() && !engine.store().has(busline::graphics_quality_key);
     const auto began = std::chrono::steady_clock::now();
     renderer.set_quality(busline::draw_quality(busline::stored_graphics_quality(engine.store())));
     renderer.render(engine, width, height);

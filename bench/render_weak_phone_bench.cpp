@@ -6,7 +6,9 @@
 // the game picks for such a machine, the whole frame's median (wall time, present included)
 // under 28.6 ms, the 35 fps budget. Reported apart: the present's own median, this thread's CPU
 // time and that of every thread of the process (the rasteriser's among them), which a busy
-// machine does not inflate as it does the wall time.
+// machine does not inflate as it does the wall time. BM_WeakPhoneQualityChoice plays a fresh
+// install's first drive at that size as the window does and reports the quality its probe stores
+// (`chosen`: 0 low, 1 medium, 2 high), the one the driving frames must meet the budget at.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +18,9 @@
 #include "bench/frame_timing.hpp"
 #include "bench/gameplay_support.hpp"
 #include "bench/window_drawing.hpp"
+#include "apps/frame_step.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/render/gl.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/ui_painter.hpp"
 #include "src/frontend/graphics_quality.hpp"
@@ -83,5 +87,41 @@ BENCHMARK(BM_WeakPhoneFrame)
     ->ArgsProduct({{3, 11, 13, 20}, {0, 1}, {0, 1, 2}})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
+
+/// A fresh install's first drive, level 1 by day: its frames timed as the game times them (drawn
+/// at high quality until one is stored, and read back) until the probe stores the quality.
+void BM_WeakPhoneQualityChoice(benchmark::State& state) {
+    std::string error;
+    bench::WindowDrawing window(width, height, error);
+    if (!error.empty()) return state.SkipWithError(error.c_str());
+    engine::GlRenderer& renderer = *window.renderer;
+    double chosen = -1.0, probed = 0.0;
+    for (auto _ : state) {
+        engine::Engine engine;
+        bench::start_driving(engine, 1);
+        busline::QualityProbe probe;
+        std::vector<double> counted;
+        for (int frame = 0; frame < 100 && !engine.store().has(busline::graphics_quality_key); ++frame) {
+            busline::app::step(engine, width, height, 1.0 / 35.0);
+            const double began = bench::wall_ms();
+            renderer.set_quality(busline::draw_quality(busline::stored_graphics_quality(engine.store())));
+            renderer.render(engine, width, height);
+            const auto layout = engine::compute_layout(engine, width, height);
+            renderer.draw_ui(engine::paint_ui(engine, layout, window.font), window.font.atlas());
+            std::uint8_t pixel[4];
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            const double ms = bench::wall_ms() - began;
+            if (frame >= busline::QualityProbe::skipped_frames) counted.push_back(ms);
+            probe.add(ms);
+            if (const auto quality = probe.result()) engine.store().set(busline::graphics_quality_key, static_cast<int>(*quality));
+        }
+        chosen = engine.store().has(busline::graphics_quality_key) ? engine.store().get(busline::graphics_quality_key) : -1.0;
+        probed = median_of(counted);
+        window.target->end_frame();
+    }
+    state.counters["chosen"] = chosen;
+    state.counters["probed_median_ms"] = probed;
+}
+BENCHMARK(BM_WeakPhoneQualityChoice)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

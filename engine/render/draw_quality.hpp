@@ -13,6 +13,9 @@ struct DrawQuality {
     /// Things that would cover less than this many pixels across on screen are not drawn: far
     /// specks a weak phone would pay a draw for each.
     float min_item_pixels = 0.0f;
+    /// Meshes with a far version (MeshFilter::far_mesh) change to it this many times further
+    /// off than they ask for (1 and up): the sharper the view, the further the detail reaches.
+    float detail_reach = 1.0f;
 };
 
 }  // namespace engine

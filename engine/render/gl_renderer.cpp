@@ -66,6 +66,7 @@ void GlRenderer::set_quality(const DrawQuality& quality) {
     quality_.resolution_scale = std::clamp(quality.resolution_scale, 0.25f, 1.0f);
     quality_.lamps_per_item = std::clamp(quality.lamps_per_item, 1, max_lamps);
     quality_.min_item_pixels = std::max(quality.min_item_pixels, 0.0f);
+    quality_.detail_reach = std::max(quality.detail_reach, 1.0f);
 }
 
 void GlRenderer::render(Core& engine, int width, int height) {

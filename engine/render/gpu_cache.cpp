@@ -153,21 +153,21 @@ const GpuMesh& GpuCache::upload(const std::shared_ptr<const MeshData>& mesh) {
     return meshes_.emplace(mesh.get(), gpu).first->second;
 }
 
-const GpuMesh* GpuCache::gpu_mesh(MeshFilter& filter) {
-    if (filter.mesh->indices.empty()) {
+const GpuMesh* GpuCache::gpu_mesh(std::shared_ptr<const MeshData>& mesh, bool upload_only) {
+    if (mesh->indices.empty()) {
         // Nothing to draw, or a stand-in for a mesh already on the GPU.
-        auto it = meshes_.find(filter.mesh.get());
-        return it != meshes_.end() && it->second.source.lock() == filter.mesh ? &it->second : nullptr;
+        auto it = meshes_.find(mesh.get());
+        return it != meshes_.end() && it->second.source.lock() == mesh ? &it->second : nullptr;
     }
-    const GpuMesh& gpu = upload(filter.mesh);
-    if (!filter.upload_only || filter.mesh.use_count() != 1) return &gpu;
+    const GpuMesh& gpu = upload(mesh);
+    if (!upload_only || mesh.use_count() != 1) return &gpu;
     auto stand_in = std::make_shared<MeshData>();
-    stand_in->parts = filter.mesh->parts;
-    auto node = meshes_.extract(filter.mesh.get());
+    stand_in->parts = mesh->parts;
+    auto node = meshes_.extract(mesh.get());
     node.key() = stand_in.get();
     node.mapped().source = stand_in;
-    // The filter was the mesh's last owner: its vertices and indices go here.
-    filter.mesh = std::move(stand_in);
+    // The owner's was the last hold on the mesh: its vertices and indices go here.
+    mesh = std::move(stand_in);
     return &meshes_.insert(std::move(node)).position->second;
 }
 

@@ -40,9 +40,10 @@ public:
     GpuCache& operator=(const GpuCache&) = delete;
 
     const GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
-    /// The filter's mesh on the GPU (uploaded now if need be; see MeshFilter::upload_only), or
-    /// null for an empty mesh.
-    const GpuMesh* gpu_mesh(MeshFilter& filter);
+    /// `mesh` on the GPU (uploaded now if need be), or null for an empty mesh. When `upload_only`
+    /// and `mesh` is its last owner, it is swapped for a stand-in without vertices or indices
+    /// (see MeshFilter::upload_only).
+    const GpuMesh* gpu_mesh(std::shared_ptr<const MeshData>& mesh, bool upload_only);
     /// The texture made from `name`; white for a name nothing makes.
     unsigned texture_for(const std::string& name);
     /// Whether `texture` has one channel, the alpha of white (only the sky's things use those).

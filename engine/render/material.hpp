@@ -48,6 +48,9 @@ public:
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
     /// The emission shows only as much as the scene's night lights are on.
     bool glows_at_night = false;
+    /// Not drawn at all while the night lights are off: by day it shows just what lies under it
+    /// (a glowing pane over the wall it lights), and a weak phone would pay for it for nothing.
+    bool only_at_night = false;
     /// Both sides of each face are drawn: a thin sheet seen from either side costs one face,
     /// not two turned apart. The back is lit as the front is.
     bool double_sided = false;

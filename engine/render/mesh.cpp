@@ -67,6 +67,30 @@ void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placeme
     }
 }
 
+MeshData faces_where(const MeshData& piece, const std::function<bool(glm::vec3)>& keep) {
+    MeshData kept;
+    std::vector<std::uint32_t> renumbered(piece.vertices.size(), UINT32_MAX);
+    for (std::size_t f = 0; f + 2 < piece.indices.size(); f += 3) {
+        const glm::vec3 normal = piece.vertices[piece.indices[f]].normal + piece.vertices[piece.indices[f + 1]].normal +
+                                 piece.vertices[piece.indices[f + 2]].normal;
+        const float length = glm::length(normal);
+        if (length <= 0.0f || !keep(normal / length)) continue;
+        for (std::size_t k = f; k < f + 3; ++k) {
+            std::uint32_t& at = renumbered[piece.indices[k]];
+            if (at == UINT32_MAX) {
+                at = static_cast<std::uint32_t>(kept.vertices.size());
+                kept.vertices.push_back(piece.vertices[piece.indices[k]]);
+            }
+            kept.indices.push_back(at);
+        }
+    }
+    return kept;
+}
+
+MeshData faces_towards(const MeshData& piece, glm::vec3 towards, float least) {
+    return faces_where(piece, [&](glm::vec3 normal) { return glm::dot(normal, towards) > least; });
+}
+
 MeshData make_sphere(int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);

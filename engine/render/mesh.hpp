@@ -4,6 +4,7 @@
 /// triangle winds so that (b - a) × (c - a) points along its face's normal.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     /// on the GPU, and this filter is its only owner, the renderer swaps it for a stand-in without
     /// vertices or indices, so that the geometry is not held twice. That renderer goes on drawing it.
     bool upload_only = false;
+    /// Drawn instead of `mesh` by a camera at least `far_from` metres (times the quality's
+    /// detail reach) from the edge of `mesh`'s bounding sphere: the same parts with less in
+    /// them, or nothing at all. Kept as `mesh` is, and let go of the same way when upload_only.
+    std::shared_ptr<const MeshData> far_mesh;
+    float far_from = 0.0f;
 };
 
 /// The axis-aligned box around a mesh's vertices (both zero for an empty mesh).
@@ -52,6 +58,12 @@ Bounds mesh_bounds(const MeshData& mesh);
 /// Appends `piece` to `into`, moved by `placement` (normals follow the rotation and scale), its
 /// vertex colours multiplied by `tint`.
 void append_mesh(MeshData& into, const MeshData& piece, const glm::mat4& placement, glm::vec4 tint = glm::vec4(1.0f));
+
+/// The faces of `piece` (one part) whose normal (of unit length, the mean of their corners')
+/// `keep` takes, and the vertices they use: a shape without the faces nothing ever sees.
+MeshData faces_where(const MeshData& piece, const std::function<bool(glm::vec3)>& keep);
+/// The faces of `piece` whose normal leans more than `least` (a cosine) towards `towards`.
+MeshData faces_towards(const MeshData& piece, glm::vec3 towards, float least);
 
 MeshData make_box(glm::vec3 size, glm::vec3 center = {});
 /// Along +Y from y = 0 to `height`, with flat caps; at least 3 segments.

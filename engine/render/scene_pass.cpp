@@ -46,6 +46,16 @@ std::array<glm::vec4, 6> view_planes(const glm::mat4& view_projection) {
     return planes;
 }
 
+/// Where part `part` of `mesh` lies in its indices, of which the GPU holds `index_count`: empty
+/// past the last part.
+std::pair<std::size_t, std::size_t> part_range(const MeshData& mesh, std::size_t part, std::size_t index_count) {
+    if (mesh.parts.empty()) return {0, part == 0 ? index_count : 0};
+    if (part >= mesh.parts.size()) return {0, 0};
+    const std::size_t begin = std::min<std::size_t>(mesh.parts[part], index_count);
+    const std::size_t end = part + 1 < mesh.parts.size() ? std::min<std::size_t>(mesh.parts[part + 1], index_count) : index_count;
+    return {begin, std::max(begin, end)};
+}
+
 bool outside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
     for (const glm::vec4& plane : planes)
         if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return true;
@@ -119,24 +129,25 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
     }
     auto* filter = object.get_component<MeshFilter>();
     auto* renderer = object.get_component<Renderer>();
-    const GpuMesh* uploaded = filter && filter->mesh && renderer && renderer->enabled() ? cache_.gpu_mesh(*filter) : nullptr;
+    const bool drawn = filter && filter->mesh && renderer && renderer->enabled();
+    const GpuMesh* uploaded = drawn ? cache_.gpu_mesh(filter->mesh, filter->upload_only) : nullptr;
     if (uploaded && uploaded->index_count > 0) {
         const MeshData& data = *filter->mesh;
         const GpuMesh& gpu = *uploaded;
         const auto index_count = static_cast<std::size_t>(gpu.index_count);
+        const GpuMesh* far = filter->far_mesh ? cache_.gpu_mesh(filter->far_mesh, filter->upload_only) : nullptr;
         const glm::mat4 model = object.transform().local_to_world();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(gpu.centre, 1.0f));
         const glm::mat3 m(model);
         const float radius = gpu.radius * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
         const std::size_t parts = std::max<std::size_t>(data.parts.size(), 1);
         for (std::size_t part = 0; part < parts; ++part) {
-            const std::size_t begin = data.parts.empty() ? 0 : std::min<std::size_t>(data.parts[part], index_count);
-            const std::size_t end =
-                part + 1 < data.parts.size() ? std::min<std::size_t>(data.parts[part + 1], index_count) : index_count;
+            const auto [begin, end] = part_range(data, part, index_count);
             if (end <= begin) continue;
             const Material* material = renderer->materials.empty()
                                            ? nullptr
                                            : renderer->materials[std::min(part, renderer->materials.size() - 1)].get();
+            if (material && material->only_at_night && lighting_.night_lights <= 0.0f) continue;
             const Color color = material ? material->color : Color{};
             const unsigned tex =
                 material && material->main_texture ? cache_.texture_for(material->main_texture->name) : cache_.white_texture();
@@ -149,6 +160,17 @@ void ScenePass::collect(GameObject& object, bool& light_found) {
             item.layers = renderer->layers;
             item.first_index = static_cast<int>(begin);
             item.index_count = static_cast<int>(end - begin);
+            if (filter->far_mesh) {
+                item.has_far = true;
+                item.far_from = filter->far_from;
+                if (far) {
+                    const auto [far_begin, far_end] =
+                        part_range(*filter->far_mesh, part, static_cast<std::size_t>(far->index_count));
+                    item.far_mesh = far;
+                    item.far_first_index = static_cast<int>(far_begin);
+                    item.far_index_count = static_cast<int>(far_end - far_begin);
+                }
+            }
             item.world_centre = centre;
             item.world_radius = radius;
             (renderer->sky ? sky_items_ : see_through ? see_through_ : opaque_).push_back(item);
@@ -161,6 +183,7 @@ void ScenePass::draw(Core& engine, int width, int height, const DrawQuality& qua
     stats_ = {};
     lamps_per_item_ = static_cast<std::size_t>(quality.lamps_per_item);
     min_item_pixels_ = quality.min_item_pixels;
+    detail_reach_ = quality.detail_reach;
     const float scale = quality.resolution_scale;
     opaque_.clear();
     see_through_.clear();
@@ -321,6 +344,9 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
     glUniformMatrix4fv(lit.view_projection, 1, GL_FALSE, glm::value_ptr(view.view_projection));
     visible_.clear();
     keys_.clear();
+    far_items_.clear();
+    // Reserved whole, so that what visible_ points to stays put.
+    far_items_.reserve(items.size());
     for (const DrawItem& item : items) {
         if (!(item.layers & view.culling_mask) || outside(planes, item.world_centre, item.world_radius)) continue;
         // Wholly past the end of the fog it would be drawn in the fog's colour alone.
@@ -328,9 +354,18 @@ void ScenePass::draw_items(const std::vector<DrawItem>& items, const View& view,
         if (distance - item.world_radius > fog_end) continue;
         if (2.0f * item.world_radius * view.pixels_per_metre < min_item_pixels_ * std::max(distance, item.world_radius))
             continue;
-        visible_.push_back(&item);
-        keys_.push_back({item.mesh, item.first_index, item.index_count, item.texture, lamps_reaching(item), item.color,
-                         item.emission, item.double_sided});
+        const DrawItem* drawn = &item;
+        if (item.has_far && distance - item.world_radius >= item.far_from * detail_reach_) {
+            if (!item.far_mesh || item.far_index_count == 0) continue;
+            DrawItem& far = far_items_.emplace_back(item);
+            far.mesh = item.far_mesh;
+            far.first_index = item.far_first_index;
+            far.index_count = item.far_index_count;
+            drawn = &far;
+        }
+        visible_.push_back(drawn);
+        keys_.push_back({drawn->mesh, drawn->first_index, drawn->index_count, drawn->texture, lamps_reaching(*drawn),
+                         drawn->color, drawn->emission, drawn->double_sided});
     }
     // Else one by one, in the order given (back to front, for what is see-through).
     if (batched)

@@ -54,6 +54,13 @@ private:
         /// The part of the mesh's indices this item draws.
         int first_index = 0;
         int index_count = 0;
+        /// The far version of the part (null when it has nothing there), when there is one,
+        /// and from how far off it is drawn instead.
+        bool has_far = false;
+        const GpuMesh* far_mesh = nullptr;
+        int far_first_index = 0;
+        int far_index_count = 0;
+        float far_from = 0.0f;
         /// The mesh's bounding sphere in the world.
         glm::vec3 world_centre{0.0f};
         float world_radius = 0.0f;
@@ -136,6 +143,9 @@ private:
     std::size_t chosen_lamps_ = 0;
     std::size_t lamps_per_item_ = max_lamps;
     float min_item_pixels_ = 0.0f;
+    float detail_reach_ = 1.0f;
+    /// The far versions drawn in the view being drawn, which visible_ points into.
+    std::vector<DrawItem> far_items_;
     /// Which of the chosen lamps the shader holds now, a bit each (all ones: not known).
     unsigned lamps_in_use_ = ~0u;
     std::vector<Blob> blobs_;

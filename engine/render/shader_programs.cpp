@@ -185,21 +185,18 @@ constexpr const char* ui_vertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_textured;
-layout(location = 4) in vec2 a_local;
-layout(location = 5) in vec2 a_half;
-layout(location = 6) in vec3 a_shape;
+layout(location = 3) in vec2 a_local;
+layout(location = 4) in vec2 a_half;
+layout(location = 5) in vec3 a_shape;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_textured;
 out vec2 v_local;
 out vec2 v_half;
 out vec3 v_shape;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_textured = a_textured;
     v_local = a_local;
     v_half = a_half;
     v_shape = a_shape;
@@ -209,11 +206,12 @@ void main() {
 
 // Plain quads are rounded boxes measured by their signed distance in pixels (radius, outline
 // width, blur in v_shape); text quads read the font's distance field, sharpened to one screen pixel.
+// Built twice, with TEXT 1 and 0: software GL runs both sides of a branch on every pixel, and the
+// boxes, most of the interface's pixels, then paid for the font's lookup too.
 constexpr const char* ui_fragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_textured;
 in vec2 v_local;
 in vec2 v_half;
 in vec3 v_shape;
@@ -225,17 +223,16 @@ float rounded_box(vec2 p, vec2 half_size, float radius) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 void main() {
-    float coverage;
-    if (v_textured > 0.5) {
-        float field = texture(u_font, v_uv).r;
-        float w = max(fwidth(field), 0.0001) * 0.7;
-        coverage = smoothstep(0.5 - w, 0.5 + w, field);
-    } else {
-        float d = rounded_box(v_local, v_half, v_shape.x);
-        float edge = max(v_shape.z, 0.5);
-        coverage = 1.0 - smoothstep(-edge, edge, d);
-        if (v_shape.y > 0.0) coverage *= smoothstep(-v_shape.y - 0.5, -v_shape.y + 0.5, d);
-    }
+#if TEXT
+    float field = texture(u_font, v_uv).r;
+    float w = max(fwidth(field), 0.0001) * 0.7;
+    float coverage = smoothstep(0.5 - w, 0.5 + w, field);
+#else
+    float d = rounded_box(v_local, v_half, v_shape.x);
+    float edge = max(v_shape.z, 0.5);
+    float coverage = 1.0 - smoothstep(-edge, edge, d);
+    if (v_shape.y > 0.0) coverage *= smoothstep(-v_shape.y - 0.5, -v_shape.y + 0.5, d);
+#endif
     o_color = vec4(v_color.rgb, v_color.a * coverage);
 }
 )";
@@ -359,10 +356,12 @@ void ShaderPrograms::build(bool shadow_map) {
     sky.sun_direction = at(sky.id, "u_sun_direction");
     sky.sun_color = at(sky.id, "u_sun_color");
 
-    ui.id = link(ui_vertex, ui_fragment);
-    ui.screen = at(ui.id, "u_screen");
-    glUseProgram(ui.id);
-    sampler(ui.id, "u_font", 0);
+    for (UiProgram* program : {&ui_boxes, &ui_text}) {
+        program->id = link(ui_vertex, ui_fragment, std::string("#define TEXT ") + (program == &ui_text ? "1" : "0") + "\n");
+        program->screen = at(program->id, "u_screen");
+        glUseProgram(program->id);
+        sampler(program->id, "u_font", 0);
+    }
 
     present.id = link(present_vertex, present_fragment);
     glUseProgram(present.id);
@@ -373,7 +372,7 @@ void ShaderPrograms::build(bool shadow_map) {
 ShaderPrograms::~ShaderPrograms() { release(); }
 
 void ShaderPrograms::release() {
-    for (unsigned program : {lit.id, depth.id, plain.id, sky.id, ui.id, present.id}) glDeleteProgram(program);
+    for (unsigned program : {lit.id, depth.id, plain.id, sky.id, ui_boxes.id, ui_text.id, present.id}) glDeleteProgram(program);
 }
 
 }  // namespace engine

@@ -58,7 +58,8 @@ struct ShaderPrograms {
     DepthProgram depth;
     PlainProgram plain;
     SkyProgram sky;
-    UiProgram ui;
+    /// The interface's rounded boxes, and its text.
+    UiProgram ui_boxes, ui_text;
     PresentProgram present;
 
 private:

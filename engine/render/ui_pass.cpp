@@ -14,8 +14,8 @@
 namespace engine {
 namespace {
 
-/// Floats a UI vertex carries: position, uv, colour, textured, local position, half size, shape.
-constexpr int ui_vertex_floats = 16;
+/// Floats a UI vertex carries: position, uv, colour, local position, half size, shape.
+constexpr int ui_vertex_floats = 15;
 
 }  // namespace
 
@@ -31,9 +31,9 @@ UiPass::UiPass(const ShaderPrograms& programs) : programs_(programs) {
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
     const GLsizei stride = ui_vertex_floats * sizeof(float);
-    const int sizes[] = {2, 2, 4, 1, 2, 2, 3};
+    const int sizes[] = {2, 2, 4, 2, 2, 3};
     std::size_t offset = 0;
-    for (GLuint i = 0; i < 7; ++i) {
+    for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
         offset += static_cast<std::size_t>(sizes[i]);
@@ -74,12 +74,21 @@ void UiPass::draw(const UiDrawList& list, const FontAtlas& font, int width, int 
     // Colours blend over what is there while the frame's alpha stays opaque: a shot or a page
     // behind the canvas never shows through a translucent panel.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(programs_.ui.id);
-    glUniform2f(programs_.ui.screen, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.quads.size() * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats.draw_calls;
+    for (const UiProgram* program : {&programs_.ui_boxes, &programs_.ui_text}) {
+        glUseProgram(program->id);
+        glUniform2f(program->screen, static_cast<float>(width), static_cast<float>(height));
+    }
+    // In the list's order, a draw for each run of boxes or of text.
+    std::size_t first = 0;
+    for (const Run& run : runs_) {
+        glUseProgram(run.text ? programs_.ui_text.id : programs_.ui_boxes.id);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+        first += run.count;
+        ++stats.draw_calls;
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glUseProgram(0);
@@ -97,9 +106,12 @@ void UiPass::upload(const UiDrawList& list) {
     std::vector<std::uint32_t> indices;
     vertices.reserve(list.quads.size() * 4 * ui_vertex_floats);
     indices.reserve(list.quads.size() * 6);
+    runs_.clear();
     for (const UiQuad& q : list.quads) {
         const auto first = static_cast<std::uint32_t>(vertices.size() / ui_vertex_floats);
-        const float textured = q.texture == 1 ? 1.0f : 0.0f;
+        const bool text = q.texture == 1;
+        if (runs_.empty() || runs_.back().text != text) runs_.push_back({text, 0});
+        ++runs_.back().count;
         const glm::vec2 centre = (q.min + q.max) * 0.5f, half = (q.max - q.min) * 0.5f;
         // A blurred edge needs room outside the box to fade out in.
         const glm::vec2 reach = half + glm::vec2(q.texture == 1 ? 0.0f : q.softness + 1.0f);
@@ -110,8 +122,8 @@ void UiPass::upload(const UiDrawList& list) {
             const glm::vec2 l = locals[i];
             const glm::vec2 at = centre + glm::vec2(c * l.x - s * l.y, s * l.x + c * l.y);
             // The uvs of text quads run over the glyph's box; plain quads have none to stretch.
-            vertices.insert(vertices.end(), {at.x, at.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a,
-                                             textured, l.x, l.y, half.x, half.y, q.radius, q.border, q.softness});
+            vertices.insert(vertices.end(), {at.x, at.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, l.x,
+                                             l.y, half.x, half.y, q.radius, q.border, q.softness});
         }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }

@@ -1,6 +1,7 @@
 #pragma once
 /// The interface over the finished frame: 2-D quads in pixels (top-left origin), rounded boxes
-/// drawn by their signed distance and text from the font's distance field, in one draw.
+/// drawn by their signed distance and text from the font's distance field, a draw for each run
+/// of boxes or of text.
 
 #include <vector>
 
@@ -34,6 +35,12 @@ private:
     int font_revision_ = -1, font_width_ = 0, font_height_ = 0;
     unsigned vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0;
     std::vector<UiQuad> last_quads_;
+    /// The uploaded quads in runs of boxes or of text, each drawn with its own program.
+    struct Run {
+        bool text = false;
+        std::size_t count = 0;
+    };
+    std::vector<Run> runs_;
 };
 
 }  // namespace engine

@@ -21,11 +21,11 @@ GraphicsQuality stored_graphics_quality(const engine::Store& store) {
 
 engine::DrawQuality draw_quality(GraphicsQuality quality) {
     switch (quality) {
-        case GraphicsQuality::low: return {0.5f, 2, 3.0f};
-        case GraphicsQuality::medium: return {0.75f, 4, 1.5f};
+        case GraphicsQuality::low: return {0.45f, 2, 3.0f, 1.0f};
+        case GraphicsQuality::medium: return {0.75f, 4, 1.5f, 1.5f};
         case GraphicsQuality::high: break;
     }
-    return {1.0f, 8, 0.0f};
+    return {1.0f, 8, 0.0f, 2.5f};
 }
 
 std::string quality_name(GraphicsQuality quality) {
@@ -47,10 +47,10 @@ std::optional<GraphicsQuality> QualityProbe::result() const {
     std::vector<double> sorted = counted_;
     std::nth_element(sorted.begin(), sorted.begin() + counted_frames / 2, sorted.end());
     const double median = sorted[counted_frames / 2];
-    // The first screens draw less than a street at night does: a frame there must leave most of
-    // the budget free. The view's cost goes with its pixels, a half and a quarter fewer below.
-    if (median <= frame_budget_ms * 0.35) return GraphicsQuality::high;
-    if (median <= frame_budget_ms * 0.7) return GraphicsQuality::medium;
+    // The first level driven by day costs about half what the dearest street at night does: its
+    // frame must leave half the budget free. Medium draws half the pixels and half the lamps.
+    if (median <= frame_budget_ms * 0.5) return GraphicsQuality::high;
+    if (median <= frame_budget_ms * 0.75) return GraphicsQuality::medium;
     return GraphicsQuality::low;
 }
 

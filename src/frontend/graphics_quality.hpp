@@ -1,8 +1,8 @@
 #pragma once
 /// The player's graphics quality: how sharp the 3-D view is drawn and how many lamps light each
 /// thing, traded for the frame rate on a weak phone. Kept in the store under "graphicsQuality"
-/// (0 low, 1 medium, 2 high); at first start, with nothing stored, the first frames are timed
-/// and the quality they afford is stored.
+/// (0 low, 1 medium, 2 high); at first start, with nothing stored, the first frames of the
+/// first level driven are timed and the quality they afford is stored.
 
 #include <optional>
 #include <string>
@@ -25,8 +25,9 @@ engine::DrawQuality draw_quality(GraphicsQuality quality);
 /// "Low", "Medium" or "High".
 std::string quality_name(GraphicsQuality quality);
 
-/// Times the first frames drawn at high quality and tells the quality they afford in the 35
-/// frames a second budget: the first few frames (shaders built, meshes uploaded) are not counted.
+/// Times the first frames of the first level driven, drawn at high quality, and tells the quality
+/// they afford in the 35 frames a second budget: the first few frames (shaders built, meshes
+/// uploaded) are not counted.
 class QualityProbe {
 public:
     /// Counts one frame's drawing time, in milliseconds.

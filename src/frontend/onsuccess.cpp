@@ -7,6 +7,16 @@
 
 namespace busline {
 
-void Onsuccess::on_enable() { T->text = std::to_string(engine().store().get(keys::TotalCash)); }
+void Onsuccess::on_enable() { show(engine().store().get(keys::TotalCash)); }
+
+void Onsuccess::update() {
+    const int balance = engine().store().get(keys::TotalCash);
+    if (balance != shown_) show(balance);
+}
+
+void Onsuccess::show(int balance) {
+    T->text = std::to_string(balance);
+    shown_ = balance;
+}
 
 }  // namespace busline

@@ -3,7 +3,9 @@
 #include "src/scenes/bus_rig.hpp"
 #include "src/scenes/props.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -56,6 +58,11 @@ glm::vec3 stand_position(int k) { return {stand_spacing * static_cast<float>(k),
 /// Where the follow camera holds the bus on show: 55 % of the view across (SmoothCamera2D) and
 /// 40 % up from the bottom. The garage's controls stand round that point.
 constexpr glm::vec2 bus_on_screen{0.55f, 0.6f};
+/// The garage camera looks down this many degrees over a view this many degrees high, and holds
+/// the bus on show this far ahead of it.
+constexpr float camera_pitch = 12.0f, camera_view = 50.0f, camera_distance = 14.0f;
+/// How much longer than the others the longest bus may look between the arrows.
+constexpr float longest_look = 1.15f;
 /// The turntable's height, and how far above it the middle of a bus stands.
 constexpr float stand_height = 0.3f;
 constexpr float bus_middle_height = 0.7f;
@@ -85,6 +92,12 @@ GameObject& on_bus(GameObject& widget, glm::vec2 size) {
 
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat pitch_down(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+
+/// The way from the garage camera to the bus it holds, in the world.
+glm::vec3 line_of_sight() {
+    const float below = (1.0f - bus_on_screen.y - 0.5f) * 2.0f * std::tan(glm::radians(camera_view / 2.0f));
+    return pitch_down(camera_pitch) * glm::normalize(glm::vec3(0.0f, below, 1.0f));
+}
 
 /// The rules leave every stat panel hidden until the first Next or Previous; as the garage
 /// opens, the screen shows the one of the bus on show, so its name and stats are there at once.
@@ -217,24 +230,25 @@ GameObject& build_bus(GameObject& group, int k, const engine::MaterialRef& paint
         std::make_shared<const engine::MeshData>(engine::make_cylinder(8.0f, stand_height, 48));
     static const engine::MaterialRef stand_paint = gloss("GarageStand", {0.2f, 0.22f, 0.27f, 0.5f});
     add_mesh(stand, turntable, stand_paint);
-    // The follow camera holds this object's point: it stands in the middle of the bus as it looks
-    // (its near end is the larger), so the bus itself is centred where the garage's controls
-    // surround it.
+    // Each stand shows its bus's own model: garage index k drives the bus of the same index.
+    const world::BusShape shape = bus_shape(k);
+    const world::BusExtent extent = world::bus_extent(shape);
+    // The follow camera holds this object's point, in the middle of the bus as it looks (its near
+    // end is the larger), so the bus itself is centred where the garage's controls surround it. A
+    // longer bus is held further off, so that it looks a little longer than the others and no
+    // more: the point stands that much nearer the camera on its line of sight, the bus where it was.
+    const float looks = (extent.front - extent.rear) / (world::bus_length * longest_look);
+    const float further = camera_distance * std::max(0.0f, looks - 1.0f);
     auto& bus = stand.add_child("GarageBus" + n);
-    bus.transform().local_position = {0.0f, stand_height + bus_middle_height, 0.0f};
+    bus.transform().local_position = glm::vec3{0.0f, stand_height + bus_middle_height, 0.0f} - line_of_sight() * further;
     auto& body = bus.add_child("GarageBus" + n + "Body");
     // The follow camera holds bus 2 at 62 % across rather than 55 % (SmoothCamera2D): it stands
     // that much further left on its stand, so it too looks centred (exactly so at 16:9).
     const float aside = k == 2 ? -1.6f : 0.0f;
-    // The articulated bus is drawn longer behind: it stands that much further back, so that its
-    // front stays clear of the controls.
-    const float back = k == 1 ? 2.2f : 0.0f;
     body.transform().local_rotation = yaw(-35.0f);
-    body.transform().local_position =
-        glm::vec3{-1.1f + aside, -bus_middle_height, 0.0f} - body.transform().local_rotation * glm::vec3(0.0f, 0.0f, back);
+    body.transform().local_position = line_of_sight() * further + glm::vec3{-1.1f + aside, -bus_middle_height, 0.0f} -
+                                      body.transform().local_rotation * glm::vec3(0.0f, 0.0f, (extent.front + extent.rear) / 2.0f);
     body.add_child("GarageBus" + n + "Armor").set_active(false);
-    // Each stand shows its bus's own model: garage index k drives the bus of the same index.
-    const world::BusShape shape = bus_shape(k);
     add_showroom_bus(body, shape, paint);
     // Its mirror image under the glossy stand, dimmer: the reflection.
     engine::MeshData mirrored;
@@ -363,13 +377,13 @@ FoldOut& build_rail_panel(GameObject& store_panel, lerp_cam_main& rail, Checks& 
 GameObject& build_store_cam(engine::Engine& engine, Checks& checks) {
     auto& cam = engine.create_object("GarageCamera");
     cam.transform().local_position = stand_position(0) + glm::vec3(-1.5f, 5.0f, -14.0f);
-    cam.transform().local_rotation = pitch_down(12.0f);
+    cam.transform().local_rotation = pitch_down(camera_pitch);
     // A narrow view: the bus on show fills the middle of the screen.
-    cam.add_component<engine::Camera>().field_of_view = 50.0f;
+    cam.add_component<engine::Camera>().field_of_view = camera_view;
     auto& follow = cam.add_component<SmoothCamera2D>();
-    // The bus stands 14 m ahead, a little below the middle of the view.
-    follow.y = 0.4f;
-    follow.z = 14.0f;
+    // The bus stands ahead, a little below the middle of the view.
+    follow.y = 1.0f - bus_on_screen.y;
+    follow.z = camera_distance;
     if (!cam.get_component<engine::Camera>()) checks.fault("GarageCamera has no camera");
     cam.set_active(false);
     return cam;

@@ -70,8 +70,12 @@ world::WorldPlan town_plan() {
         plan.roads.push_back({"MenuAvenue" + std::to_string(k + 2), 8.0f,
                               {town + glm::vec2(-reach, offset), town + glm::vec2(reach, offset)}});
     }
-    // The bus's lane is a route: no car parks in it.
+    // The bus's lane is a route's: no barrier stands in it. Where the bus stands is the route, so
+    // that no car parks there and the scenery traffic drives the blocks in view of it, and a
+    // loop's too, so that no car drives through the bus.
     plan.routes.push_back({bus_at + glm::vec2(0.0f, 30.0f), bus_at - glm::vec2(0.0f, 30.0f)});
+    plan.route = {bus_at + glm::vec2(0.0f, 7.0f), bus_at - glm::vec2(0.0f, 7.0f)};
+    plan.traffic.push_back(plan.route);
     plan.environment = zo_EName::Forest;
     plan.seed = 2024u;
     plan.crowd = 8.0f;

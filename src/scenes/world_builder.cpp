@@ -55,7 +55,8 @@ void add_zone_sites(std::vector<world::KeepClear>& sites, const LevelFile& file,
 
 std::string chunk_name(const world::WorldPiece& piece) {
     auto part = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
-    return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface);
+    return "Chunk" + part(piece.chunk.x) + "_" + part(piece.chunk.y) + world::surface_name(piece.surface) +
+           (piece.far ? "Detail" : "");
 }
 
 }  // namespace
@@ -65,6 +66,11 @@ void add_pieces(GameObject& parent, std::vector<world::WorldPiece>& pieces, cons
         auto& object = parent.add_child(chunk_name(piece));
         add_mesh(object, std::make_shared<const engine::MeshData>(std::move(piece.mesh)),
                  surface_material(piece.surface, dressing));
+        if (piece.far) {
+            auto& filter = *object.get_component<engine::MeshFilter>();
+            filter.far_mesh = std::make_shared<const engine::MeshData>(std::move(*piece.far));
+            filter.far_from = world::far_detail_from;
+        }
         if (on_map && piece.surface != world::Surface::LitWindow) show_on_map(object);
     }
 }
@@ -153,9 +159,11 @@ engine::MaterialRef surface_material(world::Surface surface, const WorldDressing
     static const engine::MaterialRef lit_windows = [] {
         auto material = engine::make_material("LitWindows");
         material->main_texture = engine::texture("facade");
-        // By day a pane like the others; at night, as the street lamps come on, a warm light.
+        // By day a pane like the others, so not drawn; at night, as the street lamps come on, a
+        // warm light.
         material->emission = {1.0f, 0.78f, 0.42f, 1.0f};
         material->glows_at_night = true;
+        material->only_at_night = true;
         return material;
     }();
     switch (surface) {

@@ -175,12 +175,18 @@ void people_the_streets(GameObject& parent, const world::GeneratedWorld& world, 
     crowd.reach *= reach_share;
     // Vertex colours dress them; one white material for all, so they batch.
     static const engine::MaterialRef clothes = paint("Pedestrians", {1.0f, 1.0f, 1.0f, 1.0f});
+    const auto dress = [](GameObject& person, std::uint32_t look) {
+        add_mesh(person, world::strides_of(look)[1], clothes);
+        auto& filter = *person.get_component<engine::MeshFilter>();
+        filter.far_mesh = world::far_person_of(look);
+        filter.far_from = world::far_person_from;
+    };
     for (const world::Walk& walk : world.walks) crowd.add_line(walk.points, walk.loop);
     for (std::size_t i = 0; i < world.walkers.size(); ++i) {
         const world::Walker& walker = world.walkers[i];
         const world::Strides& strides = world::strides_of(walker.look);
         auto& person = group.add_child("Pedestrian" + std::to_string(i + 1));
-        add_mesh(person, strides[1], clothes);
+        dress(person, walker.look);
         crowd.strolls.push_back({person, walker.walk, walker.along, walker.speed, &strides, 0.0f});
     }
     // Placed once: the first walk puts everyone where they start.
@@ -190,7 +196,7 @@ void people_the_streets(GameObject& parent, const world::GeneratedWorld& world, 
         auto& person = group.add_child("Waiting" + std::to_string(i + 1));
         person.transform().local_position = {waiting.at.x, world::sidewalk_y, waiting.at.y};
         person.transform().local_rotation = glm::angleAxis(glm::radians(waiting.yaw), glm::vec3(0.0f, 1.0f, 0.0f));
-        add_mesh(person, world::strides_of(waiting.look)[1], clothes);
+        dress(person, waiting.look);
     }
 }
 

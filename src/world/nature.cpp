@@ -56,26 +56,31 @@ void ground(WorldBuild& build, const Land& land) {
                          ground_y, tint);
 }
 
-/// A snowy conifer: snow on its lower tier of needles and its top white.
+/// A snowy conifer: snow on its lower tier of needles and its top white. From afar one white
+/// cone over the two.
 void snowy_conifer(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
     const float yaw = dice.between(0.0f, 360.0f);
-    build.scenery.add(Surface::Paint, unit_box(), placed(p, 0.0f, yaw, glm::vec3(0.35f, 1.6f, 0.35f) * size),
-                      rgb(0.36f, 0.25f, 0.16f));
+    TreeShapes tree;
+    tree.add(unit_post(), placed({}, 0.0f, yaw, glm::vec3(0.35f, 1.6f, 0.35f) * size), rgb(0.36f, 0.25f, 0.16f));
     const glm::vec4 needles = rgb(0.12f, 0.3f + dice.between(-0.05f, 0.06f), 0.16f);
-    build.scenery.add(Surface::Paint, unit_cone(), placed(p, 1.2f * size, yaw, glm::vec3(2.0f, 4.2f, 2.0f) * size),
-                      glm::mix(needles, snow_white, 0.55f));
-    build.scenery.add(Surface::Paint, unit_cone(), placed(p, 3.4f * size, yaw + 20.0f, glm::vec3(1.4f, 3.4f, 1.4f) * size),
-                      snow_white);
+    tree.add(unit_cone(), placed({}, 1.2f * size, yaw, glm::vec3(2.0f, 4.2f, 2.0f) * size), glm::mix(needles, snow_white, 0.55f));
+    tree.add(unit_cone(), placed({}, 3.4f * size, yaw + 20.0f, glm::vec3(1.4f, 3.4f, 1.4f) * size), snow_white);
+    engine::append_mesh(tree.far, unit_spire(), placed({}, 1.2f * size, yaw, glm::vec3(2.0f, 5.6f, 2.0f) * size),
+                        glm::mix(needles, snow_white, 0.7f));
+    tree.plant(build, p);
 }
 
-/// A broadleaf tree in winter: its crown under snow.
+/// A broadleaf tree in winter: its crown under snow; from afar, the crown alone.
 void snowy_leafy_tree(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
-    build.scenery.add(Surface::Paint, unit_box(), placed(p, 0.0f, 0.0f, glm::vec3(0.3f, 2.4f, 0.3f) * size),
-                      rgb(0.4f, 0.28f, 0.18f));
-    build.scenery.add(Surface::Paint, unit_snowy_crown(), placed(p, 1.8f * size, dice.between(0, 360), glm::vec3(2.4f * size)),
-                      glm::vec4(1.0f));
+    TreeShapes tree;
+    tree.add(unit_post(), placed({}, 0.0f, 0.0f, glm::vec3(0.3f, 2.4f, 0.3f) * size), rgb(0.4f, 0.28f, 0.18f));
+    const float yaw = dice.between(0, 360);
+    tree.add(unit_snowy_crown(), placed({}, 1.8f * size, yaw, glm::vec3(2.4f * size)), glm::vec4(1.0f));
+    engine::append_mesh(tree.far, far_crown(snow_white, rgb(0.34f, 0.3f, 0.27f)),
+                        placed({}, 1.8f * size + 0.36f * size, yaw, glm::vec3(2.4f, 2.04f, 2.4f) * size));
+    tree.plant(build, p);
 }
 
 void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {
@@ -87,8 +92,8 @@ void farm(WorldBuild& build, glm::vec2 centre, glm::vec2 along) {
     // The barn: red walls, no windows.
     const bool snow = build.plan.environment == zo_EName::Snow;
     const float yaw = heading(along);
-    build.pieces.add(Surface::Paint, unit_box(), placed(barn.centre, 0.0f, yaw, {12.0f, 5.0f, 18.0f}), rgb(0.62f, 0.18f, 0.14f));
-    build.pieces.add(Surface::Paint, unit_box(), placed(barn.centre, 5.0f, yaw, {12.6f, 0.4f, 18.6f}),
+    build.pieces.add(Surface::Paint, unit_block(), placed(barn.centre, 0.0f, yaw, {12.0f, 5.0f, 18.0f}), rgb(0.62f, 0.18f, 0.14f));
+    build.pieces.add(Surface::Paint, unit_block(), placed(barn.centre, 5.0f, yaw, {12.6f, 0.4f, 18.6f}),
                      snow ? snow_white : rgb(0.3f, 0.3f, 0.32f));
     build.pieces.add(Surface::Paint, unit_cylinder(), placed(barn.centre + along * 13.0f, 0.0f, 0.0f, {2.5f, 10.0f, 2.5f}),
                      rgb(0.75f, 0.76f, 0.78f));
@@ -122,7 +127,7 @@ void fields(WorldBuild& build, Land& land) {
             // A hedge along two sides.
             const glm::vec4 hedge = snow ? glm::mix(rgb(0.15f, 0.3f, 0.15f), snow_white, 0.5f) : rgb(0.15f, 0.32f, 0.13f);
             for (auto [a, b] : {std::pair{c[0], c[1]}, std::pair{c[1], c[2]}})
-                build.pieces.add(Surface::Paint, unit_box(),
+                build.pieces.add(Surface::Paint, unit_block(),
                                  placed((a + b) * 0.5f, 0.0f, heading(b - a), {1.2f, 1.3f, glm::distance(a, b)}), hedge);
         }
 }
@@ -171,31 +176,34 @@ bool room_for_tree(const Neighbours& near, glm::vec2 p, float radius) {
 }
 
 /// A forest conifer: a thin trunk under two tiers of needles, a fraction of the triangles of the
-/// town's trees, for there are thousands of them.
+/// town's trees, for there are thousands of them; from afar one spire of needles.
 void forest_conifer(WorldBuild& build, glm::vec2 p, float size) {
     Dice& dice = build.dice;
     const float yaw = dice.between(0.0f, 360.0f);
-    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(0.3f, 2.2f, 0.3f) * size),
-                      rgb(0.34f, 0.24f, 0.15f));
+    TreeShapes tree;
+    tree.add(unit_spire(), placed({}, 0.0f, yaw, glm::vec3(0.3f, 2.2f, 0.3f) * size), rgb(0.34f, 0.24f, 0.15f));
     const glm::vec4 needles = rgb(0.1f + dice.between(-0.03f, 0.04f), 0.27f + dice.between(-0.07f, 0.07f), 0.14f);
-    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.9f * size, yaw, glm::vec3(2.1f, 4.4f, 2.1f) * size), needles);
-    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 3.2f * size, yaw + 30.0f, glm::vec3(1.5f, 3.6f, 1.5f) * size),
-                      needles * 1.12f);
+    tree.add(unit_spire(), placed({}, 0.9f * size, yaw, glm::vec3(2.1f, 4.4f, 2.1f) * size), needles);
+    tree.add(unit_spire(), placed({}, 3.2f * size, yaw + 30.0f, glm::vec3(1.5f, 3.6f, 1.5f) * size), needles * 1.12f);
+    engine::append_mesh(tree.far, unit_spire(), placed({}, 0.9f * size, yaw, glm::vec3(2.1f, 5.9f, 2.1f) * size), needles * 1.06f);
+    tree.plant(build, p);
 }
 
-/// Undergrowth on the forest floor: a low bush or a young conifer.
+/// Undergrowth on the forest floor: a low bush or a young conifer, left out from afar.
 void undergrowth(WorldBuild& build, glm::vec2 p) {
     Dice& dice = build.dice;
     const float yaw = dice.between(0.0f, 360.0f);
+    TreeShapes bush;
     if (dice.chance(0.5f)) {
         const float size = dice.between(0.25f, 0.5f);
-        build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(2.0f, 4.6f, 2.0f) * size),
-                          rgb(0.14f, 0.34f + dice.between(-0.05f, 0.05f), 0.16f));
-        return;
+        bush.add(unit_spire(), placed({}, 0.0f, yaw, glm::vec3(2.0f, 4.6f, 2.0f) * size),
+                 rgb(0.14f, 0.34f + dice.between(-0.05f, 0.05f), 0.16f));
+    } else {
+        const float size = dice.between(0.6f, 1.3f);
+        bush.add(unit_spire(), placed({}, 0.0f, yaw, glm::vec3(1.4f, 0.9f, 1.4f) * size),
+                 rgb(0.22f + dice.between(-0.04f, 0.06f), 0.38f + dice.between(-0.06f, 0.06f), 0.14f));
     }
-    const float size = dice.between(0.6f, 1.3f);
-    build.scenery.add(Surface::Paint, unit_spire(), placed(p, 0.0f, yaw, glm::vec3(1.4f, 0.9f, 1.4f) * size),
-                      rgb(0.22f + dice.between(-0.04f, 0.06f), 0.38f + dice.between(-0.06f, 0.06f), 0.14f));
+    bush.plant(build, p);
 }
 
 /// The forest levels' woods: past the verge, wherever the town and the fields leave room, close

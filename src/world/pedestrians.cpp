@@ -17,17 +17,28 @@ constexpr std::uint32_t looks = 8;
 constexpr float step_length = 0.75f;
 constexpr float stride_swing = 24.0f;
 
+PersonModel model_of_look(std::uint32_t look) { return person_model(look * 7u + 3u); }
+
 }  // namespace
 
 const Strides& strides_of(std::uint32_t look) {
     static const std::array<Strides, looks> made = [] {
         std::array<Strides, looks> all;
         for (std::uint32_t k = 0; k < looks; ++k) {
-            const PersonModel person = person_model(k * 7u + 3u);
+            const PersonModel person = model_of_look(k);
             const float swings[3] = {stride_swing, 0.0f, -stride_swing};
             for (std::size_t pose = 0; pose < 3; ++pose)
                 all[k][pose] = std::make_shared<const engine::MeshData>(posed_person(person, swings[pose]));
         }
+        return all;
+    }();
+    return made[look % looks];
+}
+
+const std::shared_ptr<const engine::MeshData>& far_person_of(std::uint32_t look) {
+    static const std::array<std::shared_ptr<const engine::MeshData>, looks> made = [] {
+        std::array<std::shared_ptr<const engine::MeshData>, looks> all;
+        for (std::uint32_t k = 0; k < looks; ++k) all[k] = std::make_shared<const engine::MeshData>(model_of_look(k).far);
         return all;
     }();
     return made[look % looks];

@@ -22,6 +22,10 @@ using Strides = std::array<std::shared_ptr<const engine::MeshData>, 3>;
 
 /// `look`'s strides, made once for each of a handful of looks and shared by everyone dressed so.
 const Strides& strides_of(std::uint32_t look);
+/// `look`'s person from afar (see PersonModel::far), likewise shared.
+const std::shared_ptr<const engine::MeshData>& far_person_of(std::uint32_t look);
+/// From this many metres off a person is drawn from afar (times the quality's detail reach).
+constexpr float far_person_from = 25.0f;
 
 class Pedestrians : public engine::Component {
 public:

@@ -49,6 +49,10 @@ PersonModel person_model(std::uint32_t seed) {
     // An arm from the shoulder, the sleeve and then the hand.
     slab(person.arm, {-0.05f, -0.45f, -0.05f}, {0.05f, 0.0f, 0.05f}, shirt);
     slab(person.arm, {-0.045f, -0.6f, -0.045f}, {0.045f, -0.45f, 0.045f}, skin);
+    slab(person.far, {-0.16f, 0.0f, -0.08f}, {0.16f, 0.86f, 0.08f}, legs);
+    slab(person.far, {-0.2f, 0.86f, -0.11f}, {0.2f, 1.5f, 0.11f}, shirt);
+    slab(person.far, {-0.1f, 1.5f, -0.1f}, {0.1f, 1.77f, 0.1f}, skin);
+    person.far = engine::faces_towards(person.far, {0.0f, 1.0f, 0.0f}, -0.5f);
     person.hips = {glm::vec3{-0.09f, 0.86f, 0.0f}, glm::vec3{0.09f, 0.86f, 0.0f}};
     person.shoulders = {glm::vec3{-0.25f, 1.43f, 0.0f}, glm::vec3{0.25f, 1.43f, 0.0f}};
     return person;

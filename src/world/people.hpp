@@ -20,6 +20,8 @@ struct PersonModel {
     engine::MeshData leg, arm;
     /// Left then right.
     std::array<glm::vec3, 2> hips, shoulders;
+    /// The person from afar, standing: legs, body and head, a box each.
+    engine::MeshData far;
 };
 
 /// The person of `seed`: the same seed, the same person.

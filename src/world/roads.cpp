@@ -129,12 +129,12 @@ void barrier_run(WorldBuild& build, glm::vec2 a, glm::vec2 b, bool median) {
     const float yaw = heading(b - a);
     const float height = median ? 0.8f : 0.75f;
     if (median) {
-        build.pieces.add(Surface::Paint, unit_box(), placed(middle, 0.0f, yaw, {0.5f, height, length}), concrete);
+        build.pieces.add(Surface::Paint, unit_block(), placed(middle, 0.0f, yaw, {0.5f, height, length}), concrete);
     } else {
         build.pieces.add(Surface::Paint, unit_box(), placed(middle, 0.45f, yaw, {0.08f, 0.3f, length}), steel);
         const glm::vec2 d = (b - a) / length;
         for (float at = 0.0f; at <= length; at += 4.0f)
-            build.pieces.add(Surface::Paint, unit_box(), placed(a + d * at, 0.0f, yaw, {0.1f, 0.7f, 0.1f}), steel);
+            build.pieces.add(Surface::Paint, unit_block(), placed(a + d * at, 0.0f, yaw, {0.1f, 0.7f, 0.1f}), steel);
     }
     build.out.solids.push_back({middle, {median ? 0.5f : 0.3f, length}, yaw, height});
 }
@@ -203,7 +203,7 @@ void direction_signs(WorldBuild& build, const RoadGraph& graph, const RoadPiece&
         if (!barrier_allowed(build, graph, foot) || build.near_feature(foot, 8.0f)) continue;
         const float yaw = heading(spot.direction) + 180.0f;
         for (float side : {-1.6f, 1.6f})
-            build.pieces.add(Surface::Paint, unit_box(),
+            build.pieces.add(Surface::Paint, unit_block(),
                              placed(foot + left_of(spot.direction) * side, 0.0f, yaw, {0.15f, 3.6f, 0.15f}), steel);
         build.pieces.add(Surface::Paint, unit_box(), placed(foot, 2.4f, yaw, {4.2f, 1.8f, 0.1f}), sign_blue);
         // Lines of lettering and an arrow, in white.
@@ -259,7 +259,7 @@ void traffic_lights(WorldBuild& build, const RoadJunction& junction) {
         if (build.near_feature(foot, 1.5f)) continue;
         const float yaw = heading(d) + 180.0f;
         const glm::vec4 dark = rgb(0.15f, 0.15f, 0.16f);
-        build.pieces.add(Surface::Paint, unit_cylinder(), placed(foot, 0.0f, yaw, {0.07f, 3.0f, 0.07f}), dark);
+        build.pieces.add(Surface::Paint, unit_pole(), placed(foot, 0.0f, yaw, {0.07f, 3.0f, 0.07f}), dark);
         build.pieces.add(Surface::Paint, unit_box(), placed(foot, 2.9f, yaw, {0.35f, 0.95f, 0.3f}), dark);
         // The arms round a junction come in turn round it: every other one is across the last.
         const glm::vec2 lamp = foot + d * 0.16f;

@@ -29,6 +29,12 @@ float ahead(float from, float to, float length) {
     return d < 0.0f ? d + length : d;
 }
 
+/// The bus is in a loop's lane when its middle is this near the lane's line and it heads that way.
+constexpr float in_lane = 2.5f, same_way = 0.7f;
+/// Cars keep their distance from a bus this far ahead of them; a bus driving away from a shared
+/// stretch at this speed or faster (m/s) lets its cars in.
+constexpr float bus_seen_ahead = 80.0f, driving_away = 1.0f;
+
 }  // namespace
 
 const std::shared_ptr<const engine::MeshData>& scenery_car_mesh(std::uint32_t look) {
@@ -41,15 +47,65 @@ const std::shared_ptr<const engine::MeshData>& scenery_car_mesh(std::uint32_t lo
 }
 
 void SceneryTraffic::add_loop(const Drive& drive) {
-    Loop loop{drive.points, 0.0f, drive.stops, {}};
+    Loop loop{drive.points, 0.0f, drive.stops, {}, drive.shared};
     if (!loop.points.empty()) loop.points.push_back(loop.points.front());
     loop.starts = running_lengths(loop.points);
     loop.length = loop.starts.empty() ? 0.0f : loop.starts.back();
     loops.push_back(std::move(loop));
 }
 
+void SceneryTraffic::look_at_bus(const BusSeen& bus) {
+    views_.resize(loops.size());
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+        const Loop& loop = loops[l];
+        LoopView& view = views_[l];
+        view.bus_along.reset();
+        float nearest = in_lane;
+        for (std::size_t k = 1; k < loop.points.size(); ++k) {
+            const glm::vec2 a = loop.points[k - 1], b = loop.points[k];
+            if (a == b) continue;
+            const glm::vec2 p = closest_on_segment(bus.at, a, b);
+            const float off = glm::distance(p, bus.at);
+            if (off < nearest && glm::dot(glm::normalize(b - a), bus.forward) > same_way) {
+                nearest = off;
+                view.bus_along = loop.starts[k - 1] + glm::distance(a, p);
+            }
+        }
+        view.closed.assign(loop.shared.size(), false);
+        for (std::size_t s = 0; s < loop.shared.size(); ++s) {
+            const SharedLane& stretch = loop.shared[s];
+            // Following the bus in is fine; the bus coming, or standing near, is not.
+            if (view.bus_along && stretch.holds(*view.bus_along, loop.length)) continue;
+            const glm::vec2 gate = spot_along(loop.points, stretch.from).point;
+            const float distance = glm::distance(gate, bus.at);
+            const float through = ahead(stretch.from, stretch.to, loop.length) / cruise + (light_cycle - green_time);
+            if (distance > give_way_margin + std::max(glm::length(bus.velocity), give_way_speed) * through) continue;
+            const bool leaving = distance > 0.0f && glm::dot(bus.velocity, (gate - bus.at) / distance) < -driving_away;
+            view.closed[s] = !leaving;
+        }
+    }
+}
+
 void SceneryTraffic::drive(float dt, float t) {
-    const std::optional<glm::vec2> bus = bus_.ground_spot(engine());
+    const engine::GameObject* bus = bus_.find(engine());
+    std::optional<BusSeen> seen;
+    if (bus) {
+        const glm::vec3 p = bus->transform().position(), f = bus->transform().forward();
+        const glm::vec2 at{p.x, p.z};
+        if (bus_was_ && dt > 0.0f) bus_velocity_ = (at - *bus_was_) / dt;
+        bus_was_ = at;
+        const glm::vec2 forward{f.x, f.z};
+        seen = BusSeen{at, bus_velocity_, glm::length(forward) > 0.0f ? glm::normalize(forward) : glm::vec2(0.0f, 1.0f)};
+        look_at_bus(*seen);
+    } else {
+        bus_was_.reset();
+        views_.resize(loops.size());
+        for (std::size_t l = 0; l < loops.size(); ++l) {
+            views_[l].bus_along.reset();
+            views_[l].closed.assign(loops[l].shared.size(), false);
+        }
+    }
+    const std::optional<glm::vec2> bus_at = seen ? std::optional<glm::vec2>(seen->at) : std::nullopt;
     // Both phases' lights, once a frame rather than once a car and stop.
     const bool green[2] = {lamp_showing(0, t) == Lamp::green, lamp_showing(1, t) == Lamp::green};
     // Each loop's cars in order round it. No car passes the one ahead, so its nearest car ahead
@@ -72,16 +128,39 @@ void SceneryTraffic::drive(float dt, float t) {
         Car& car = cars[i];
         if (!car.body || car.loop >= loops.size() || loops[car.loop].length <= 0.0f) continue;
         const Loop& loop = loops[car.loop];
+        const LoopView& view = views_[car.loop];
+        if (car.made_way) {
+            // Back once the bus has gone on, where it stood.
+            if (seen && glm::distance(seen->at, spot_along(loop.points, loop.starts, car.along, car.segment).point) < bus_gap * 3.0f) continue;
+            car.made_way = false;
+            car.placed = false;
+        }
         // How far it may go: to the next stop whose light is not green (unless it changed too late
-        // to stop for), and short of the car ahead.
+        // to stop for), to a shared stretch the bus is coming to, short of the car ahead and of the
+        // bus ahead in its lane.
         float room = std::numeric_limits<float>::infinity();
         const float stopping = car.speed * car.speed / (2.0f * braking);
         for (const TrafficStop& stop : loop.stops) {
             const float to = ahead(car.along, stop.along, loop.length);
             if (stopping <= to + committed && !green[stop.phase == 0 ? 0 : 1]) room = std::min(room, to);
         }
+        for (std::size_t s = 0; s < loop.shared.size(); ++s) {
+            if (!view.closed[s] || loop.shared[s].holds(car.along, loop.length)) continue;
+            const float to = ahead(car.along, loop.shared[s].from, loop.length);
+            if (stopping <= to + committed) room = std::min(room, to);
+        }
         for (const std::size_t k : neighbours_[i])
             if (k != i_none) room = std::min(room, ahead(car.along, cars[k].along, loop.length) - gap);
+        if (view.bus_along) {
+            const float to_bus = ahead(car.along, *view.bus_along, loop.length);
+            if (to_bus < bus_seen_ahead) room = std::min(room, to_bus - bus_gap);
+            // The bus has come up behind it: it makes way.
+            if (loop.length - to_bus < bus_gap) {
+                car.made_way = true;
+                car.body->set_active(false);
+                continue;
+            }
+        }
         // No faster than it can still stop in the room it has.
         const float wanted = std::min(cruise, std::sqrt(2.0f * braking * std::max(room, 0.0f)));
         car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt) : wanted;
@@ -91,9 +170,9 @@ void SceneryTraffic::drive(float dt, float t) {
         if (car.along >= loop.length || car.along < 0.0f) car.along = std::fmod(car.along, loop.length);
         car.unseen += moved;
 
-        if (bus && !car.body->active_self()) {
+        if (bus_at && !car.body->active_self()) {
             // Hidden: not near until it has driven far enough to come within reach.
-            const glm::vec2 off = car.seen_at - *bus;
+            const glm::vec2 off = car.seen_at - *bus_at;
             const float could = reach + car.unseen;
             if (glm::dot(off, off) >= could * could) {
                 car.placed = false;
@@ -103,7 +182,7 @@ void SceneryTraffic::drive(float dt, float t) {
         const LineSpot spot = spot_along(loop.points, loop.starts, car.along, car.segment);
         car.seen_at = spot.point;
         car.unseen = 0.0f;
-        show_near(*car.body, bus, spot.point, reach);
+        show_near(*car.body, bus_at, spot.point, reach);
         if (!car.body->active_self()) {
             // Unseen, it needs no pose; shown again, it takes its lane's heading at once.
             car.placed = false;

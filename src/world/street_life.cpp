@@ -1,11 +1,14 @@
 // The town's street life: the lines people walk along the middle of every sidewalk, cut short
 // where a level's feature stands (its stop, its zone, its crossing), who walks them, who waits at
-// the corners to cross; the scenery cars' drives round the blocks whose lanes the level's route
-// and traffic leave free, with the lights they stop at; and the cars parked at the other free kerbs.
+// the corners to cross; the scenery cars' drives round the blocks whose lanes the level's traffic
+// leaves free, with the lights they stop at and the stretches where they give way to the bus; and
+// the cars parked at the other free kerbs.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -27,20 +30,31 @@ constexpr float parking_off_kerb = 1.2f;
 constexpr float walk_step = 2.0f;
 constexpr float shortest_walk = 10.0f;
 
-/// The cars' looks, each one merged mesh made once.
-const engine::MeshData& car_look(std::uint32_t look) {
-    static const std::array<engine::MeshData, car_looks> cars = [] {
-        std::array<engine::MeshData, car_looks> made;
-        for (std::uint32_t i = 0; i < car_looks; ++i) made[i] = whole_car(i);
+/// The cars' looks, each one merged mesh made once, near and far.
+const engine::MeshData& car_look(std::uint32_t look, bool far = false) {
+    static const std::array<std::array<engine::MeshData, car_looks>, 2> cars = [] {
+        std::array<std::array<engine::MeshData, car_looks>, 2> made;
+        for (std::uint32_t i = 0; i < car_looks; ++i) {
+            made[0][i] = whole_car(i);
+            made[1][i] = far_car(i);
+        }
         return made;
     }();
-    return cars[look % car_looks];
+    return cars[far ? 1 : 0][look % car_looks];
 }
 
 /// A scenery car's way round a block: in the lane by it, this far out from the road's middle
 /// (a share of the half width), how far before a junction's middle it stops at a light beyond
 /// the junction's own reach, and how much lane a car takes.
-constexpr float lane_share = 0.5f, stop_before = 2.0f, lane_per_car = 55.0f;
+constexpr float lane_share = 0.5f, stop_before = 2.0f, lane_per_car = 45.0f;
+/// On a motorway they keep to the outer lane, this far in from its edge.
+constexpr float outer_lane_in = 2.0f;
+/// A stretch of a drive is the route's lane where the route runs this close to it, the same way;
+/// cars wait for the bus this far before the first such point, clear of the junction before it.
+constexpr float shared_reach = 2.0f, give_way_before = 14.0f, drive_step = 2.0f;
+
+/// How far from the middle of a road `half` wide the scenery cars' lane runs.
+float lane_offset(float half) { return half >= motorway_half_width ? half - outer_lane_in : half * lane_share; }
 
 /// Whether `line` comes within `reach` of `p` going `way`: it drives that lane.
 bool drives_lane(const std::vector<glm::vec2>& line, glm::vec2 p, float reach, glm::vec2 way) {
@@ -52,12 +66,16 @@ bool drives_lane(const std::vector<glm::vec2>& line, glm::vec2 p, float reach, g
     return false;
 }
 
-/// Whether the level's route or one of its traffic loops drives the lane at `p` going `way`.
-bool on_a_drive(const WorldBuild& build, glm::vec2 p, float reach, glm::vec2 way) {
-    if (drives_lane(build.plan.route, p, reach, way)) return true;
+/// Whether one of the level's traffic loops drives the lane at `p` going `way`.
+bool traffic_drives(const WorldBuild& build, glm::vec2 p, float reach, glm::vec2 way) {
     for (const auto& line : build.plan.traffic)
         if (drives_lane(line, p, reach, way)) return true;
     return false;
+}
+
+/// Whether the level's route or one of its traffic loops drives the lane at `p` going `way`.
+bool on_a_drive(const WorldBuild& build, glm::vec2 p, float reach, glm::vec2 way) {
+    return drives_lane(build.plan.route, p, reach, way) || traffic_drives(build, p, reach, way);
 }
 
 /// Cars along the left kerb of each street round `block` (its corners counter-clockwise, so the
@@ -75,7 +93,8 @@ void park_cars(WorldBuild& build, Dice& dice, const Block& block) {
             const glm::vec2 spot = a + d * at + kerb;
             if (on_a_drive(build, spot, half + 2.0f, -d) || build.near_feature(spot, feature_margin + 2.0f)) continue;
             const float yaw = heading(-d);
-            build.pieces.add(Surface::Paint, car_look(dice.next()), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
+            const std::uint32_t look = dice.next();
+            build.pieces.add_detail(Surface::Paint, car_look(look), car_look(look, true), placed(spot, 0.0f, yaw), glm::vec4(1.0f));
             build.out.parked.push_back({spot, yaw});
         }
     }
@@ -123,24 +142,56 @@ const RoadJunction* junction_at(const RoadGraph& graph, glm::vec2 point) {
     return nullptr;
 }
 
-/// Whether the route or a traffic loop drives the lane of `block`'s edge `i` that goes clockwise.
-bool lane_in_use(const WorldBuild& build, const Block& block, std::size_t i) {
+/// Whether a traffic loop drives the lane of `block`'s edge `i` that goes clockwise.
+bool traffic_lane(const WorldBuild& build, const Block& block, std::size_t i) {
     const glm::vec2 a = block.corners[i], b = block.corners[(i + 1) % block.corners.size()];
     const float length = glm::distance(a, b), half = block.half_widths[i];
     const glm::vec2 d = (b - a) / length;
     for (float at = 3.0f; at < length - 3.0f; at += 4.0f)
-        if (on_a_drive(build, a + d * at + left_of(d) * (half * lane_share), half, -d)) return true;
+        if (traffic_drives(build, a + d * at + left_of(d) * lane_offset(half), half, -d)) return true;
     return false;
 }
 
-/// A drive round `block` when neither the route nor a loop drives any of its clockwise lanes: cars keep to
-/// the lane by the block and turn right at each corner, stopping at the lights before it.
+/// The stretches of the closed `drive` that lie in the route's lane, each from where a car waits
+/// for the bus before it; none at all when the route drives it all the way round.
+std::optional<std::vector<SharedLane>> shared_stretches(const std::vector<glm::vec2>& route, const std::vector<glm::vec2>& drive) {
+    std::vector<glm::vec2> loop = drive;
+    loop.push_back(loop.front());
+    const float length = polyline_length(loop);
+    std::vector<float> shared;
+    for (float at = 0.0f; at < length; at += drive_step) {
+        const LineSpot spot = spot_along(loop, at);
+        if (drives_lane(route, spot.point, shared_reach, spot.direction)) shared.push_back(at);
+    }
+    std::vector<SharedLane> stretches;
+    if (shared.empty()) return stretches;
+    // Runs of shared points, a run going on while the gap to the next is shorter than a car's
+    // wait before it; the last run may go on round past the start into the first.
+    auto gap = [&](std::size_t k) { return std::fmod(shared[(k + 1) % shared.size()] - shared[k] + length, length); };
+    std::size_t first = 0;
+    while (first < shared.size() && gap((first + shared.size() - 1) % shared.size()) <= give_way_before + drive_step) ++first;
+    if (first == shared.size()) return std::nullopt;
+    for (std::size_t k = 0; k < shared.size(); ++k) {
+        const std::size_t start = (first + k) % shared.size();
+        std::size_t end = start;
+        while (k + 1 < shared.size() && gap(end) <= give_way_before + drive_step) {
+            end = (end + 1) % shared.size();
+            ++k;
+        }
+        stretches.push_back({std::fmod(shared[start] - give_way_before + length, length), std::fmod(shared[end] + drive_step, length)});
+    }
+    return stretches;
+}
+
+/// A drive round `block` when no traffic loop drives any of its clockwise lanes: cars keep to the
+/// lane by the block and turn right at each corner, stopping at the lights before it, and give way
+/// to the bus where the route drives their lane.
 bool lay_drive(WorldBuild& build, const RoadGraph& graph, const Block& block) {
     const std::size_t n = block.corners.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (block.half_widths[i] >= motorway_half_width || lane_in_use(build, block, i)) return false;
+        if (traffic_lane(build, block, i)) return false;
     std::vector<float> to_lane = block.half_widths;
-    for (float& w : to_lane) w *= lane_share;
+    for (float& w : to_lane) w = lane_offset(w);
     const auto lane = inset_polygon(block.corners, to_lane);
     if (lane.size() != n) return false;
     Drive drive;
@@ -160,25 +211,61 @@ bool lay_drive(WorldBuild& build, const RoadGraph& graph, const Block& block) {
         const glm::vec2 foot = junction->point - v * (junction->trim + 1.0f) + right_of(v) * (half + 0.7f);
         for (const TrafficLight& light : build.out.traffic_lights)
             if (glm::distance(glm::vec2(light.at.x, light.at.z), foot) < 1.0f) {
-                const glm::vec2 line = junction->point - v * (junction->trim + stop_before) + right_of(v) * (half * lane_share);
+                const glm::vec2 line = junction->point - v * (junction->trim + stop_before) + right_of(v) * lane_offset(half);
                 drive.stops.push_back({along - glm::distance(line, to), light.phase});
                 break;
             }
     }
+    auto shared = shared_stretches(build.plan.route, drive.points);
+    if (!shared) return false;
+    drive.shared = std::move(*shared);
     build.out.drives.push_back(std::move(drive));
     return true;
 }
 
-/// Scenery cars on every drive, spaced round it.
+/// How many metres of `block`'s clockwise lanes the route drives the other way, in the street's other lane.
+float oncoming_metres(const std::vector<glm::vec2>& route, const Block& block) {
+    float metres = 0.0f;
+    for (std::size_t i = 0; i < block.corners.size(); ++i) {
+        const glm::vec2 a = block.corners[i], b = block.corners[(i + 1) % block.corners.size()];
+        const float length = glm::distance(a, b), offset = lane_offset(block.half_widths[i]);
+        const glm::vec2 d = (b - a) / length;
+        for (float at = 0.0f; at < length; at += drive_step)
+            if (drives_lane(route, a + d * at + left_of(d) * offset, 2.0f * offset + shared_reach, d)) metres += drive_step;
+    }
+    return metres;
+}
+
+/// Whether blocks `a` and `b` have a street between them: an edge of each joins the same two corners.
+bool neighbours(const Block& a, const Block& b) {
+    auto same = [](glm::vec2 p, glm::vec2 q) { return glm::distance(p, q) < 0.5f; };
+    for (std::size_t i = 0; i < a.corners.size(); ++i)
+        for (std::size_t k = 0; k < b.corners.size(); ++k)
+            if (same(a.corners[i], b.corners[(k + 1) % b.corners.size()]) && same(a.corners[(i + 1) % a.corners.size()], b.corners[k]))
+                return true;
+    return false;
+}
+
+/// Scenery cars on every drive, spaced round the part of it they drive alone: a car enters a lane
+/// of the route only when the bus lets it.
 void send_cars(WorldBuild& build, Dice& dice) {
     for (std::size_t d = 0; d < build.out.drives.size(); ++d) {
-        std::vector<glm::vec2> loop = build.out.drives[d].points;
+        const Drive& drive = build.out.drives[d];
+        std::vector<glm::vec2> loop = drive.points;
         loop.push_back(loop.front());
         const float length = polyline_length(loop);
-        const int count = std::max(1, static_cast<int>(length / lane_per_car));
+        auto alone = [&](float at) {
+            return std::none_of(drive.shared.begin(), drive.shared.end(), [&](const SharedLane& stretch) { return stretch.holds(at, length); });
+        };
+        // Round from a random start a metre at a time, counting only the metres driven alone.
         const float start = dice.between(0.0f, length);
+        std::vector<float> free;
+        for (float at = 0.0f; at < length; at += 1.0f)
+            if (alone(std::fmod(start + at, length))) free.push_back(std::fmod(start + at, length));
+        if (free.empty()) continue;
+        const int count = std::max(1, static_cast<int>(static_cast<float>(free.size()) / lane_per_car));
         for (int k = 0; k < count; ++k)
-            build.out.cars.push_back({d, std::fmod(start + length * static_cast<float>(k) / static_cast<float>(count), length), dice.next()});
+            build.out.cars.push_back({d, free[free.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(count)], dice.next()});
     }
 }
 
@@ -227,12 +314,25 @@ void wait_at_corners(WorldBuild& build, Dice& dice, const Block& block) {
 void build_street_life(WorldBuild& build, const RoadGraph& graph) {
     // Dice of their own: the people and the parked cars move nothing else of the world.
     Dice dice = build.dice.fork(0x5eedu);
+    // Traffic goes where the bus sees it: first round the blocks whose lanes come towards the bus
+    // on its route, then the nearest.
+    std::vector<std::pair<std::pair<float, float>, const Block*>> town;
     for (const Block& block : graph.blocks) {
         if (!block.town) continue;
-        lay_walks(build, block);
-        wait_at_corners(build, dice, block);
-        // A block the scenery traffic drives round has no cars parked in its lanes.
-        if (!lay_drive(build, graph, block)) park_cars(build, dice, block);
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const glm::vec2 corner : block.corners) nearest = std::min(nearest, distance_to_line(corner, build.plan.route));
+        town.push_back({{-oncoming_metres(build.plan.route, block), nearest}, &block});
+    }
+    std::stable_sort(town.begin(), town.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Block*> driven;
+    for (const auto& [seen, block] : town) {
+        lay_walks(build, *block);
+        wait_at_corners(build, dice, *block);
+        // Traffic round a block and cars parked round its neighbours: each street has a lane that
+        // moves and a kerb that is parked along. A block driven round has no cars parked in its lanes.
+        const bool beside_traffic = std::any_of(driven.begin(), driven.end(), [&](const Block* other) { return neighbours(*block, *other); });
+        if (!beside_traffic && lay_drive(build, graph, *block)) driven.push_back(block);
+        else park_cars(build, dice, *block);
     }
     send_walkers(build, dice);
     send_cars(build, dice);

@@ -118,10 +118,10 @@ void roof(WorldBuild& build, const Rect& rect, float height, bool pitched, glm::
     const float yaw = heading(rect.along);
     if (!pitched || rect.half_width > 9.0f) {
         // A flat roof with a parapet and a plant room.
-        build.pieces.add(Surface::Paint, unit_box(),
+        build.pieces.add(Surface::Paint, unit_block(),
                          placed(rect.centre, height, yaw, {rect.half_width * 2 + 0.3f, 0.5f, rect.half_length * 2 + 0.3f}),
                          colour);
-        build.pieces.add(Surface::Paint, unit_box(),
+        build.pieces.add(Surface::Paint, unit_block(),
                          placed(rect.centre + rect.along * (rect.half_length * 0.3f), height + 0.5f, yaw,
                                 {std::min(3.0f, rect.half_width), 1.6f, std::min(4.0f, rect.half_length)}),
                          rgb(0.6f, 0.6f, 0.62f));
@@ -213,33 +213,36 @@ void park(WorldBuild& build, const std::vector<glm::vec2>& yard) {
             const glm::vec2 spot = glm::mix(a, b, t) + n * 2.2f;
             build.pieces.add(Surface::Paint, unit_box(), placed(spot, plate_y + 0.4f, heading(d), {0.5f, 0.08f, 1.8f}),
                              rgb(0.55f, 0.35f, 0.2f));
-            build.pieces.add(Surface::Paint, unit_box(), placed(spot, plate_y, heading(d), {0.4f, 0.4f, 0.1f}),
+            build.pieces.add(Surface::Paint, unit_block(), placed(spot, plate_y, heading(d), {0.4f, 0.4f, 0.1f}),
                              rgb(0.25f, 0.25f, 0.25f));
         }
     }
     for (std::size_t i = 0; i < yard.size(); ++i) {
         const glm::vec2 a = yard[i], b = yard[(i + 1) % yard.size()];
         const float length = glm::distance(a, b);
-        build.pieces.add(Surface::Paint, unit_box(), placed((a + b) * 0.5f, plate_y + 0.6f, heading(b - a), {0.06f, 0.06f, length}),
-                         rgb(0.2f, 0.3f, 0.2f));
+        // Too thin to see from afar.
+        build.pieces.add_detail(Surface::Paint, unit_box(), {},
+                                placed((a + b) * 0.5f, plate_y + 0.6f, heading(b - a), {0.06f, 0.06f, length}), rgb(0.2f, 0.3f, 0.2f));
         for (float t = 0.0f; t < length; t += 3.0f)
-            build.pieces.add(Surface::Paint, unit_box(),
-                             placed(a + (b - a) * (t / length), plate_y, heading(b - a), {0.07f, 0.7f, 0.07f}),
-                             rgb(0.2f, 0.3f, 0.2f));
+            build.pieces.add_detail(Surface::Paint, unit_block(), {},
+                                    placed(a + (b - a) * (t / length), plate_y, heading(b - a), {0.07f, 0.7f, 0.07f}),
+                                    rgb(0.2f, 0.3f, 0.2f));
     }
     const int trees = build.dice.whole(10, 22);
     for (int t = 0; t < trees; ++t) {
         const glm::vec2 p{build.dice.between(low.x + 4, high.x - 4), build.dice.between(low.y + 4, high.y - 4)};
         if (std::abs(p.x - middle.x) < 3.0f || std::abs(p.y - middle.y) < 3.0f || !inside_polygon(p, yard)) continue;
         const float size = build.dice.between(0.8f, 1.3f);
-        build.scenery.add(Surface::Paint, unit_cylinder(), placed(p, plate_y, 0.0f, glm::vec3(0.2f, 2.2f, 0.2f) * size),
-                          rgb(0.4f, 0.28f, 0.18f));
+        TreeShapes tree;
+        tree.add(unit_pole(), placed({}, plate_y, 0.0f, glm::vec3(0.2f, 2.2f, 0.2f) * size), rgb(0.4f, 0.28f, 0.18f));
         build.solid_trunk(p, build.road_clearance(p), 0.4f * size, 2.2f * size);
         build.out.trees.push_back({p, 1.1f * size});
         const float yaw = build.dice.between(0, 360);
         const glm::vec4 leaves = snow ? glm::vec4(1.0f) : rgb(0.25f, 0.5f + build.dice.between(-0.08f, 0.08f), 0.2f);
-        build.scenery.add(Surface::Paint, snow ? unit_snowy_crown() : unit_ball(), placed(p, plate_y + 1.6f * size, yaw, glm::vec3(2.2f * size)),
-                          leaves);
+        const glm::mat4 crown = placed({}, plate_y + 1.6f * size, yaw, glm::vec3(2.2f * size));
+        tree.add(snow ? unit_snowy_crown() : unit_ball(), crown, leaves);
+        engine::append_mesh(tree.far, snow ? far_crown(snow_white, rgb(0.34f, 0.3f, 0.27f)) : far_crown(leaves, leaves * 0.85f), crown);
+        tree.plant(build, p);
     }
 }
 

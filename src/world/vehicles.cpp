@@ -128,6 +128,9 @@ Outline outline(BusShape shape) {
 }
 
 constexpr float wall = 0.1f;
+/// The roof's slab, across the whole bus: the walls stop under it, so that no face of theirs lies
+/// in one of its faces (the two would flicker through each other).
+constexpr float roof_thickness = 0.12f;
 constexpr float wheel_radius = 0.5f;
 /// The front door's opening, ahead of the front axle.
 constexpr Span door_span{bus_door_from, bus_door_to};
@@ -168,7 +171,7 @@ void end_wall(MeshData& mesh, const Outline& o, float z0, float z1, const std::v
         both_sides(mesh, {half - post, opening.low, z0}, {half, opening.high, z1}, colour);
         from = opening.high;
     }
-    slab(mesh, {-half, from, z0}, {half, o.height, z1}, colour);
+    slab(mesh, {-half, from, z0}, {half, o.height - roof_thickness, z1}, colour);
 }
 
 std::vector<float> pillar_places(const Outline& o) {
@@ -229,7 +232,7 @@ MeshData body(const Outline& o, glm::vec4 livery) {
     // Between the decks, the band's colour again.
     for (std::size_t i = 0; i + 1 < o.bands.size(); ++i)
         side_walls(mesh, o, o.bands[i].high, o.bands[i + 1].low, 0.0f, o.band);
-    side_walls(mesh, o, o.bands.back().high, o.height, 0.0f, livery);
+    side_walls(mesh, o, o.bands.back().high, o.height - roof_thickness, 0.0f, livery);
     // Pillars between the windows.
     for (const Span band : o.bands)
         for (float z : pillar_places(o)) both_sides(mesh, {half - wall, band.low, z - 0.07f}, {half, band.high, z + 0.07f}, livery);
@@ -240,11 +243,11 @@ MeshData body(const Outline& o, glm::vec4 livery) {
     // The roof in a paler shade of the livery, as seen from the top camera; split at the joint.
     const glm::vec4 roof = glm::mix(livery, white, 0.35f);
     if (o.has_joint()) {
-        slab(mesh, {-half, o.height - 0.12f, rear}, {half, o.height, o.joint.low}, roof);
-        slab(mesh, {-half, o.height - 0.12f, o.joint.high}, {half, o.height, front}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, rear}, {half, o.height, o.joint.low}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, o.joint.high}, {half, o.height, front}, roof);
         joint(mesh, o);
     } else {
-        slab(mesh, {-half, o.height - 0.12f, rear}, {half, o.height, front}, roof);
+        slab(mesh, {-half, o.height - roof_thickness, rear}, {half, o.height, front}, roof);
     }
     for (Span door : o.doors) shut_door(mesh, o, door);
     if (o.luggage_bays) luggage_bays(mesh, o);
@@ -312,33 +315,12 @@ MeshData wheel(float radius, float width) {
     return mesh;
 }
 
-/// The faces of `piece` whose normal leans more than `least` towards `towards`, and the vertices
-/// they use.
-MeshData faces_towards(const MeshData& piece, glm::vec3 towards, float least) {
-    MeshData kept;
-    std::vector<std::uint32_t> renumbered(piece.vertices.size(), UINT32_MAX);
-    for (std::size_t f = 0; f + 2 < piece.indices.size(); f += 3) {
-        const glm::vec3 normal = piece.vertices[piece.indices[f]].normal + piece.vertices[piece.indices[f + 1]].normal +
-                                 piece.vertices[piece.indices[f + 2]].normal;
-        if (glm::dot(normal, towards) <= least * glm::length(normal)) continue;
-        for (std::size_t k = f; k < f + 3; ++k) {
-            std::uint32_t& at = renumbered[piece.indices[k]];
-            if (at == UINT32_MAX) {
-                at = static_cast<std::uint32_t>(kept.vertices.size());
-                kept.vertices.push_back(piece.vertices[piece.indices[k]]);
-            }
-            kept.indices.push_back(at);
-        }
-    }
-    return kept;
-}
-
 /// A wheel that never turns, as a standing car's: its tyre without the face turned in under the
 /// car, its hub a cap on the outer face only (`outward` +1 on the right, -1 on the left).
 MeshData still_wheel(float radius, float width, float outward) {
     const glm::vec3 out{outward, 0.0f, 0.0f};
-    MeshData still = faces_towards(tyre(radius, width), out, -0.5f);
-    engine::append_mesh(still, faces_towards(hub_caps(radius, width), out, 0.5f), glm::mat4(1.0f));
+    MeshData still = engine::faces_towards(tyre(radius, width), out, -0.5f);
+    engine::append_mesh(still, engine::faces_towards(hub_caps(radius, width), out, 0.5f), glm::mat4(1.0f));
     return still;
 }
 
@@ -438,6 +420,11 @@ MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass) {
     return mesh;
 }
 
+BusExtent bus_extent(BusShape shape) {
+    const Outline o = outline(shape);
+    return {o.front(), o.rear()};
+}
+
 BusModel bus_model(BusShape shape, glm::vec4 livery) {
     const Outline o = outline(shape);
     const float half = o.width / 2, front = o.front(), rear = o.rear();
@@ -498,16 +485,31 @@ MeshData standing_bus(BusShape shape, glm::vec4 livery) {
 
 constexpr float car_wheel_radius = 0.33f, car_wheel_width = 0.22f;
 
+namespace {
+
+struct CarSize {
+    float length, width, body_height, cabin_height, cabin_front, cabin_rear, wheel_base;
+};
+
+CarSize car_size(CarKind kind) {
+    return kind == CarKind::saloon      ? CarSize{4.4f, 1.8f, 0.75f, 0.6f, 0.6f, -1.3f, 1.35f}
+           : kind == CarKind::hatchback ? CarSize{3.8f, 1.7f, 0.75f, 0.65f, 0.55f, -1.8f, 1.2f}
+                                        : CarSize{4.8f, 1.95f, 0.9f, 1.1f, 1.3f, -2.4f, 1.55f};
+}
+
+/// The floor of a car's body over the road.
+constexpr float car_sill = 0.3f;
+
+constexpr std::array<glm::vec4, car_looks / 3> car_paints{rgb(0.75f, 0.12f, 0.1f), rgb(0.15f, 0.3f, 0.65f), rgb(0.85f, 0.85f, 0.82f),
+                                                          rgb(0.2f, 0.2f, 0.22f),  rgb(0.55f, 0.57f, 0.6f), rgb(0.2f, 0.45f, 0.3f)};
+
+}  // namespace
+
 CarModel car_model(CarKind kind, glm::vec4 paint) {
-    struct Size {
-        float length, width, body_height, cabin_height, cabin_front, cabin_rear, wheel_base;
-    };
-    const Size size = kind == CarKind::saloon      ? Size{4.4f, 1.8f, 0.75f, 0.6f, 0.6f, -1.3f, 1.35f}
-                      : kind == CarKind::hatchback ? Size{3.8f, 1.7f, 0.75f, 0.65f, 0.55f, -1.8f, 1.2f}
-                                                   : Size{4.8f, 1.95f, 0.9f, 1.1f, 1.3f, -2.4f, 1.55f};
+    const CarSize size = car_size(kind);
     CarModel car;
     const float half = size.width / 2, front = size.length / 2, rear = -size.length / 2;
-    const float sill = 0.3f, top = sill + size.body_height;
+    const float sill = car_sill, top = sill + size.body_height;
     slab(car.body, {-half, sill, rear}, {half, top, front}, paint);
     // The cabin: glass all round under a roof of the paint's colour.
     const float roof = top + size.cabin_height;
@@ -531,22 +533,31 @@ CarModel car_model(CarKind kind, glm::vec4 paint) {
 namespace busline::world {
 
 MeshData whole_car(std::uint32_t look) {
-    static constexpr std::array<glm::vec4, car_looks / 3> paints{rgb(0.75f, 0.12f, 0.1f), rgb(0.15f, 0.3f, 0.65f), rgb(0.85f, 0.85f, 0.82f),
-                                                              rgb(0.2f, 0.2f, 0.22f),  rgb(0.55f, 0.57f, 0.6f), rgb(0.2f, 0.45f, 0.3f)};
     look %= car_looks;
-    const CarModel car = car_model(static_cast<CarKind>(look % 3), paints[look / 3]);
+    const CarModel car = car_model(static_cast<CarKind>(look % 3), car_paints[look / 3]);
     MeshData whole = car.body;
     for (const glm::vec3 hub : car.wheel_hubs)
         engine::append_mesh(whole, still_wheel(car_wheel_radius, car_wheel_width, hub.x > 0.0f ? 1.0f : -1.0f),
                             glm::translate(glm::mat4(1.0f), hub));
     // Seen from above the road only, and its wheels never turning: what faces down (the floor,
     // the treads on the road) or in under the car is left out.
-    whole = faces_towards(whole, {0.0f, 1.0f, 0.0f}, -0.5f);
+    whole = engine::faces_towards(whole, {0.0f, 1.0f, 0.0f}, -0.5f);
     whole.parts = {0u, static_cast<std::uint32_t>(whole.indices.size())};
     engine::append_mesh(whole, car.headlamps, glm::mat4(1.0f), rgb(1.0f, 1.0f, 0.92f));
     whole.parts.push_back(static_cast<std::uint32_t>(whole.indices.size()));
     engine::append_mesh(whole, car.tail_lamps, glm::mat4(1.0f), rgb(0.45f, 0.04f, 0.04f));
     return whole;
+}
+
+MeshData far_car(std::uint32_t look) {
+    look %= car_looks;
+    const CarSize size = car_size(static_cast<CarKind>(look % 3));
+    const float half = size.width / 2, top = car_sill + size.body_height;
+    MeshData far;
+    // Down to the road, for the wheels it leaves out.
+    slab(far, {-half, 0.1f, -size.length / 2}, {half, top, size.length / 2}, car_paints[look / 3]);
+    slab(far, {-half + 0.1f, top, size.cabin_rear}, {half - 0.1f, top + size.cabin_height, size.cabin_front}, tinted_glass);
+    return engine::faces_towards(far, {0.0f, 1.0f, 0.0f}, -0.5f);
 }
 
 }  // namespace busline::world

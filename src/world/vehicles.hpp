@@ -65,6 +65,12 @@ struct BusModel {
 
 /// The bus of `shape` in `livery`.
 BusModel bus_model(BusShape shape, glm::vec4 livery);
+/// How far along a bus of `shape` its front and its back end are drawn (the articulated bus's
+/// trailer reaches further back than the body the physics drives).
+struct BusExtent {
+    float front = 0.0f, rear = 0.0f;
+};
+BusExtent bus_extent(BusShape shape);
 /// The glass of that bus, laid out as `glass`: one mesh part per entry, in its order.
 engine::MeshData bus_glass(BusShape shape, const std::vector<GlassPart>& glass);
 
@@ -91,5 +97,7 @@ constexpr std::uint32_t car_looks = 18;
 /// only stands, or moves without its wheels seen to turn. Three parts, for three materials: the
 /// car, its headlamps, its tail lamps.
 engine::MeshData whole_car(std::uint32_t look);
+/// That car as a far speck sees it: its body and its cabin, two boxes without wheels or lamps.
+engine::MeshData far_car(std::uint32_t look);
 
 }  // namespace busline::world

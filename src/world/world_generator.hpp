@@ -10,7 +10,9 @@
 /// (the people on the sidewalks and the cars parked at the kerbs), street furniture in props.cpp.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,9 @@ struct WorldPlan {
     std::vector<KeepClear> features;
     /// The level's own pedestrian crossings, painted where they are.
     std::vector<Crossing> crossings;
-    /// The level's own route and the lines its traffic drives round: no car parks in their lanes
-    /// and no scenery car drives them.
+    /// The level's own route and the lines its traffic drives round (or any other lane kept for a
+    /// vehicle): no car parks in their lanes, no scenery car drives the traffic's, and scenery cars
+    /// give way to the bus in the route's.
     std::vector<glm::vec2> route;
     std::vector<std::vector<glm::vec2>> traffic;
     /// People on the town's pavements per 100 m of sidewalk: more where the streets are busy.
@@ -131,11 +134,24 @@ struct TrafficStop {
     int phase = 0;
 };
 
-/// A lane round a town block that no route and no traffic loop drives, for the scenery cars:
-/// clockwise, turning right at every corner; closed (the last point leads back to the first).
+/// A stretch of a drive, `from` to `to` metres round it, in a lane the level's route drives too:
+/// a car waits at `from` while the bus is coming, and in it keeps behind the bus.
+struct SharedLane {
+    float from = 0.0f, to = 0.0f;
+    /// Whether `along` metres round a drive of `length` lies in it, past the line cars wait at.
+    bool holds(float along, float length) const {
+        auto round = [length](float d) { return d - length * std::floor(d / length); };
+        const float in = round(along - from);
+        return in > 0.0f && in <= round(to - from);
+    }
+};
+
+/// A lane round a town block that no traffic loop drives, for the scenery cars: clockwise,
+/// turning right at every corner; closed (the last point leads back to the first).
 struct Drive {
     std::vector<glm::vec2> points;
     std::vector<TrafficStop> stops;
+    std::vector<SharedLane> shared;
 };
 
 /// A scenery car on a drive, `along` metres round it, in the look `look`.
@@ -150,7 +166,15 @@ struct WorldPiece {
     glm::ivec2 chunk{0};
     Surface surface = Surface::Paint;
     engine::MeshData mesh;
+    /// For the chunk's small things (trees, parked cars): what is drawn instead from
+    /// `far_detail_from` on, their simpler shapes or nothing.
+    std::optional<engine::MeshData> far;
 };
+
+/// A chunk's details are drawn as they are up to this many metres from the edge of their
+/// bounds, and simpler beyond (where a software renderer would pay more for their triangles
+/// than they show).
+constexpr float far_detail_from = 100.0f;
 
 /// The asphalt of one straight stretch of a road (`straight_stretches(roads[road])[stretch]`).
 struct StretchSurface {

@@ -63,16 +63,32 @@ void ChunkedMeshes::add(Surface surface, const engine::MeshData& piece, const gl
     engine::append_mesh(at(surface, {placement[3].x, placement[3].z}), piece, placement, colour);
 }
 
+void ChunkedMeshes::add_detail(Surface surface, const engine::MeshData& near, const engine::MeshData& far,
+                               const glm::mat4& placement, glm::vec4 colour) {
+    auto& [near_mesh, far_mesh] = details_[key(surface, {placement[3].x, placement[3].z})];
+    engine::append_mesh(near_mesh, near, placement, colour);
+    engine::append_mesh(far_mesh, far, placement, colour);
+}
+
 std::vector<WorldPiece> ChunkedMeshes::take() {
+    // Grown a vertex at a time, the arrays hold up to twice what they need until the scene has them.
+    auto fitted = [](engine::MeshData& mesh) {
+        mesh.vertices.shrink_to_fit();
+        mesh.indices.shrink_to_fit();
+        return std::move(mesh);
+    };
     std::vector<WorldPiece> pieces;
     for (auto& [k, mesh] : meshes_) {
         if (mesh.indices.empty()) continue;
-        // Grown a vertex at a time, the arrays hold up to twice what they need until the scene has them.
-        mesh.vertices.shrink_to_fit();
-        mesh.indices.shrink_to_fit();
-        pieces.push_back({{std::get<0>(k), std::get<1>(k)}, static_cast<Surface>(std::get<2>(k)), std::move(mesh)});
+        pieces.push_back({{std::get<0>(k), std::get<1>(k)}, static_cast<Surface>(std::get<2>(k)), fitted(mesh), std::nullopt});
+    }
+    for (auto& [k, detail] : details_) {
+        if (detail.first.indices.empty()) continue;
+        pieces.push_back({{std::get<0>(k), std::get<1>(k)}, static_cast<Surface>(std::get<2>(k)), fitted(detail.first),
+                          fitted(detail.second)});
     }
     meshes_.clear();
+    details_.clear();
     return pieces;
 }
 
@@ -80,8 +96,16 @@ const engine::MeshData& unit_box() {
     static const engine::MeshData box = engine::make_box({1, 1, 1}, {0, 0.5f, 0});
     return box;
 }
+const engine::MeshData& unit_block() {
+    static const engine::MeshData block = engine::faces_towards(unit_box(), {0, 1, 0}, -0.5f);
+    return block;
+}
+const engine::MeshData& unit_post() {
+    static const engine::MeshData post = engine::faces_where(unit_box(), [](glm::vec3 n) { return std::abs(n.y) < 0.5f; });
+    return post;
+}
 const engine::MeshData& unit_cone() {
-    static const engine::MeshData cone = engine::make_cone(1.0f, 1.0f, 7);
+    static const engine::MeshData cone = engine::faces_towards(engine::make_cone(1.0f, 1.0f, 7), {0, 1, 0}, -0.5f);
     return cone;
 }
 const engine::MeshData& unit_spire() {
@@ -110,16 +134,26 @@ const engine::MeshData& unit_cylinder() {
     static const engine::MeshData cylinder = engine::make_cylinder(1.0f, 1.0f, 8);
     return cylinder;
 }
+const engine::MeshData& unit_pole() {
+    static const engine::MeshData pole = engine::faces_where(unit_cylinder(), [](glm::vec3 n) { return std::abs(n.y) < 0.5f; });
+    return pole;
+}
 const engine::MeshData& unit_ball() {
     static const engine::MeshData ball = [] {
-        // Two cones base to base make a low-poly crown.
+        // Two cones base to base make a low-poly crown; their bases are inside it.
         engine::MeshData made;
-        engine::append_mesh(made, engine::make_cone(1.0f, 1.0f, 7), glm::translate(glm::mat4(1.0f), {0, 1, 0}));
-        engine::append_mesh(made, engine::make_cone(1.0f, 1.0f, 7),
-                            glm::scale(glm::translate(glm::mat4(1.0f), {0, 1, 0}), {1, -1, 1}));
+        engine::append_mesh(made, unit_cone(), glm::translate(glm::mat4(1.0f), {0, 1, 0}));
+        engine::append_mesh(made, unit_cone(), glm::scale(glm::translate(glm::mat4(1.0f), {0, 1, 0}), {1, -1, 1}));
         return made;
     }();
     return ball;
+}
+
+engine::MeshData far_crown(glm::vec4 top, glm::vec4 under) {
+    engine::MeshData made;
+    engine::append_mesh(made, unit_spire(), glm::translate(glm::mat4(1.0f), {0, 1, 0}), top);
+    engine::append_mesh(made, unit_spire(), glm::scale(glm::translate(glm::mat4(1.0f), {0, 1, 0}), {1, -1, 1}), under);
+    return made;
 }
 
 const engine::MeshData& unit_snowy_crown() {
@@ -145,6 +179,10 @@ glm::mat4 placed(glm::vec2 at, float y, float yaw, glm::vec3 size) {
 }
 
 float heading(glm::vec2 direction) { return yaw_of(direction); }
+
+void TreeShapes::plant(WorldBuild& build, glm::vec2 at) const {
+    build.scenery.add_detail(Surface::Paint, near, far, placed(at, 0.0f, 0.0f), glm::vec4(1.0f));
+}
 
 void flat_polygon(engine::MeshData& into, const std::vector<glm::vec2>& corners, float y, glm::vec4 colour) {
     if (corners.size() < 3) return;

@@ -36,24 +36,47 @@ public:
     engine::MeshData& at(Surface surface, glm::vec2 where);
     /// Appends `piece` placed by `placement` in the chunk of the placement's origin.
     void add(Surface surface, const engine::MeshData& piece, const glm::mat4& placement, glm::vec4 colour);
+    /// Appends a small thing to the chunk's detail, drawn as `near` close by and as `far` (which
+    /// may be empty) from `far_detail_from` on.
+    void add_detail(Surface surface, const engine::MeshData& near, const engine::MeshData& far, const glm::mat4& placement,
+                    glm::vec4 colour);
     std::vector<WorldPiece> take();
 
 private:
-    std::map<std::tuple<int, int, int>, engine::MeshData> meshes_;
+    using Key = std::tuple<int, int, int>;
+    std::map<Key, engine::MeshData> meshes_;
+    /// The chunks' details, near and far.
+    std::map<Key, std::pair<engine::MeshData, engine::MeshData>> details_;
 };
 
-/// The shapes the rules build with, made once.
+/// The shapes the rules build with, made once. Each leaves out the faces its uses never show.
 const engine::MeshData& unit_box();  ///< 1 m, standing on y = 0, centred in x and z
-const engine::MeshData& unit_cone();  ///< radius 1, 1 high, 7 sides
+const engine::MeshData& unit_block();  ///< unit_box without its bottom: standing on the ground
+const engine::MeshData& unit_post();  ///< unit_box's four sides: a trunk into the ground and a crown
+const engine::MeshData& unit_cone();  ///< radius 1, 1 high, 7 sides and no base: seen from above it
 const engine::MeshData& unit_spire();  ///< radius 1, 1 high, 5 sides and no base: the forest's trees
 const engine::MeshData& unit_cylinder();  ///< radius 1, 1 high, 8 sides
+const engine::MeshData& unit_pole();  ///< unit_cylinder's sides: a trunk or a pole with its top in a crown or a lamp
 const engine::MeshData& unit_ball();  ///< a low-poly ball of radius 1 round (0, 1, 0)
+/// A far crown of radius 1 round (0, 1, 0): two five-sided spires base to base, `top` over `under`.
+engine::MeshData far_crown(glm::vec4 top, glm::vec4 under);
 /// A broadleaf crown of radius 1 round (0, 1, 0) under snow: white on top and down its sides
 /// unevenly, its bare branches beneath; coloured already (place it in white).
 const engine::MeshData& unit_snowy_crown();
 
 /// The placement of a thing standing at `at` (height `y`), turned `yaw` degrees, scaled by `size`.
 glm::mat4 placed(glm::vec2 at, float y, float yaw, glm::vec3 size = glm::vec3(1.0f));
+
+struct WorldBuild;
+/// A tree's shapes round its foot, close by (`add`) and from afar (`far`), planted in the
+/// scenery as a detail of the chunk it stands in.
+struct TreeShapes {
+    engine::MeshData near, far;
+    void add(const engine::MeshData& piece, const glm::mat4& placement, glm::vec4 colour) {
+        engine::append_mesh(near, piece, placement, colour);
+    }
+    void plant(WorldBuild& build, glm::vec2 at) const;
+};
 /// Yaw in degrees of a direction on the ground.
 float heading(glm::vec2 direction);
 

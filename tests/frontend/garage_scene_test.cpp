@@ -4,6 +4,7 @@
 // of the bus's controls, the painted chosen bus and the coin read-out.
 
 #include <glm/glm.hpp>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "src/frontend/lerp_cam_main.hpp"
 #include "src/frontend/onsuccess.hpp"
 #include "src/frontend/smooth_camera_2d.hpp"
+#include "src/scenes/bus_rig.hpp"
+#include "src/world/vehicles.hpp"
 #include "tests/frontend/garage_fixture.hpp"
 
 namespace busline {
@@ -159,6 +162,36 @@ TEST_F(GarageSceneTest, OnlyTheBusOnShowIsInViewEvenOnTheWidestScreen) {
                     EXPECT_FALSE(in_view) << "bus " << other << " (" << reach << " m) with bus " << shown << " on show";
             }
         }
+    }
+}
+
+TEST_F(GarageSceneTest, EachBusOnShowLooksAboutAsLongAsTheFirstAndStaysBetweenTheArrows) {
+    load();
+    open_garage();
+    auto& cam = *find("GarageCamera").get_component<engine::Camera>();
+    // A phone's 19.5:9, the narrowest the garage is laid out for with its controls at the sides.
+    cam.aspect = 19.5f / 9.0f;
+    float first = 0.0f;
+    for (int shown = 0; shown < 4; ++shown) {
+        SCOPED_TRACE("bus " + std::to_string(shown));
+        if (shown > 0) click("GarageNextButton");
+        run_for(3.0);
+        const glm::mat4 view_projection = cam.projection_matrix() * cam.view_matrix();
+        const engine::GameObject& body = find("GarageBus" + std::to_string(shown) + "Body");
+        const world::BusExtent extent = world::bus_extent(scenes::bus_shape(shown));
+        float left = 1.0f, right = 0.0f;
+        for (float along : {extent.rear, extent.front})
+            for (float side : {-1.25f, 1.25f}) {
+                const glm::vec4 clip = view_projection * body.transform().local_to_world() * glm::vec4(side, 1.5f, along, 1.0f);
+                const float x = (clip.x / clip.w + 1.0f) / 2.0f;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        // The arrows stand a fifth of the width (and a little) to either side of 55 % across.
+        EXPECT_GT(left, 0.35f);
+        EXPECT_LT(right, 0.75f);
+        if (shown == 0) first = right - left;
+        EXPECT_NEAR((right - left) / first, 1.0f, 0.2f) << "its width on the screen against the first bus's";
     }
 }
 

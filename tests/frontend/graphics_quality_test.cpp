@@ -17,9 +17,9 @@ TEST(QualityProbe, TheMiddleOfTheCountedFramesChoosesTheQuality) {
         double frame_ms;
         GraphicsQuality chosen;
     };
-    for (const Case c : {Case{4.0, GraphicsQuality::high}, Case{9.9, GraphicsQuality::high},
-                         Case{15.0, GraphicsQuality::medium}, Case{19.9, GraphicsQuality::medium},
-                         Case{21.0, GraphicsQuality::low}, Case{60.0, GraphicsQuality::low}}) {
+    for (const Case c : {Case{4.0, GraphicsQuality::high}, Case{14.2, GraphicsQuality::high},
+                         Case{15.0, GraphicsQuality::medium}, Case{21.3, GraphicsQuality::medium},
+                         Case{21.6, GraphicsQuality::low}, Case{60.0, GraphicsQuality::low}}) {
         SCOPED_TRACE(c.frame_ms);
         QualityProbe probe;
         for (int i = 0; i < QualityProbe::skipped_frames; ++i) probe.add(500.0);
@@ -44,6 +44,9 @@ TEST(QualityProbe, EachQualityDrawsFewerPixelsAndLampsThanTheOneAbove) {
     EXPECT_LT(medium.lamps_per_item, high.lamps_per_item);
     EXPECT_EQ(high.min_item_pixels, 0.0f) << "at high quality everything in view is drawn";
     EXPECT_GT(low.min_item_pixels, medium.min_item_pixels);
+    EXPECT_EQ(low.detail_reach, 1.0f);
+    EXPECT_LT(low.detail_reach, medium.detail_reach);
+    EXPECT_LT(medium.detail_reach, high.detail_reach);
 }
 
 }  // namespace

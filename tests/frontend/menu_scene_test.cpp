@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/engine.hpp"
@@ -320,7 +321,17 @@ TEST_F(MenuScene, BehindTheButtonsAStreetWithThePlayersBusAndPeopleTheCameraGlid
     const auto* bus = find("MenuBus").get_component<engine::MeshFilter>();
     EXPECT_GT(engine::mesh_bounds(*bus->mesh).max.y, 4.0f);
     const glm::vec3 before = find("MainCam").transform().position();
-    for (int frame = 0; frame < 60; ++frame) engine.frame(0.1);
+    // Cars drive round the street's blocks, none of them through the bus at the kerb.
+    const engine::GameObject& traffic = *find("MenuTown").find_child("SceneryTraffic");
+    ASSERT_GT(traffic.child_count(), 4u);
+    const glm::vec3 parked = find("MenuBus").transform().position();
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.frame(0.1);
+        for (std::size_t i = 0; i < traffic.child_count(); ++i)
+            nearest = std::min(nearest, glm::distance(traffic.child(i).transform().position(), parked));
+    }
+    EXPECT_GT(nearest, 3.0f) << "a car through the bus";
     const glm::vec3 after = find("MainCam").transform().position();
     EXPECT_GT(glm::distance(before, after), 0.05f);
     EXPECT_LT(glm::distance(before, after), 10.0f) << "a slow glide, not a jump";

@@ -32,5 +32,25 @@ TEST(PersonModels, TheSameSeedGivesTheSamePersonAndSeedsVaryTheClothes) {
     EXPECT_GT(a.shoulders[1].x, 0.0f);
 }
 
+// From afar a person is a few boxes as tall and as wide as they are, in their own clothes, with
+// nothing facing the ground.
+TEST(PersonModels, AFarPersonIsAFewBoxesOfTheSameSizeAndClothes) {
+    for (std::uint32_t seed : {3u, 10u, 17u}) {
+        const PersonModel person = person_model(seed);
+        const engine::MeshData posed = posed_person(person, 0.0f);
+        EXPECT_LE(person.far.indices.size() * 4, posed.indices.size()) << seed;
+        const engine::Bounds near = engine::mesh_bounds(posed), far = engine::mesh_bounds(person.far);
+        EXPECT_NEAR(far.min.y, 0.0f, 0.01f) << seed;
+        EXPECT_NEAR(far.max.y, near.max.y, 0.02f) << seed;
+        EXPECT_NEAR(far.max.x - far.min.x, 0.4f, 0.02f) << seed;
+        bool shirt_worn = false;
+        for (const engine::Vertex& v : person.far.vertices) {
+            EXPECT_GT(v.normal.y, -0.5f) << seed;
+            shirt_worn |= std::tuple{v.color.r, v.color.g, v.color.b} == shirt(person);
+        }
+        EXPECT_TRUE(shirt_worn) << seed;
+    }
+}
+
 }  // namespace
 }  // namespace busline::world

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/scene_view.hpp"
@@ -101,44 +103,84 @@ TEST(StreetLife, ParkedCarsStandAtTheKerbOutOfEveryLaneTheRouteOrTheTrafficDrive
     }
 }
 
-TEST(StreetLife, SceneryCarsDriveRoundBlocksInLanesTheRouteAndTrafficLeaveFreeAndStopAtTheLights) {
-    for (int level : {5, 12}) {
+/// Whether `line` runs within `reach` of `p` the way `direction` goes: it drives that lane.
+bool in_lane_of(const std::vector<glm::vec2>& line, glm::vec2 p, glm::vec2 direction, float reach) {
+    for (std::size_t k = 1; k < line.size(); ++k)
+        if (line[k] != line[k - 1] && point_segment_distance(p, line[k - 1], line[k]) <= reach &&
+            glm::dot(glm::normalize(line[k] - line[k - 1]), direction) >= 0.3f)
+            return true;
+    return false;
+}
+
+TEST(StreetLife, SceneryCarsDriveRoundBlocksOutOfTheTrafficsLanesGivingWayInTheRoutesAndStopAtTheLights) {
+    // Level 3's route runs up the motorway beside the town, level 12's through its streets.
+    for (int level : {3, 5, 12}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const WorldPlan plan = plan_for(level);
         const GeneratedWorld& world = world_for(level);
         ASSERT_FALSE(world.drives.empty());
         ASSERT_GE(world.cars.size(), world.drives.size());
-        std::size_t stops = 0;
+        std::size_t stops = 0, shared_metres = 0;
         for (std::size_t d = 0; d < world.drives.size(); ++d) {
-            std::vector<glm::vec2> loop = world.drives[d].points;
+            const Drive& drive = world.drives[d];
+            std::vector<glm::vec2> loop = drive.points;
             loop.push_back(loop.front());
             const float length = polyline_length(loop);
-            stops += world.drives[d].stops.size();
-            for (const TrafficStop& stop : world.drives[d].stops) {
+            stops += drive.stops.size();
+            for (const TrafficStop& stop : drive.stops) {
                 ASSERT_GE(stop.along, 0.0f);
                 ASSERT_LT(stop.along, length);
             }
+            auto shared = [&](float at) {
+                for (const SharedLane& stretch : drive.shared)
+                    if (std::fmod(at - stretch.from + length, length) <= std::fmod(stretch.to - stretch.from + length, length)) return true;
+                return false;
+            };
             for (float at = 0.0f; at < length; at += 2.0f) {
                 const LineSpot spot = spot_along(loop, at);
-                // In a lane of the road it drives along: 1 to 3 m from its middle, to its right.
-                float off = std::numeric_limits<float>::infinity();
+                // In a lane of the road it drives along, to its right: a metre or more from the
+                // middle and from the edge.
+                float off = std::numeric_limits<float>::infinity(), half = 0.0f;
                 for (const Road& road : plan.roads)
                     for (std::size_t k = 1; k < road.points.size(); ++k) {
                         const glm::vec2 a = road.points[k - 1], b = road.points[k];
                         if (std::abs(glm::dot(glm::normalize(b - a), spot.direction)) < 0.95f) continue;
-                        off = std::min(off, point_segment_distance(spot.point, a, b));
+                        if (const float d = point_segment_distance(spot.point, a, b); d < off) {
+                            off = d;
+                            half = road.width * 0.5f;
+                        }
                     }
                 ASSERT_GT(off, 1.0f) << "drive " << d << " at " << at << " m is off its lane";
-                ASSERT_LT(off, 3.0f) << "drive " << d << " at " << at << " m is off its lane";
-                for (const auto& line : drives(plan))
-                        for (std::size_t k = 1; k < line.size(); ++k) {
-                            if (line[k] == line[k - 1] || point_segment_distance(spot.point, line[k - 1], line[k]) > 3.0f) continue;
-                            ASSERT_LT(glm::dot(glm::normalize(line[k] - line[k - 1]), spot.direction), 0.3f)
-                                << "drive " << d << " at " << at << " m drives a route's lane";
-                        }
+                ASSERT_LT(off, half - 1.0f) << "drive " << d << " at " << at << " m is off its lane";
+                for (const auto& line : plan.traffic)
+                    ASSERT_FALSE(in_lane_of(line, spot.point, spot.direction, 3.0f)) << "drive " << d << " at " << at << " m drives a loop's lane";
+                if (in_lane_of(plan.route, spot.point, spot.direction, 1.5f)) {
+                    ASSERT_TRUE(shared(at)) << "drive " << d << " at " << at << " m drives the route's lane without giving way";
+                    shared_metres += 2;
+                }
             }
         }
         EXPECT_GT(stops, 0u) << "lights to stop at";
+        if (level != 3) {
+            EXPECT_GT(shared_metres, 100u) << "lanes shared with the route";
+        }
+    }
+}
+
+TEST(StreetLife, TrafficDrivesTheStreetsBesideTheRouteAndCarsStayParkedAlongTheOthers) {
+    for (int level : {3, 11}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const WorldPlan plan = plan_for(level);
+        const GeneratedWorld& world = world_for(level);
+        float beside = 0.0f;
+        for (const Drive& drive : world.drives) {
+            std::vector<glm::vec2> loop = drive.points;
+            loop.push_back(loop.front());
+            for (float at = 0.0f; at < polyline_length(loop); at += 2.0f)
+                beside += distance_to_line(spot_along(loop, at).point, plan.route) < 15.0f ? 2.0f : 0.0f;
+        }
+        EXPECT_GT(beside, 200.0f) << "metres of traffic in the streets the route drives";
+        EXPECT_GT(world.parked.size(), 100u);
     }
 }
 
@@ -203,7 +245,7 @@ protected:
         engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
                                              auto& traffic = e.create_object("SceneryTraffic").add_component<SceneryTraffic>();
                                              // A block 100 m square, a light of phase 0 at 120 m round.
-                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}}});
+                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}}, {}});
                                              for (float along : {0.0f, 390.0f}) {
                                                  auto& car = traffic.game_object().add_child("SceneryCar");
                                                  traffic.cars.push_back({car, 0, along, 0.0f, 0.0f, false});
@@ -247,7 +289,7 @@ protected:
     void SetUp() override {
         engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
                                              auto& traffic = e.create_object("SceneryTraffic").add_component<SceneryTraffic>();
-                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}, {330.0f, 1}}});
+                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}, {330.0f, 1}}, {}});
                                              for (float along : {395.0f, 10.0f, 30.0f, 50.0f, 200.0f, 215.0f}) {
                                                  auto& car = traffic.game_object().add_child("SceneryCar");
                                                  traffic.cars.push_back({car, 0, along, 0.0f, 0.0f, false});
@@ -310,6 +352,74 @@ TEST_F(CrowdedLoopTest, CarsDrivingUnseenFarOffAreShownWhereTheyHaveGotToWhenThe
         EXPECT_NEAR(car.transform().position().x, spot.x, 1e-3f) << "car " << i;
         EXPECT_NEAR(car.transform().position().z, spot.y, 1e-3f) << "car " << i;
     }
+}
+
+/// One car round a block 100 m square whose second side, from 50 m round to 150 m, is the route's
+/// lane too; and the player's bus.
+class GiveWayTest : public ::testing::Test {
+protected:
+    void start(float along) {
+        engine.scenes().set_build_list({{"GamePlay", [along](engine::Engine& e) {
+                                             auto& traffic = e.create_object("SceneryTraffic").add_component<SceneryTraffic>();
+                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {}, {{50.0f, 150.0f}}});
+                                             auto& car = traffic.game_object().add_child("SceneryCar");
+                                             traffic.cars.push_back({car, 0, along, 0.0f, 0.0f, false});
+                                         }}});
+        engine.scenes().load_now(0);
+        auto& bus = engine.create_object("BUS");
+        bus.set_tag("Player");
+    }
+    /// The bus stands at `at` heading `yaw` degrees.
+    void bus_at(glm::vec2 at, float yaw) {
+        auto& place = engine.find("BUS")->transform();
+        place.local_position = {at.x, 0.0f, at.y};
+        place.local_rotation = glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    void play(double seconds) {
+        const double until = engine.clock().time() + seconds;
+        while (engine.clock().time() < until) engine.frame(0.05);
+    }
+    const SceneryTraffic::Car& car() { return engine.find("SceneryTraffic")->get_component<SceneryTraffic>()->cars[0]; }
+    bool shown() { return engine.find("SceneryTraffic")->child(0).active_self(); }
+
+    engine::Engine engine;
+};
+
+TEST_F(GiveWayTest, ACarWaitsBeforeTheRoutesLaneWhileTheBusIsNearAndGoesOnOnceItHasGone) {
+    start(0.0f);
+    bus_at({50.0f, 130.0f}, 0.0f);
+    play(20.0);
+    EXPECT_GT(car().along, 40.0f);
+    EXPECT_LE(car().along, 50.0f) << "waiting before the shared stretch";
+    EXPECT_NEAR(car().speed, 0.0f, 1e-3f);
+    bus_at({1000.0f, 1000.0f}, 0.0f);
+    play(5.0);
+    EXPECT_GT(car().along, 55.0f) << "on its way once the bus is far";
+}
+
+TEST_F(GiveWayTest, ACarFollowsTheBusIntoTheLaneKeepingItsDistance) {
+    start(0.0f);
+    // In the lane, 120 m round, heading along it (+X).
+    bus_at({20.0f, 100.0f}, 90.0f);
+    play(30.0);
+    EXPECT_NEAR(car().along, 120.0f - 12.0f, 0.5f) << "behind the bus by its gap";
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(GiveWayTest, ACarTheBusComesUpBehindMakesWayUntilTheBusHasPassed) {
+    start(70.0f);
+    bus_at({0.0f, 62.0f}, 0.0f);
+    play(0.5);
+    EXPECT_FALSE(shown());
+    const float stood = car().along;
+    bus_at({0.0f, 80.0f}, 0.0f);
+    play(2.0);
+    EXPECT_FALSE(shown()) << "the bus beside where it was";
+    EXPECT_FLOAT_EQ(car().along, stood);
+    bus_at({100.0f, 200.0f}, 0.0f);
+    play(1.0);
+    EXPECT_TRUE(shown());
+    EXPECT_GT(car().along, stood);
 }
 
 TEST(StreetLife, ThePeopleInTheSceneAreSceneryWithNoTagAndNoCollider) {

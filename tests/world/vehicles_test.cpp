@@ -133,5 +133,21 @@ TEST(CarModels, AWholeCarLeavesOutWhatFacesDownOrInUnderItAndKeepsWhatIsSeen) {
     }
 }
 
+// From afar a car is its body and its cabin: a small share of its triangles, its size and paint,
+// nothing facing the road.
+TEST(CarModels, AFarCarIsTwoBoxesOfItsSizeInItsPaint) {
+    for (std::uint32_t look = 0; look < car_looks; ++look) {
+        const engine::MeshData whole = whole_car(look), far = far_car(look);
+        test_support::expect_well_formed(far, "far car");
+        EXPECT_LE(far.indices.size() * 8, whole.indices.size()) << look;
+        const engine::Bounds near_box = engine::mesh_bounds(whole), far_box = engine::mesh_bounds(far);
+        EXPECT_NEAR(far_box.max.y, near_box.max.y, 0.1f) << look;
+        EXPECT_NEAR(far_box.max.z - far_box.min.z, near_box.max.z - near_box.min.z, 0.2f) << look;
+        EXPECT_NEAR(far_box.max.x - far_box.min.x, near_box.max.x - near_box.min.x, 0.3f) << look;
+        for (const engine::Vertex& v : far.vertices) EXPECT_GT(v.normal.y, -0.5f) << look;
+        EXPECT_EQ(far.vertices.front().color, whole.vertices.front().color) << "the body's paint, " << look;
+    }
+}
+
 }  // namespace
 }  // namespace busline::world

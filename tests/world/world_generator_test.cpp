@@ -197,6 +197,31 @@ TEST(WorldGenerator, TheForestLevelsWoodsStandCloseOnBothSidesOfTheCountryRoadsT
     EXPECT_GT(standing, 2 * 10 * country) << "a dozen or so on a side, not a scattered few";
 }
 
+// Trees, parked cars and the parks' fences are the chunks' details: each chunk's have a far
+// version of a small share of their triangles, standing where they stand; the forest's and the
+// snow's trees are all details.
+TEST(WorldGenerator, TheChunksDetailsHaveFarVersionsOfFewTrianglesWhereTheyStand) {
+    for (const int level : {3, 11}) {
+        SCOPED_TRACE(level);
+        const GeneratedWorld& world = world_for(level);
+        std::size_t near = 0, far = 0, details = 0;
+        for (const auto* pieces : {&world.pieces, &world.scenery})
+            for (const WorldPiece& piece : *pieces) {
+                if (!piece.far) continue;
+                ++details;
+                EXPECT_EQ(piece.surface, Surface::Paint);
+                near += piece.mesh.indices.size();
+                far += piece.far->indices.size();
+                if (piece.far->indices.empty()) continue;
+                const engine::Bounds n = engine::mesh_bounds(piece.mesh), f = engine::mesh_bounds(*piece.far);
+                EXPECT_TRUE(glm::all(glm::greaterThanEqual(f.min, n.min - 1.0f)) && glm::all(glm::lessThanEqual(f.max, n.max + 1.0f)));
+            }
+        EXPECT_GT(details, 20u);
+        EXPECT_LT(far * 4, near) << far << " of " << near;
+        for (const WorldPiece& piece : world.scenery) EXPECT_TRUE(piece.far.has_value());
+    }
+}
+
 // A tree's trunk near a road stops the bus; bushes and young growth do not, nor does anything
 // further out, where no bus goes. The forest's bushes are the spots of radius 1.4.
 TEST(WorldGenerator, TrunksWithin20MetresOfARoadAreSolidAndUndergrowthIsNot) {

@@ -327,7 +327,8 @@ TEST_F(GlRendererTest, UiQuadsAreDrawnAtTheirPixelsInTheirColour) {
     EXPECT_TRUE(near(at(pixels, 110, 105), {1, 0, 1, 1}));
     const Rgb half = at(pixels, 210, 105), sky = at(pixels, 230, 105);
     EXPECT_NEAR(half.r, (sky.r + 255) / 2, 3);
-    EXPECT_EQ(renderer->draw_calls(), 2);
+    // The sky, then the interface in its list's order, a draw a run: a box, a text, a box.
+    EXPECT_EQ(renderer->draw_calls(), 1 + 3);
 
     // An empty atlas cell hides the font quad; a new revision is uploaded again.
     font.alpha = {0, 0, 0, 0};
@@ -642,12 +643,13 @@ TEST_F(GlRendererTest, AQualityOutOfRangeIsHeldWithinIt) {
     struct Case {
         engine::DrawQuality asked, kept;
     };
-    for (const Case& c : {Case{{7.0f, 40, -1.0f}, {1.0f, 8, 0.0f}}, Case{{0.01f, 0, 2.0f}, {0.25f, 1, 2.0f}},
-                          Case{{0.5f, 2, 3.0f}, {0.5f, 2, 3.0f}}}) {
+    for (const Case& c : {Case{{7.0f, 40, -1.0f, 0.2f}, {1.0f, 8, 0.0f, 1.0f}}, Case{{0.01f, 0, 2.0f, 3.0f}, {0.25f, 1, 2.0f, 3.0f}},
+                          Case{{0.5f, 2, 3.0f}, {0.5f, 2, 3.0f, 1.0f}}}) {
         renderer->set_quality(c.asked);
         EXPECT_EQ(renderer->quality().resolution_scale, c.kept.resolution_scale);
         EXPECT_EQ(renderer->quality().lamps_per_item, c.kept.lamps_per_item);
         EXPECT_EQ(renderer->quality().min_item_pixels, c.kept.min_item_pixels);
+        EXPECT_EQ(renderer->quality().detail_reach, c.kept.detail_reach);
     }
 }
 
@@ -666,6 +668,57 @@ TEST_F(GlRendererTest, AThingSmallerOnScreenThanTheQualityAllowsIsNotDrawn) {
         renderer->set_quality({1.0f, 8, c.min_pixels});
         EXPECT_TRUE(reddish(at(draw(), width / 2, height / 2))) << c.min_pixels;
         EXPECT_EQ(renderer->draw_calls(), c.draws) << c.min_pixels;
+    }
+}
+
+// A mesh with a far version is drawn as it is near the camera and as its far version from its
+// distance on, which the quality's detail reach pushes further off; an empty far version is
+// not drawn at all there.
+TEST_F(GlRendererTest, AMeshWithAFarVersionChangesToItFromItsDistanceTimesTheDetailReach) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& box = add_box({0, 0, 30}, {2, 2, 2}, {1, 1, 1, 1});
+    auto& filter = *box.get_component<engine::MeshFilter>();
+    engine::MeshData red = engine::make_box({2, 2, 2}), green = red;
+    for (engine::Vertex& v : red.vertices) v.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (engine::Vertex& v : green.vertices) v.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    filter.mesh = std::make_shared<engine::MeshData>(std::move(red));
+    // The box's edge is 30 - 1.7 m from the camera.
+    filter.far_from = 20.0f;
+    struct Case {
+        float reach;
+        bool empty_far;
+        bool red, green;
+    };
+    for (const Case c : {Case{1.0f, false, false, true}, Case{1.5f, false, true, false}, Case{1.0f, true, false, false}}) {
+        filter.far_mesh = std::make_shared<engine::MeshData>(c.empty_far ? engine::MeshData{} : green);
+        renderer->set_quality({1.0f, 8, 0.0f, c.reach});
+        const Rgb centre = at(draw(), width / 2, height / 2);
+        EXPECT_EQ(reddish(centre), c.red) << c.reach << " " << c.empty_far;
+        EXPECT_EQ(centre.g > 100 && centre.r < 10, c.green) << c.reach << " " << c.empty_far;
+    }
+    // Once on the GPU, an upload-only filter's far version lets go of its vertices like its mesh.
+    filter.upload_only = true;
+    filter.far_mesh = std::make_shared<engine::MeshData>(green);
+    renderer->set_quality({1.0f, 8, 0.0f, 1.0f});
+    const Rgb far = at(draw(), width / 2, height / 2);
+    EXPECT_TRUE(far.g > 100 && far.r < 10);
+    EXPECT_TRUE(filter.mesh->vertices.empty());
+    EXPECT_TRUE(filter.far_mesh->vertices.empty());
+    EXPECT_EQ(at(draw(), width / 2, height / 2).g, far.g) << "the stand-ins draw what was uploaded";
+}
+
+// A material drawn only at night is left out while the night lights are off, and drawn as
+// soon as they come on at all.
+TEST_F(GlRendererTest, AMaterialOnlyForTheNightIsNotDrawnWhileTheNightLightsAreOff) {
+    add_camera({0, 0, 0});
+    add_light();
+    auto& pane = add_box({0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    pane.get_component<engine::Renderer>()->material()->only_at_night = true;
+    for (const float night : {0.0f, 0.01f, 1.0f}) {
+        scene.render_settings().night_lights = night;
+        EXPECT_EQ(reddish(at(draw(), width / 2, height / 2)), night > 0.0f) << night;
+        EXPECT_EQ(renderer->draw_calls(), night > 0.0f ? 2 : 1) << night;
     }
 }
 
