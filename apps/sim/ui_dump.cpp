@@ -97,10 +97,16 @@ std::string dump_ui(engine::Engine& engine, const engine::Layout& layout, const 
     int box = 0;
     for (const engine::Overlay::Box& b : engine.overlay().boxes()) {
         const engine::PixelRect r = layout.overlay_rect(b.rect);
+        const float size = engine::overlay_text_px(r, layout.scale);
+        // One line, as the overlay draws it.
+        const float wide = font.measure(b.text, size).x;
         widgets.push_back({{"path", "Overlay/" + std::to_string(++box)},
                            {"kind", "overlay"},
                            {"rect", {r.x, r.y, r.width, r.height}},
                            {"text", b.text},
+                           {"font_px", size},
+                           {"text_size", font.loaded() ? json{wide, font.line_height(size)} : json(nullptr)},
+                           {"text_room", {r.width, r.height}},
                            {"interactable", false},
                            {"modal", false},
                            {"bleed", false}});

@@ -14,9 +14,6 @@ namespace engine {
 
 namespace {
 
-/// Size of overlay text in reference pixels; boxes too low for it get smaller text.
-constexpr float overlay_text_size = 24.0f;
-
 PixelRect moved(PixelRect r, float dy) {
     r.y += dy;
     return r;
@@ -300,6 +297,12 @@ void paint_leaving(UiCanvas& canvas, const GameObject& object, double now) {
 
 }  // namespace
 
+float overlay_text_px(const PixelRect& r, float scale) {
+    // Size of overlay text in reference pixels; boxes too low for it get smaller text.
+    constexpr float overlay_text_size = 24.0f;
+    return std::min(overlay_text_size * scale, r.height * 0.8f);
+}
+
 UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const UiTheme& theme) {
     const float s = layout.scale;
     const double now = engine.clock().unscaled_time();
@@ -330,8 +333,7 @@ UiDrawList paint_ui(Core& engine, const Layout& layout, const Font& font, const 
     for (const Overlay::Box& box : engine.service<Overlay>().boxes()) {
         const PixelRect r = layout.overlay_rect(box.rect);
         canvas.box(r, theme.overlay_box, r.height / 2);
-        const float size = std::min(overlay_text_size * s, r.height * 0.8f);
-        canvas.text(r, box.text, size, theme.overlay_text);
+        canvas.text(r, box.text, overlay_text_px(r, s), theme.overlay_text);
     }
     return canvas.take();
 }

@@ -85,6 +85,10 @@ struct PlacedText {
 std::optional<PlacedText> placed_text(const GameObject& object, const PixelRect& r, const Font& font, float scale,
                                       const UiTheme& theme = {});
 
+/// The letter height, in pixels, of the text of an overlay box drawn at `r` on a screen of
+/// `scale` screen pixels per reference pixel: the overlay's size, smaller in a box too low for it.
+float overlay_text_px(const PixelRect& r, float scale);
+
 /// Draws, for each object of `layout` still active in the scene: a panel's card, sheet or
 /// backdrop; an image as its look says (a gauge's track and fill, fill amount × width, in the
 /// image's tint); a slider's track and fill by value (its label and value above the track, a knob when a

@@ -49,13 +49,16 @@ inline constexpr char32_t flag = 0xF11E;
 inline constexpr char32_t quit = 0xF08B;
 inline constexpr char32_t more = 0xF00A;
 inline constexpr char32_t cart = 0xF07A;
+/// Arrows that bend to the left and to the right, for the turns ahead.
+inline constexpr char32_t turn_left = 0xF112;
+inline constexpr char32_t turn_right = 0xF064;
 
 /// Every icon above, for baking.
 inline constexpr char32_t all[] = {lock,   pause,  play,     camera,     horn,      map,     settings, gamepad,
                                    left,   right,  star,     star_outline, home,    restart, power,    gear,
                                    coin,   fuel,   check,    close,      trophy,    warning, video,    bus,
                                    accelerate, brake, reverse, sound_on, sound_off, thumbs_up, phone, spinner,
-                                   shield, plus,   flag,     quit,       more,      cart};
+                                   shield, plus,   flag,     quit,       more,      cart,     turn_left, turn_right};
 
 /// Every icon above, as the font bakes them.
 inline std::vector<char32_t> code_points() { return {std::begin(all), std::end(all)}; }

@@ -1,7 +1,7 @@
 #pragma once
 /// The passengers of a run, counted as the player sees them: each waiting passenger who reaches
 /// the bus's door is aboard, those still walking are waiting, and at the stand they have been
-/// carried. The route guide's readout shows the count; with the time driven and the fines paid
+/// carried. The passengers' readout on the driving screen shows the count; with the time driven and the fines paid
 /// it makes the level-complete panel's summary.
 
 #include <string>

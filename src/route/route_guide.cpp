@@ -20,10 +20,15 @@ constexpr float arrived = 10.0f;
 /// Two corners closer than this along the route are one turn.
 constexpr float turn_spacing = 30.0f;
 
-/// Distances as a driver reads them: to the metre up close, in tens further off.
+/// Closer than this to a turn, it is time to turn.
+constexpr float turn_now = 8.0f;
+
+/// Distances as a driver reads them: in fives up close, in tens further off, so that the number
+/// does not flicker as the bus rolls on.
 std::string metres(float m) {
     const int whole = static_cast<int>(std::lround(m));
-    return std::to_string(whole < 100 ? whole : (whole + 5) / 10 * 10) + " m";
+    const int step = whole < 100 ? 5 : 10;
+    return std::to_string(std::max((whole + step / 2) / step * step, step)) + " m";
 }
 
 /// Which way `to` lies from a driver at `bus`, in words.
@@ -106,7 +111,7 @@ RouteGuide::NextTurn RouteGuide::next_turn() const {
     if (!leg) return {};
     for (std::size_t i = 0; i < leg->turns.size(); ++i) {
         const float ahead = leg->turns[i].at - spot_.along;
-        if (ahead > -2.0f) return {i < leg->signs.size() ? leg->signs[i].get() : nullptr, ahead, i};
+        if (ahead > -2.0f) return {i < leg->signs.size() ? leg->signs[i].get() : nullptr, ahead, i, &leg->turns[i]};
     }
     return {};
 }
@@ -122,6 +127,7 @@ void RouteGuide::late_update() {
     spot_ = spot_on_route(route, {p.x, p.z}, placed_ ? spot_.along : -1.0f);
     placed_ = true;
     show_readout(bus);
+    show_rides();
     point_back(bus);
 }
 
@@ -138,16 +144,33 @@ void RouteGuide::show_readout(const engine::Transform& bus) {
         return;
     }
     const float left = to_go();
-    // At the stop, the passengers are the news; on the way, the metres, and who rides along.
-    const RideCount* rides = readout->game_object().get_component<RideCount>();
-    if (left < arrived && rides) {
-        readout->text = rides->count_text();
+    if (left < arrived) {
+        readout->text = icons::icon_text(icons::flag) + " At the " + leg->stop;
         return;
     }
-    readout->text = icons::icon_text(icons::flag) +
-                    (left < arrived ? " At the " + leg->stop : " " + metres(left) + " to the " + leg->stop);
-    if (rides && rides->aboard() > 0)
-        readout->text += "  " + icons::icon_text(icons::bus) + " " + std::to_string(rides->aboard());
+    // A turn near enough to prepare for is the news; past it, the metres to the stop.
+    const NextTurn turn = next_turn();
+    if (turn.turn && turn.ahead <= turn_near) {
+        const bool to_left = turn.turn->left;
+        readout->text = icons::icon_text(to_left ? icons::turn_left : icons::turn_right) +
+                        (to_left ? " Turn left" : " Turn right") +
+                        (turn.ahead < turn_now ? std::string(" now") : " in " + metres(turn.ahead));
+        return;
+    }
+    readout->text = icons::icon_text(icons::flag) + " " + metres(left) + " to the " + leg->stop;
+}
+
+void RouteGuide::show_rides() {
+    if (!rides) return;
+    const RideCount* count = rides->game_object().get_component<RideCount>();
+    // At the stop, who boards or leaves; on the way, who rides along.
+    std::string text;
+    if (count && current_leg() && to_go() < arrived)
+        text = count->count_text();
+    else if (count && count->aboard() > 0)
+        text = icons::icon_text(icons::bus) + " " + std::to_string(count->aboard()) + " aboard";
+    rides->text = text;
+    if (auto* pill = rides->game_object().get_component<engine::Image>()) pill->set_enabled(!text.empty());
 }
 
 void RouteGuide::point_back(const engine::Transform& bus) {

@@ -1,8 +1,9 @@
 #pragma once
 /// The route guide: where the bus stands against its level's route, how far it has to go to the
 /// stop the shown route marker leads to, and the turns on the way. Its readout on the driving
-/// screen says the distance, or, once the bus has left the route, which way the route lies; an
-/// arrow over the bus then points back to it.
+/// screen says which way the next turn goes and how far off it is, when it is near, else the
+/// distance to the stop, or, once the bus has left the route, which way the route lies; an arrow
+/// over the bus then points back to it. A second readout counts the passengers.
 
 #include <string>
 #include <vector>
@@ -54,13 +55,17 @@ public:
 
     /// Beyond this many metres from the route the bus has left it.
     static constexpr float off_route = 15.0f;
+    /// A turn this many metres ahead or nearer is announced on the readout.
+    static constexpr float turn_near = 150.0f;
 
     /// The route on the ground, in driving order.
     std::vector<glm::vec2> route;
     std::vector<Leg> legs;
-    /// The driving screen's readout, with the RideCount whose passengers it shows at a stop; may
-    /// be unset.
+    /// The driving screen's readout of the way; may be unset.
     engine::Ref<engine::Text> readout;
+    /// The passengers' readout, with the RideCount it shows: at a stop, and while any ride
+    /// along; its pill is put away while it has nothing to say. May be unset.
+    engine::Ref<engine::Text> rides;
     /// The arrow that points back to the route from over the bus; may be unset.
     engine::Ref<engine::GameObject> pointer;
 
@@ -81,12 +86,14 @@ public:
         engine::GameObject* sign = nullptr;
         float ahead = 0.0f;
         std::size_t index = 0;
+        const RouteTurn* turn = nullptr;
     };
-    /// The next turn, or one with no sign when none lies ahead on this leg.
+    /// The next turn, or one with no turn and no sign when none lies ahead on this leg.
     NextTurn next_turn() const;
 
 private:
     void show_readout(const engine::Transform& bus);
+    void show_rides();
     void point_back(const engine::Transform& bus);
 
     engine::Ref<engine::GameObject> bus_;

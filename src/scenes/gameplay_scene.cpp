@@ -64,20 +64,39 @@ constexpr float control_gap = 16.0f;
 constexpr float speedometer_top = control_menu_top + thumb + 16;
 constexpr float speedometer_size = 150;
 // The right column, top to bottom: the minimap with a row of buttons under it, then the engine
-// and the gear over the pedals; on a 16:9 phone with a notch it fills the height.
-constexpr float minimap_size = 164;
+// and the gear over the pedals; on a 16:9 phone with a notch it fills the height. The minimap
+// stands as high as the day clock does, to be as large as the column leaves it.
+constexpr float minimap_size = 170;
+constexpr float minimap_top = 16;
 constexpr float accelerator_height = 220;
 constexpr float brake_height = 126;
 /// The steering wheel as large as the column leaves it on a phone whose home bar takes the
 /// bottom 40 reference pixels.
 constexpr float wheel_size = engine::reference_short_side - 40 - margin - (speedometer_top + speedometer_size + 16);
 
-/// The read-outs of the way and of the passengers fit in the gaps between the controls.
-constexpr float readout_height = 32;
+/// The day clock's lower box ends this far down; the pieces under it keep a gap below it.
+constexpr float clock_bottom = 40 + 30;
+/// The row of buttons under the minimap.
+constexpr float buttons_top = minimap_top + minimap_size + control_gap;
+/// The top band between the day clock's boxes and the minimap: the way to go, over the messages.
+constexpr float band_left = 240 + control_gap;
+constexpr float band_right = margin + minimap_size + control_gap;
+constexpr float way_height = 52;
+constexpr float messages_top = margin + way_height + control_gap;
+/// One message at a time, of two lines on the narrowest screen, fits over the buttons under the
+/// minimap, which reach further in than it does; the others wait their turn.
+constexpr float message_height = 56;
+constexpr float message_spacing = 6;
+constexpr int messages_shown = 1;
+/// A stop's advert strip, under the day clock: the parking gauge comes under it.
+constexpr float ad_strip_top = clock_bottom + control_gap;
+constexpr float ad_strip_height = 80;
+/// The passengers' readout fits under the bus, between steering and pedals.
+constexpr float rides_height = 32;
 
-/// A read-out on a pill of its own over the road.
-engine::Text& readout_pill(GameObject& parent, const char* name) {
-    auto& text = style(label(parent, name, ""), 20.0f);
+/// A read-out on a pill of its own over the road, its letters `size` high.
+engine::Text& readout_pill(GameObject& parent, const char* name, float size) {
+    auto& text = style(label(parent, name, ""), size);
     text.middle = true;
     text.game_object().add_component<engine::Image>().look = engine::Image::Look::solid;
     text.game_object().get_component<engine::Image>()->color = engine::UiTheme{}.backdrop;
@@ -224,7 +243,8 @@ Dashboard& build_dashboard(GameObject& driving) {
 // The driving screen, laid out around the day clock's two boxes in the top-left corner:
 // - top left, under the clock: the level number, the fuel gauge, the control-mode menu;
 // - left, under the menu: the speedometer with the horn beside it; bottom left: steering;
-// - top middle: the message area, and the parking gauge under it above the bus's roof;
+// - top middle: the way's readout, the message area under it, and the parking gauge under that
+//   above the bus's roof; bottom middle, under the bus, the passengers;
 // - top right: the minimap with nothing over it, and under it pause, camera and map;
 // - bottom right: the pedals, with the gear over the brake and the engine over the accelerator;
 // - the middle, from the road ahead down to the bus's rear wheels, stays clear.
@@ -236,7 +256,7 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
 
     gm.LevelNmbr = style(label(driving, "LevelNumber", ""), 30.0f, engine::Text::Align::right, true);
     gm.LevelNmbr->game_object().add_component<LevelBadge>();
-    pin(gm.LevelNmbr->game_object(), at::top_left, {180, 50}, {margin, 84});
+    pin(gm.LevelNmbr->game_object(), at::top_left, {180, 48}, {margin, clock_bottom + control_gap});
     gm.fuelImage = gauge(driving, "FuelGauge", 1.0f);
     gm.fuelImage->game_object().add_component<FuelGaugeFrame>();
     gauge_caption(*gm.fuelImage, "FuelFullMark", "").game_object().add_component<FullTankMark>(gm.fuelImage);
@@ -247,12 +267,12 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     build_control_menu(driving, gm);
 
     auto& map_frame = driving.add_child("MinimapFrame");
-    pin(map_frame, at::top_right, {minimap_size, minimap_size}, {margin, margin});
+    pin(map_frame, at::top_right, {minimap_size, minimap_size}, {margin, minimap_top});
     map_frame.add_component<engine::Image>().look = engine::Image::Look::outline;
     map_frame.add_component<engine::UiViewport>();
     float x = margin;
     auto top_right = [&](GameObject& widget) {
-        pin(widget, at::top_right, {thumb, thumb}, {x, margin + minimap_size + 12});
+        pin(widget, at::top_right, {thumb, thumb}, {x, buttons_top});
         x += thumb + control_gap;
     };
     top_right(icon_button(driving, "PauseButton", icon::pause, call(gm, &GameManagerU::OnClickPause)).game_object());
@@ -264,12 +284,14 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     top_right(*gm.CameraButtons[1]);
     // The map view pauses with the driving screen cleared and the world barely moving.
     top_right(icon_button(driving, "MapButton", icon::map, call(gm, &GameManagerU::pausee)).game_object());
-    // At the bottom middle, under the bus, between steering and pedals, where nothing else shows,
-    // not even the stops' advert cards: the way to go and the passengers (the route guide writes
-    // it, from the count beside it).
-    auto& readout = readout_pill(driving, "RouteReadout");
-    readout.game_object().add_component<RideCount>();
-    pin(readout.game_object(), at::bottom, {250, readout_height}, {0, margin});
+    // The way to go at the top, where a driver looks up for it: the next turn with its arrow, or
+    // the metres to the stop; the passengers at the bottom middle, under the bus, where they are
+    // seen to board (the route guide writes both, the count from the one beside it).
+    auto& way = readout_pill(driving, "RouteReadout", engine::text_body);
+    span(way.game_object(), {0, 0}, {1, 0}, {band_left, margin}, {-band_right, margin + way_height});
+    auto& rides = readout_pill(driving, "RideReadout", 20.0f);
+    rides.game_object().add_component<RideCount>();
+    pin(rides.game_object(), at::bottom, {224, rides_height}, {0, margin});
 
     // Engine over the accelerator, the gear over the brake. A thumb at the top of Go must not
     // stop the engine: that gap is wider.
@@ -322,15 +344,17 @@ void build_driving_panel(GameObject& canvas, GameManagerU& gm) {
     dash.gear_pictures = gm.GareChangeSprite;
 }
 
-/// The one message area at the top middle, between the level's gauges and the minimap, above
-/// the open control-mode menu's reach: the hints and notices shown stack in it, the newest on
-/// top, three at most; older ones come back as the newer ones go.
+/// The one message area at the top middle, under the way's readout, between the level's gauges
+/// and the minimap: the hints and notices shown stack in it, the newest shown; older ones come
+/// back as the newer ones go.
 GameObject& build_message_area(GameObject& canvas) {
     auto& area = canvas.add_child("MessageArea");
-    span(area, {0, 0}, {1, 0}, {256, margin}, {-(margin + minimap_size + 16), margin + 3 * 52 + 2 * 6});
+    constexpr float height = messages_shown * message_height + (messages_shown - 1) * message_spacing;
+    static_assert(messages_top + height + control_gap <= buttons_top);
+    span(area, {0, 0}, {1, 0}, {band_left, messages_top}, {-band_right, messages_top + height});
     auto& stack = area.add_component<engine::UiStack>();
-    stack.item_height = 52;
-    stack.spacing = 6;
+    stack.item_height = message_height;
+    stack.spacing = message_spacing;
     return area;
 }
 
@@ -358,10 +382,10 @@ ZoneNotices build_zone_notices(GameManagerU& gm, GameObject& area) {
     gm.WatchToRefuelReminder = message(area, "WatchToRefuelReminder", with_icon(icon::video, "Watch a video to refuel"));
     auto& parking = gauge(driving, "ParkingGauge", 0.0f);
     parking.color = engine::UiTheme{}.accent;
-    // Under the message area, over the sky: clear of the bus, its door and the walkers, which
-    // the chase view swings round to at a stop; narrow enough to pass between the buttons on
-    // the right of a 4:3 screen.
-    pin(parking.game_object(), at::top, {160, 24}, {0, 204});
+    // Under the message area and the stop's advert strip, over the sky: clear of the bus, its
+    // door and the walkers, which the chase view swings round to at a stop; narrow enough to pass
+    // between the buttons on the right of a 4:3 screen.
+    pin(parking.game_object(), at::top, {150, 24}, {0, ad_strip_top + ad_strip_height + control_gap});
     gauge_caption(parking, "ParkingLabel", "Park");
     driving.add_component<ShownWhileFilling>(engine::Ref<engine::Image>(parking));
     auto& speed_limit = message(area, "SpeedLimitText", with_icon(icon::warning, "Speed limit 80 km/h"));
@@ -440,7 +464,7 @@ void build_complete_panel(GameObject& canvas, GameManagerU& gm) {
     // What the player did: passengers, time and fines, under the reward.
     auto& summary = style(label(complete_card, "CompleteSummary", ""), engine::text_body);
     summary.game_object().add_component<RideSummary>().ride =
-        gm.GamePlayPanel->find_child("RouteReadout")->get_component<RideCount>();
+        gm.GamePlayPanel->find_child("RideReadout")->get_component<RideCount>();
     pin(summary.game_object(), at::top, {680, 100}, {0, 190});
     end_row(button(complete_card, "CompleteHomeButton", with_icon(icon::home, "Home"), call(gm, &GameManagerU::OnClickHome)),
             -236, Button::Look::plain);
@@ -643,8 +667,8 @@ void build_buses(engine::Engine& engine, GameManagerU& gm, const Placement& depo
     }
 }
 
-/// The Map button's map: a camera over the whole screen, off until the button opens it over the
-/// pause panel, which puts it away again as it goes.
+/// The Map button's map: a camera over the whole screen, off until the button opens it beside
+/// the pause panel's card, which puts it away again as it goes.
 void build_route_map(engine::Engine& engine, GameManagerU& gm) {
     auto& lens = engine.create_object("RouteMapCamera").add_component<engine::Camera>();
     lens.depth = 2.0f;  // over the bus's camera and the minimap
@@ -654,6 +678,8 @@ void build_route_map(engine::Engine& engine, GameManagerU& gm) {
     lens.set_enabled(false);
     auto& map = gm.PausePanel->add_component<RouteMap>();
     map.lens = lens;
+    map.card = gm.PausePanel->find_child("PausePanelCard");
+    map.messages = engine.find("Canvas/MessageArea");
     gm.GamePlayPanel->find_child("MapButton")->get_component<engine::Button>()->add_listener(
         [map = engine::Ref<RouteMap>(map)] {
             if (map) map->open();
@@ -737,10 +763,10 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     cover_screen(fade, engine::Panel::Look::sheet);
     fade.get_component<engine::Panel>()->background = false;
     fade.add_component<StopShade>();
-    // Each fade flashes two advert icons for its first 3 s: a low strip along the top edge, over
-    // the sky, clear of the bus, its door and the walkers.
+    // Each fade flashes two advert icons for its first 3 s: a low strip near the top, under the
+    // day clock's boxes, over the sky, clear of the bus, its door and the walkers.
     auto& fade_icons = advert_icons(fade, "FadeAdIcons", 2);
-    pin(fade_icons, at::top, {2 * 320 + 16, 80}, {0, margin});
+    pin(fade_icons, at::top, {2 * 320 + 16, ad_strip_height}, {0, ad_strip_top});
     fade_icons.add_component<engine::UiRow>().spacing = 16;
     add_brief_icons(fade, fade_icons);
     build_panels(canvas, gm);
@@ -750,7 +776,8 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
     build_briefing_route(gm, level);
     const WorldDressing world = dress_world(engine, environment_for_level(current_level(), file), options.start_time_of_day);
     auto* readout = gm.GamePlayPanel->find_child("RouteReadout")->get_component<engine::Text>();
-    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout});
+    auto* rides = gm.GamePlayPanel->find_child("RideReadout")->get_component<engine::Text>();
+    const TollBarriers barriers = build_level_data(engine, gm, file, RoadWiring{&fade, readout, rides});
     build_world(engine, file, level, world);
     const ZoneNotices notices = build_zone_notices(gm, messages);
 

@@ -264,6 +264,7 @@ TollBarriers build_level(GameObject& group, const LevelFile& file, const Level& 
     auto& guide = route.add_component<RouteGuide>();
     guide.route = level.route;
     guide.readout = wiring.guide_readout;
+    guide.rides = wiring.ride_readout;
     guide.pointer = route_pointer(route);
     build_stations(group, file, level, build_markers(route, level, guide), wiring);
     const TollBarriers barriers = build_zones(group, file, level);

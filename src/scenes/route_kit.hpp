@@ -31,8 +31,10 @@ engine::GameObject& volume(engine::GameObject& parent, std::string name, std::st
 /// What the stops need from the rest of the gameplay scene.
 struct RoadWiring {
     engine::GameObject* fade_view = nullptr;
-    /// The driving screen's route readout, which the level's route guide writes.
+    /// The driving screen's readouts of the way and of the passengers, which the level's route
+    /// guide writes.
     engine::Text* guide_readout = nullptr;
+    engine::Text* ride_readout = nullptr;
 };
 
 /// One straight stretch of road on `section` (placed at its middle, facing along it): a solid box

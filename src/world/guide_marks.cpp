@@ -45,7 +45,8 @@ engine::MeshData route_chevrons(const std::vector<glm::vec2>& route, float from,
 
 engine::MeshData turn_sign(bool left) {
     engine::MeshData made;
-    const glm::vec2 size = turn_sign_size;
+    // Drawn on a board of 3.6 by 2.4 units, then grown to the sign's size.
+    const glm::vec2 size{3.6f, 2.4f};
     static const engine::MeshData unit = engine::make_box({1, 1, 1});
     engine::append_mesh(made, unit, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, size.y * 0.5f, 0.0f}), {size.x, size.y, 0.1f}),
                         {0.05f, 0.12f, 0.3f, 1.0f});
@@ -62,6 +63,8 @@ engine::MeshData turn_sign(bool left) {
     sign_bar(made, {-s * 0.7f, 1.35f}, {s * 0.9f, 1.35f}, 0.34f, arrow);
     sign_bar(made, {s * 1.3f, 1.35f}, {s * 0.75f, 1.9f}, 0.3f, arrow);
     sign_bar(made, {s * 1.3f, 1.35f}, {s * 0.75f, 0.8f}, 0.3f, arrow);
+    const float grow = turn_sign_size.x / size.x;
+    for (engine::Vertex& v : made.vertices) v.position *= grow;
     return made;
 }
 

@@ -20,7 +20,8 @@ engine::MeshData route_chevrons(const std::vector<glm::vec2>& route, float from,
 /// A board facing -Z (the driver coming along +Z) with a bent arrow to the left or right, its
 /// bottom edge at y = 0. Part 0 is the board, part 1 the arrow.
 engine::MeshData turn_sign(bool left);
-/// How wide and how tall the turn sign is, in metres.
-inline constexpr glm::vec2 turn_sign_size{3.6f, 2.4f};
+/// How wide and how tall the turn sign is, in metres: its arrow reads from 80 m off in the chase
+/// view of a phone.
+inline constexpr glm::vec2 turn_sign_size{6.0f, 4.0f};
 
 }  // namespace busline::world

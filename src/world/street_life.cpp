@@ -325,7 +325,8 @@ void build_street_life(WorldBuild& build, const RoadGraph& graph) {
     }
     std::stable_sort(town.begin(), town.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Block*> driven;
-    for (const auto& [seen, block] : town) {
+    for (const auto& placed : town) {
+        const Block* block = placed.second;
         lay_walks(build, *block);
         wait_at_corners(build, dice, *block);
         // Traffic round a block and cars parked round its neighbours: each street has a lane that

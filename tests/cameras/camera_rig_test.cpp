@@ -1,8 +1,11 @@
 // The camera wiring of the gameplay scene on a small scene: the four buses as the scene holds them,
 // one shown, the two camera buttons and the followers.
 
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/scene_view.hpp"
 #include "engine/ui/widgets.hpp"
@@ -142,6 +145,26 @@ TEST_F(CameraRigTest, TheMinimapAndTheGroundFollowerTakeOverTheShownBus) {
     EXPECT_NEAR(find("MinimapCamera").transform().forward().y, -1.0f, 1e-5f);
     engine.frame();  // the ground follower moves in the update after its find
     EXPECT_EQ(find("GroundFollower").transform().position(), glm::vec3(40, 0, -30));
+}
+
+// The minimap shows a turn 100 m before the bus reaches it, and more of the road ahead than
+// behind: the bus stands in its lower part.
+TEST_F(CameraRigTest, TheMinimapShowsTheRoadAHundredMetresAheadWithTheBusLowOnIt) {
+    play("bus3");
+    advance(2.0);
+    auto& lens = camera("MinimapCamera/MinimapLens");
+    const engine::Transform& bus = find("Buses/bus3").transform();
+    auto on_map = [&](float ahead) {
+        const glm::mat4 projection = glm::perspective(glm::radians(lens.field_of_view), 1.0f, lens.near_plane, lens.far_plane);
+        const glm::vec4 clip = projection * lens.view_matrix() * glm::vec4(bus.position() + bus.forward() * ahead, 1.0f);
+        return glm::vec2(clip) / clip.w;
+    };
+    for (float ahead : {100.0f, 105.0f, -20.0f}) {
+        SCOPED_TRACE(ahead);
+        EXPECT_LT(std::abs(on_map(ahead).y), 1.0f);
+        EXPECT_NEAR(on_map(ahead).x, 0.0f, 1e-3f);
+    }
+    EXPECT_LT(on_map(0.0f).y, -0.3f);
 }
 
 TEST_F(CameraRigTest, ACameraButtonWithoutAButtonIsASceneDataFault) {

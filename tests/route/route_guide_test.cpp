@@ -84,7 +84,6 @@ protected:
 TEST_F(RouteGuideTest, OnTheRouteItCountsTheMetresToTheShownMarkersStop) {
     bus_at({60, 1}, 90.0f);
     EXPECT_NEAR(guide().to_go(), 190.0f, 0.01f);
-    EXPECT_NE(readout().find("190 m to the station"), std::string::npos) << readout();
     EXPECT_FALSE(find("Pointer").active_self());
     const RouteGuide::NextTurn turn = guide().next_turn();
     EXPECT_EQ(turn.sign, engine.find("Route/MarkerToStation/Turn1"));
@@ -97,6 +96,29 @@ TEST_F(RouteGuideTest, OnTheRouteItCountsTheMetresToTheShownMarkersStop) {
     find("Route/MarkerToStand").set_active(true);
     bus_at({200, 70}, 0.0f);
     EXPECT_NE(readout().find("80 m to the stand"), std::string::npos) << readout();
+}
+
+TEST_F(RouteGuideTest, ANearTurnIsAnnouncedWithItsSideElseTheMetresToTheStop) {
+    struct Case {
+        glm::vec2 at;
+        const char* says;
+    };
+    // The left turn lies 200 m along; the station 250 m.
+    const Case cases[] = {
+        {{30, 0}, "220 m to the station"},   // the turn 170 m ahead: too far to prepare for
+        {{60, 1}, "Turn left in 140 m"},
+        {{137, 0}, "Turn left in 65 m"},     // in fives up close
+        {{159, 0}, "Turn left in 40 m"},
+        {{195, 0}, "Turn left now"},
+        {{200, 20}, "30 m to the station"},  // round the corner, the stop again
+        {{200, 45}, "At the station"},
+    };
+    bus_at({10, 0}, 90.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        bus_at(c.at, c.at.y > 10 ? 0.0f : 90.0f);
+        EXPECT_NE(readout().find(c.says), std::string::npos) << readout();
+    }
 }
 
 TEST_F(RouteGuideTest, OffTheRouteItSaysWhereTheRouteLiesAndPointsBackToIt) {
@@ -122,8 +144,8 @@ TEST_F(RouteGuideTest, OffTheRouteItSaysWhereTheRouteLiesAndPointsBackToIt) {
         EXPECT_NEAR(f.z, 1.0f, 1e-4f);
     }
     // Back on the road, the readout counts metres again and the pointer goes.
-    bus_at({70, 2}, 90.0f);
-    EXPECT_NE(readout().find("180 m to the station"), std::string::npos) << readout();
+    bus_at({30, 2}, 90.0f);
+    EXPECT_NE(readout().find("220 m to the station"), std::string::npos) << readout();
     EXPECT_FALSE(find("Pointer").active_self());
 }
 

@@ -157,7 +157,7 @@ TEST_F(Stops, TheAlightingPassengersAppearAtTheDoorWhileTheShadeIsDeep) {
 TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand) {
     engine.store().set("TotalCash", 1000);
     play_on_sample_road(3);
-    auto& count = *find("RouteReadout").get_component<RideCount>();
+    auto& count = *find("RideReadout").get_component<RideCount>();
     engine.frame();
     EXPECT_EQ(count.aboard(), 0);
     arrive("Station", bus());
@@ -189,7 +189,7 @@ TEST_F(Stops, ThePassengerCountCountsEachOneAboardAtTheDoorAndCarriedAtTheStand)
 TEST_F(Stops, EachWaitingPassengerGoesInAtTheDoorAsTheCountGoesUp) {
     play_on_sample_road(3);
     auto& group = find("StationPassengers").child(2);
-    auto& count = *find("RouteReadout").get_component<RideCount>();
+    auto& count = *find("RideReadout").get_component<RideCount>();
     arrive("Station", bus());
     int went_in = 0;
     for (int frame = 0; frame < 14 * 35 && group.active_in_scene(); ++frame) {

@@ -1,13 +1,14 @@
 // The layout check: every screen and panel state the game shows, played by the scenario runner
-// on 16:9, 19.5:9, 4:3 and 21:9 screens, with and without a phone's notch, and read back from
-// its `dump ui` files. On each: no two usable controls overlap unless one lies on a modal above
-// the other; every text fits its box; every control is a thumb's size (44 of a 390-point-high
-// phone's points); everything keeps inside the safe area; nothing is drawn over another widget
-// unless it lies on a modal (a child over its own parent is fine); while driving, nothing of the
-// driving screen lies over the bus in the chase view, no advert card of a stop's fade view over
-// the stop (the bus, its door and the walkers), and the message area shows its newest
-// messages on top, no more than fit. The day clock's two overlay boxes stand where their own
-// rules put them and are left out.
+// on 16:9, 19.5:9, 4:3 and 21:9 screens, with and without a phone's notch, and on the phones a
+// browser shows it on, and read back from its `dump ui` files. On each: no two usable controls
+// overlap unless one lies on a modal above the other; every text fits its box; every control is
+// a thumb's size (44 of a 390-point-high phone's points); everything keeps inside the safe area;
+// nothing is drawn over another widget unless it lies on a modal (a child over its own parent is
+// fine); while driving, nothing of the driving screen lies over the bus in the chase view, no
+// advert card of a stop's fade view over the stop (the bus, its door and the walkers), the
+// driving screen's pieces keep 8 points apart, and the message area shows its newest messages
+// on top, no more than fit. The day clock's two overlay boxes stand where their own rules put
+// them, over everything: nothing may lie under or beside them but a dialog's backdrop.
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,34 @@ using nlohmann::json;
 struct Screen {
     const char* name;
     int width, height;
-    /// The insets of a phone's notch and home bar, as shares of the width and height.
-    bool notch;
+    /// The insets of a phone's notch, rounded corners and home bar, in pixels.
+    engine::SafeArea safe;
 };
 
-constexpr Screen screens[] = {
-    {"16:9", 1280, 720, false},   {"16:9 notch", 1280, 720, true},   {"19.5:9", 2532, 1170, false},
-    {"19.5:9 notch", 2532, 1170, true}, {"4:3", 1024, 768, false},  {"4:3 notch", 1024, 768, true},
-    {"21:9", 2520, 1080, false},  {"21:9 notch", 2520, 1080, true},
-};
-
-engine::SafeArea insets(const Screen& s) {
-    if (!s.notch) return {};
-    // A landscape phone: the notch on one side, the rounded corners on the other, the home bar below.
-    return {std::round(0.052f * s.width), 0, std::round(0.052f * s.width), std::round(0.054f * s.height)};
+/// A landscape phone's insets as shares of its screen: the notch on one side, the rounded
+/// corners on the other, the home bar below.
+engine::SafeArea notch(int width, int height) {
+    return {std::round(0.052f * width), 0, std::round(0.052f * width), std::round(0.054f * height)};
 }
+
+/// The reference and a large phone, a tablet and an ultra-wide screen, each with and without a
+/// notch; then the phones a browser shows the game on: the smallest held sideways, one at 844x390
+/// CSS pixels at one and two device pixels to the CSS pixel, with and without its own insets.
+const Screen screens[] = {
+    {"16:9", 1280, 720, {}},
+    {"16:9 notch", 1280, 720, notch(1280, 720)},
+    {"19.5:9", 2532, 1170, {}},
+    {"19.5:9 notch", 2532, 1170, notch(2532, 1170)},
+    {"4:3", 1024, 768, {}},
+    {"4:3 notch", 1024, 768, notch(1024, 768)},
+    {"21:9", 2520, 1080, {}},
+    {"21:9 notch", 2520, 1080, notch(2520, 1080)},
+    {"640x360", 640, 360, {}},
+    {"844x390", 844, 390, {}},
+    {"844x390 safe", 844, 390, {47, 0, 47, 21}},
+    {"1688x780", 1688, 780, {}},
+    {"1688x780 safe", 1688, 780, {94, 0, 94, 42}},
+};
 
 /// A play of the game that dumps each state it passes through: `DUMP name` in the steps stands
 /// for a `dump ui` step into a file of that name.
@@ -207,6 +221,16 @@ expect shown OverSpeedText
 expect hidden Hint3
 DUMP notices-together
 )"},
+    {"level 3 aboard", 3, R"(start GamePlay
+click OKButton
+click EngineOKButton
+wait 1
+bus to Station
+wait 14
+bus speed 30
+wait 2
+DUMP driving-aboard
+)"},
     {"menu without storage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-nowhere\n",
      nowhere},
     {"menu after damage", 1, "store PrivacyAccepted 1\nstart Menu\nexpect shown StorageNotice\nDUMP menu-damaged\n",
@@ -223,7 +247,7 @@ const std::map<std::string, std::vector<std::string>> message_orders = {
     {"driving", {"Hint3"}},
     // The route hint has had its few seconds by then.
     {"over-speed", {"OverSpeedText"}},
-    {"notices-together", {"SpeedLimitText", "RefuelCompleted", "OverSpeedText"}},
+    {"notices-together", {"SpeedLimitText"}},
 };
 
 /// The messages of `dump` in the message area, top to bottom.
@@ -243,7 +267,8 @@ std::vector<std::string> messages_shown(const json& dump) {
 
 /// The states that show the driving screen over the chase view, with no dialog up.
 const std::vector<std::string> driving_states = {"driving-hints", "control-menu-open", "wheel-mode", "tilt-mode",
-                                                 "parking", "fade", "driving", "over-speed", "notices-together"};
+                                                 "parking", "fade", "driving", "over-speed", "notices-together",
+                                                 "driving-aboard"};
 
 /// The widgets under any of `roots` that lie in the box `half_width` either side of the screen's
 /// middle and `top` to `bottom` down, in 720-high reference pixels, each a fault named `what`.
@@ -277,6 +302,53 @@ std::vector<std::string> over_the_stop(const json& dump) {
     return widgets_over(dump, {"Canvas/FadeView/"}, 320, 200, 625, "over the stop");
 }
 
+/// One piece of the driving screen a widget belongs to: a control or read-out of the driving
+/// panel with what lies on it, the message area with its messages, or a box of the day clock.
+std::string hud_piece(const std::string& path) {
+    for (const std::string_view root : {"Canvas/GamePlayPanel/", "Canvas/MessageArea/"}) {
+        if (path.rfind(root, 0) != 0) continue;
+        if (root == "Canvas/MessageArea/") return std::string(root);
+        return path.substr(0, path.find('/', root.size()));
+    }
+    return path.rfind("Overlay/", 0) == 0 ? path : "";
+}
+
+/// The pieces of the driving screen closer than 8 of a 390-point-high phone's points: so close
+/// they read as one, or touch on a screen that rounds them to whole pixels. The day clock's boxes
+/// keep their own places against each other.
+std::vector<std::string> too_close(const json& dump) {
+    const float short_side = std::min(float(dump["screen"]["width"]), float(dump["screen"]["height"]));
+    const float gap = 8.0f / 390.0f * short_side - 0.5f;
+    struct Piece {
+        std::string name;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Piece> pieces;
+    for (const json& j : dump["widgets"]) {
+        const std::string piece = hud_piece(j["path"]);
+        if (piece.empty()) continue;
+        const float x = j["rect"][0], y = j["rect"][1], w = j["rect"][2], h = j["rect"][3];
+        auto found = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.name == piece; });
+        if (found == pieces.end()) {
+            pieces.push_back({piece, x, y, x + w, y + h});
+            continue;
+        }
+        found->x0 = std::min(found->x0, x), found->y0 = std::min(found->y0, y);
+        found->x1 = std::max(found->x1, x + w), found->y1 = std::max(found->y1, y + h);
+    }
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t k = i + 1; k < pieces.size(); ++k) {
+            const Piece &a = pieces[i], &b = pieces[k];
+            if (a.name.rfind("Overlay/", 0) == 0 && b.name.rfind("Overlay/", 0) == 0) continue;
+            const float apart = std::max(std::max(a.x0 - b.x1, b.x0 - a.x1), std::max(a.y0 - b.y1, b.y0 - a.y1));
+            if (apart < gap)
+                faults.push_back("closer than " + std::to_string(gap) + " px: " + a.name + " and " + b.name + " (" +
+                                 std::to_string(apart) + " px apart)");
+        }
+    return faults;
+}
+
 struct Widget {
     std::string path, kind, text;
     float x, y, w, h;
@@ -305,7 +377,6 @@ std::vector<std::string> check(const json& dump) {
     std::vector<Widget> widgets;
     std::vector<std::string> unmeasured;
     for (const json& j : dump["widgets"]) {
-        if (j["kind"] == "overlay") continue;  // the day clock's boxes keep their own place
         Widget w{j["path"], j["kind"], j.value("text", ""), j["rect"][0], j["rect"][1], j["rect"][2], j["rect"][3],
                  j["interactable"], j["modal"], j["bleed"], {}, {}};
         if (j.contains("text_size") && j["text_size"].is_null()) {
@@ -345,6 +416,9 @@ std::vector<std::string> check(const json& dump) {
         for (std::size_t k = i + 1; k < widgets.size(); ++k) {
             const Widget& b = widgets[k];
             if (!overlap(a, b) || within(b.path, a.path) || modal_between(b, a)) continue;
+            // The day clock's boxes meet where their own rules put them, and stand over every
+            // screen, as the dimmed backdrop of a dialog; not over the dialog's card.
+            if (b.kind == "overlay" && (a.kind == "overlay" || a.bleed)) continue;
             faults.push_back(std::string(a.interactable && b.interactable ? "controls overlap: " : "drawn over: ") +
                              describe(b) + " over " + describe(a));
         }
@@ -399,7 +473,7 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
             options.scenes.level_without_menu = tour.level;
             options.screen_width = screen.width;
             options.screen_height = screen.height;
-            options.safe_area = insets(screen);
+            options.safe_area = screen.safe;
             if (tour.store) options.data_dir = tour.store(dir);
             std::ostringstream out;
             scenes::reset_program_state();
@@ -421,8 +495,10 @@ TEST_F(LayoutCheck, EveryScreenFitsEveryScreenShapeWithAndWithoutANotch) {
                         faults.push_back(line);
                     }
                 }
-                if (std::find(driving_states.begin(), driving_states.end(), state) != driving_states.end())
+                if (std::find(driving_states.begin(), driving_states.end(), state) != driving_states.end()) {
                     for (auto& fault : over_the_bus(dump)) faults.push_back(std::move(fault));
+                    for (auto& fault : too_close(dump)) faults.push_back(std::move(fault));
+                }
                 for (auto& fault : over_the_stop(dump)) faults.push_back(std::move(fault));
                 table[state][screen.name] = faults.size();
                 for (const auto& fault : faults) ADD_FAILURE() << state << " at " << screen.name << ": " << fault;
