@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -39,21 +42,43 @@ struct Box {
     }
 };
 
+/// The box round a mesh's vertices, measured once for each mesh while it lasts: the bus's parts
+/// are looked at in every frame of a tour. A mesh's data never changes (its filter holds it const).
+const engine::Bounds& mesh_box(const std::shared_ptr<const engine::MeshData>& mesh) {
+    static std::unordered_map<const engine::MeshData*, std::pair<std::weak_ptr<const engine::MeshData>, engine::Bounds>> known;
+    if (known.size() > 4096) std::erase_if(known, [](const auto& entry) { return entry.second.first.expired(); });
+    auto& [owner, box] = known[mesh.get()];
+    if (owner.expired()) {
+        owner = mesh;
+        box = engine::mesh_bounds(*mesh);
+    }
+    return box;
+}
+
+/// Adds what `camera` draws of `object` (placed by `to_world`) and its active children to `drawn`.
+void add_drawn(const engine::GameObject& object, const glm::mat4& to_world, const engine::Camera& camera, Box& drawn) {
+    const auto* filter = object.get_component<engine::MeshFilter>();
+    const auto* renderer = filter && filter->mesh ? object.get_component<engine::Renderer>() : nullptr;
+    if (renderer && (renderer->layers & camera.culling_mask) && !filter->mesh->vertices.empty()) {
+        const engine::Bounds& b = mesh_box(filter->mesh);
+        for (int corner = 0; corner < 8; ++corner)
+            drawn.add(glm::vec3(to_world * glm::vec4(corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                                                     corner & 4 ? b.max.z : b.min.z, 1.0f)));
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        const engine::GameObject& child = object.child(i);
+        if (child.active_self() && child.alive()) add_drawn(child, to_world * child.transform().local_matrix(), camera, drawn);
+    }
+}
+
 /// The world box round what `camera` draws of `object` and its children, else round their
 /// colliders.
 Box bounds_of(const engine::GameObject& object, const engine::Camera& camera) {
-    Box drawn, solid;
+    Box drawn;
+    if (object.active_in_scene()) add_drawn(object, object.transform().local_to_world(), camera, drawn);
+    if (!drawn.empty()) return drawn;
+    Box solid;
     each_active(object, [&](const engine::GameObject& o) {
-        const auto* filter = o.get_component<engine::MeshFilter>();
-        const auto* renderer = o.get_component<engine::Renderer>();
-        if (filter && filter->mesh && renderer && (renderer->layers & camera.culling_mask) &&
-            !filter->mesh->vertices.empty()) {
-            const engine::Bounds b = engine::mesh_bounds(*filter->mesh);
-            const glm::mat4 to_world = o.transform().local_to_world();
-            for (int corner = 0; corner < 8; ++corner)
-                drawn.add(glm::vec3(to_world * glm::vec4(corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
-                                                         corner & 4 ? b.max.z : b.min.z, 1.0f)));
-        }
         if (const auto* collider = o.get_component<engine::Collider>()) {
             glm::vec3 low, high;
             collider->world_bounds(low, high);
@@ -61,7 +86,7 @@ Box bounds_of(const engine::GameObject& object, const engine::Camera& camera) {
             solid.add(high);
         }
     });
-    return drawn.empty() ? solid : drawn;
+    return solid;
 }
 
 /// The box round what `camera` draws of `vehicle`, in the vehicle's own frame.

@@ -240,10 +240,13 @@ void Audio::start(AudioSource& source) {
     source.cursor_ = 0.0;
     if (!device_) return;
     device_->use();
-    if (!source.handle_) alGenSources(1, &source.handle_);
+    if (!source.handle_) {
+        alGenSources(1, &source.handle_);
+        source.given_ = {};
+    }
     if (source.stream) {
         // Queued and played at the end of the frame, fading in from where its fade is.
-        alSourcei(source.handle_, AL_LOOPING, AL_FALSE);
+        alSourcei(source.handle_, AL_LOOPING, source.given_.looping = AL_FALSE);
         al_ok("starting a stream");
         return;
     }
@@ -272,6 +275,7 @@ void Audio::release(AudioSource& source) {
     alDeleteBuffers(source.free_count_, source.free_blocks_.data());
     al_ok("releasing a source");
     source.handle_ = 0;
+    source.given_ = {};
     source.free_count_ = 0;
     source.queued_ = 0;
     source.sounding_ = false;
@@ -279,19 +283,33 @@ void Audio::release(AudioSource& source) {
 
 void Audio::push(AudioSource& source, float gain) {
     const ALuint h = source.handle_;
-    alSourcei(h, AL_LOOPING, source.loop && !source.stream ? AL_TRUE : AL_FALSE);
-    alSourcef(h, AL_GAIN, std::max(0.0f, gain));
-    alSourcef(h, AL_PITCH, source.stream ? 1.0f : std::clamp(source.pitch, 0.05f, 8.0f));
-    alSourcei(h, AL_SOURCE_RELATIVE, source.spatial ? AL_FALSE : AL_TRUE);
-    // The distance's fade is in the gain: OpenAL only places the sound and shifts its pitch.
-    alSourcef(h, AL_ROLLOFF_FACTOR, 0.0f);
-    ALfloat place[3] = {0.0f, 0.0f, 0.0f}, speed[3] = {0.0f, 0.0f, 0.0f};
-    if (source.spatial) {
-        to_al(source.last_position_, place);
-        to_al(source.velocity_, speed);
+    AudioSource::Given& given = source.given_;
+    if (given.relative < 0) {
+        // The distance's fade is in the gain: OpenAL only places the sound and shifts its pitch.
+        alSourcef(h, AL_ROLLOFF_FACTOR, 0.0f);
     }
-    alSourcefv(h, AL_POSITION, place);
-    alSourcefv(h, AL_VELOCITY, speed);
+    const ALint looping = source.loop && !source.stream ? AL_TRUE : AL_FALSE;
+    if (looping != given.looping) alSourcei(h, AL_LOOPING, given.looping = looping);
+    const bool was_silent = given.gain == 0.0f;
+    gain = std::max(0.0f, gain);
+    if (gain != given.gain) alSourcef(h, AL_GAIN, given.gain = gain);
+    const float pitch = source.stream ? 1.0f : std::clamp(source.pitch, 0.05f, 8.0f);
+    if (pitch != given.pitch) alSourcef(h, AL_PITCH, given.pitch = pitch);
+    const ALint relative = source.spatial ? AL_FALSE : AL_TRUE;
+    if (relative != given.relative) alSourcei(h, AL_SOURCE_RELATIVE, given.relative = relative);
+    // A silent source is heard from nowhere: its place is given again once it sounds.
+    if (was_silent && gain == 0.0f && given.placed) return;
+    const glm::vec3 place = source.spatial ? source.last_position_ : glm::vec3(0.0f);
+    const glm::vec3 speed = source.spatial ? source.velocity_ : glm::vec3(0.0f);
+    if (given.placed && place == given.place && speed == given.speed) return;
+    ALfloat at[3], moving[3];
+    to_al(place, at);
+    to_al(speed, moving);
+    alSourcefv(h, AL_POSITION, at);
+    alSourcefv(h, AL_VELOCITY, moving);
+    given.place = place;
+    given.speed = speed;
+    given.placed = true;
 }
 
 int Audio::meter_blocks() const {
@@ -396,9 +414,19 @@ void Audio::update(double real_seconds, const Transform* listener) {
         listener_position_ = place;
         listener_placed_ = true;
     }
+    // Sources side by side mostly share a parent (the members of one group): its matrix is
+    // measured once for them, as Transform::position would measure it for each.
+    const GameObject* last_parent = nullptr;
+    glm::mat4 parent_world(1.0f);
     for (AudioSource* source : sources_) {
         if (source->spatial) {
-            const glm::vec3 place = source->transform().position();
+            const Transform& t = source->transform();
+            const GameObject* parent = source->game_object().parent();
+            if (parent && parent != last_parent) {
+                last_parent = parent;
+                parent_world = parent->transform().local_to_world();
+            }
+            const glm::vec3 place = parent ? glm::vec3(parent_world * glm::vec4(t.local_position, 1.0f)) : t.local_position;
             source->velocity_ = source->placed_ ? velocity_between(source->last_position_, place, dt) : glm::vec3(0.0f);
             source->last_position_ = place;
             source->placed_ = true;

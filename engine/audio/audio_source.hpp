@@ -92,6 +92,14 @@ private:
     bool sounding_ = false;
     /// The device's source, 0 while there is none.
     unsigned handle_ = 0;
+    /// What the device's source was last given, so that only changes are given again (-1: not
+    /// yet). Most sources are far off and silent in most frames.
+    struct Given {
+        int looping = -1, relative = -1;
+        float gain = -1.0f, pitch = -1.0f;
+        glm::vec3 place{0.0f}, speed{0.0f};
+        bool placed = false;
+    } given_;
     /// A stream's queue on the device: blocks waiting to be played, and free ones.
     std::array<unsigned, 16> free_blocks_{};
     int free_count_ = 0;

@@ -92,8 +92,8 @@ public:
     template <class T>
     static T* component_as(Component& c) {
         const std::type_info* type = &typeid(c);
-        if constexpr (std::is_final_v<T>)
-            if (type == &typeid(T)) return static_cast<T*>(&c);
+        // A final class has no others derived from it: only its own type is one.
+        if constexpr (std::is_final_v<T>) return *type == typeid(T) ? static_cast<T*>(&c) : nullptr;
         thread_local std::unordered_set<const std::type_info*> not_a_t;
         if (not_a_t.count(type) != 0) return nullptr;
         T* t = dynamic_cast<T*>(&c);

@@ -16,7 +16,7 @@ namespace engine {
 
 enum class ColliderShape { box, sphere, capsule, mesh };
 
-class Collider : public Component {
+class Collider final : public Component {
 public:
     bool is_trigger = false;
     /// Static geometry (buildings, barriers, the ground): a solid collider without a body that

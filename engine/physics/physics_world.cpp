@@ -71,48 +71,59 @@ Pose world_pose(const GameObject& object, const glm::mat4& parent_world, const g
 btTransform bt(const Pose& pose) { return btTransform(bt(pose.rotation), bt(pose.position)); }
 
 /// An object's pose, measured again only when its transform or a parent's has changed: most
-/// colliders stand still, and the matrices would be most of the cost of a step. The parent's
-/// place is kept apart, so that an object moving under still parents (a vehicle in its traffic
-/// group) costs one matrix product.
+/// colliders stand still, and the matrices would be most of the cost of a step. Each parent's
+/// place is kept too, so that what changed is measured again from the highest change down: an
+/// object moving under still parents (a vehicle in its traffic group), or a volume riding on it,
+/// costs one matrix product.
 class PoseCache {
 public:
     const Pose& pose() const { return pose_; }
     /// Measures the pose if anything in the object's chain changed; true when it did.
     bool update(const GameObject& object) {
-        const bool own_same = !levels_.empty() && levels_[0] == object.transform();
-        std::size_t depth = 1;
-        bool parents_same = !levels_.empty();
-        for (const GameObject* o = object.parent(); o && parents_same; o = o->parent(), ++depth)
-            parents_same = depth < levels_.size() && levels_[depth] == o->transform();
-        parents_same = parents_same && depth == levels_.size();
-        if (own_same && parents_same) return false;
-        if (!parents_same) {
-            levels_.resize(1);
-            for (const GameObject* o = object.parent(); o; o = o->parent()) levels_.push_back(Level::of(o->transform()));
-            if (const GameObject* parent = object.parent()) {
-                parent_world_ = parent->transform().local_to_world();
-                parent_rotation_ = parent->transform().rotation();
-            }
+        // The highest level of the chain (0 the object, 1 its parent …) that is not as it was.
+        std::size_t depth = 0, changed = npos;
+        for (const GameObject* o = &object; o; o = o->parent(), ++depth)
+            if (depth >= levels_.size() || !levels_[depth].same(*o)) changed = depth;
+        if (depth != levels_.size()) changed = depth - 1;
+        if (changed == npos) return false;
+        levels_.resize(depth);
+        std::size_t k = 0;
+        for (const GameObject* o = &object; k <= changed; o = o->parent(), ++k) levels_[k].take(*o);
+        // Parents from the highest change down, each from the one above it, as
+        // Transform::local_to_world and Transform::rotation multiply them.
+        for (k = changed; k >= 1; --k) {
+            Level& level = levels_[k];
+            const Transform& t = level.object->transform();
+            const bool top = k + 1 == depth;
+            level.world = top ? t.local_matrix() : levels_[k + 1].world * t.local_matrix();
+            level.turn = top ? t.local_rotation : levels_[k + 1].turn * t.local_rotation;
         }
-        levels_[0] = Level::of(object.transform());
-        pose_ = world_pose(object, parent_world_, parent_rotation_);
+        pose_ = depth > 1 ? world_pose(object, levels_[1].world, levels_[1].turn)
+                          : world_pose(object, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         return true;
     }
 
 private:
+    static constexpr std::size_t npos = ~std::size_t{0};
     struct Level {
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-        static Level of(const Transform& t) { return {t.local_position, t.local_rotation, t.local_scale}; }
-        bool operator==(const Transform& t) const {
-            return position == t.local_position && rotation == t.local_rotation && scale == t.local_scale;
+        const GameObject* object = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        /// A parent's world matrix and rotation, as last measured.
+        glm::mat4 world{1.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        void take(const GameObject& o) {
+            const Transform& t = o.transform();
+            object = &o, position = t.local_position, rotation = t.local_rotation, scale = t.local_scale;
+        }
+        bool same(const GameObject& o) const {
+            const Transform& t = o.transform();
+            return object == &o && position == t.local_position && rotation == t.local_rotation && scale == t.local_scale;
         }
     };
     /// The object's own transform first, then each parent's, as last measured.
     std::vector<Level> levels_;
-    glm::mat4 parent_world_{1.0f};
-    glm::quat parent_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Pose pose_{};
 };
 
@@ -413,13 +424,29 @@ protected:
     void predictUnconstraintMotion(btScalar seconds) override {
         if (!actions_.empty()) {
             updateAabbs();  // the actions' rays must find what game code moved before this step
+            bounds_measured_ = true;
             for (btActionInterface* action : actions_) action->updateAction(this, seconds);
         }
         btDiscreteDynamicsWorld::predictUnconstraintMotion(seconds);
     }
 
+public:
+    /// The step's collision pass measures bounds again; where the actions' pass just measured
+    /// them, only dynamic bodies can have moved since (their bounds reach to where the step
+    /// will take them). Static and kinematic objects stand where they were measured.
+    void updateAabbs() override {
+        if (!bounds_measured_) return btDiscreteDynamicsWorld::updateAabbs();
+        bounds_measured_ = false;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if ((m_forceUpdateAllAabbs || object->isActive()) && !object->isStaticOrKinematicObject())
+                updateSingleAabb(object);
+        }
+    }
+
 private:
     std::vector<btActionInterface*> actions_;
+    bool bounds_measured_ = false;
 };
 
 /// Bullet's contact pools start at 4096 of each kind, megabytes a scene never fills (a vehicle and a

@@ -34,7 +34,7 @@ struct MeshData {
 
 /// Puts a mesh on its object. An object with a MeshFilter and a Renderer is drawn with the
 /// renderer's materials, one a part of the mesh (a plain mesh is one part).
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     std::shared_ptr<const MeshData> mesh;
     /// Only ever drawn, never read back (a static world's chunks): once a renderer has the mesh

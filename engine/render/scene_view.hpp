@@ -85,7 +85,7 @@ public:
 };
 
 /// Draws its object's mesh with a list of materials, one per part of the mesh.
-class Renderer : public Component {
+class Renderer final : public Component {
 public:
     std::vector<MaterialRef> materials;
     /// Drawn as part of the sky: around the camera wherever it is (its object's rotation turns

@@ -52,7 +52,7 @@ std::size_t Pedestrians::add_line(std::vector<glm::vec2> points, bool loop) {
     return lines.size() - 1;
 }
 
-void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus) {
+void Pedestrians::move(Stroll& stroll, const Line& line, float dt, std::optional<glm::vec2> bus) {
     stroll.along += stroll.speed * dt;
     if (line.loop) {
         stroll.along = std::fmod(stroll.along, line.length);
@@ -68,7 +68,8 @@ void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine:
     stroll.seen_at = spot.point;
     stroll.placed = true;
     show_near(*stroll.person, bus, spot.point, reach);
-    if (!stroll.person->active_self()) return;
+    stroll.hidden = !stroll.person->active_self();
+    if (stroll.hidden) return;
     auto& place = stroll.person->transform();
     place.local_position = {spot.point.x, height, spot.point.y};
     const std::size_t faced = stroll.segment * 2 + (stroll.speed < 0.0f ? 1 : 0);
@@ -88,18 +89,22 @@ void Pedestrians::move(Stroll& stroll, const Line& line, float dt, const engine:
 }
 
 void Pedestrians::walk(float dt) {
-    const engine::GameObject* bus = bus_.find(engine());
-    const glm::vec3 b = bus ? bus->transform().position() : glm::vec3(0.0f);
+    const std::optional<glm::vec2> bus = bus_.ground_spot(engine());
     for (Stroll& stroll : strolls) {
-        if (!stroll.person || stroll.line >= lines.size()) continue;
+        if (stroll.line >= lines.size()) continue;
         const Line& line = lines[stroll.line];
         if (line.length <= 0.0f) continue;
-        stroll.owed += dt;
-        if (bus && stroll.placed && !stroll.person->active_self()) {
+        if (bus && stroll.placed && stroll.hidden) {
             // Hidden: nothing to move until the time owed could have brought them within reach.
+            // Told from the stroll alone: most of the crowd is far off, and its people are not touched.
+            stroll.owed += dt;
             const float could = reach + std::abs(stroll.speed) * stroll.owed;
-            const glm::vec2 off = stroll.seen_at - glm::vec2(b.x, b.z);
+            const glm::vec2 off = stroll.seen_at - *bus;
             if (glm::dot(off, off) >= could * could) continue;
+            if (!stroll.person) continue;
+        } else {
+            if (!stroll.person) continue;
+            stroll.owed += dt;
         }
         const float owed = stroll.owed;
         stroll.owed = 0.0f;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -51,6 +52,8 @@ public:
         /// Where it was last placed, for telling cheaply while hidden whether it may be near now.
         glm::vec2 seen_at{0.0f};
         bool placed = false;
+        /// Whether it was left hidden when last placed (far from the bus).
+        bool hidden = false;
         /// The stride and heading last given, so that unchanged ones are not given again.
         std::size_t pose = 3;
         std::size_t faced = ~std::size_t{0};
@@ -72,7 +75,7 @@ public:
 
 private:
     /// Moves one person on by `dt`, and poses them where they are shown.
-    void move(Stroll& stroll, const Line& line, float dt, const engine::GameObject* bus);
+    void move(Stroll& stroll, const Line& line, float dt, std::optional<glm::vec2> bus);
     PlayerBus bus_;
 };
 

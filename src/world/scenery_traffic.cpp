@@ -21,9 +21,11 @@ constexpr float turn_rate = 120.0f;
 /// Metres past what it could still stop in that a car goes on through a light that changed.
 constexpr float committed = 0.5f;
 
-/// Metres from `from` forward round a loop of `length` to `to`.
+/// Metres from `from` forward round a loop of `length` to `to`. Both lie on the loop almost
+/// always, where the difference needs no division.
 float ahead(float from, float to, float length) {
-    const float d = std::fmod(to - from, length);
+    float d = to - from;
+    if (d >= length || d <= -length) d = std::fmod(d, length);
     return d < 0.0f ? d + length : d;
 }
 
@@ -103,10 +105,25 @@ void SceneryTraffic::drive(float dt, float t) {
             views_[l].closed.assign(loops[l].shared.size(), false);
         }
     }
+    const std::optional<glm::vec2> bus_at = seen ? std::optional<glm::vec2>(seen->at) : std::nullopt;
+    // Both phases' lights, once a frame rather than once a car and stop.
+    const bool green[2] = {lamp_showing(0, t) == Lamp::green, lamp_showing(1, t) == Lamp::green};
+    // Each loop's cars in order round it. No car passes the one ahead, so its nearest car ahead
+    // stays its neighbour in this order all frame; a neighbour on the same spot, either side, is
+    // nearest too.
     on_loop_.resize(loops.size());
     for (auto& riders : on_loop_) riders.clear();
     for (std::size_t i = 0; i < cars.size(); ++i)
         if (cars[i].loop < loops.size()) on_loop_[cars[i].loop].push_back(i);
+    neighbours_.assign(cars.size(), {i_none, i_none});
+    for (auto& riders : on_loop_) {
+        std::sort(riders.begin(), riders.end(), [&](std::size_t a, std::size_t b) {
+            return cars[a].along != cars[b].along ? cars[a].along < cars[b].along : a < b;
+        });
+        const std::size_t n = riders.size();
+        if (n < 2) continue;
+        for (std::size_t k = 0; k < n; ++k) neighbours_[riders[k]] = {riders[k == 0 ? n - 1 : k - 1], riders[k + 1 == n ? 0 : k + 1]};
+    }
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Car& car = cars[i];
         if (!car.body || car.loop >= loops.size() || loops[car.loop].length <= 0.0f) continue;
@@ -125,15 +142,15 @@ void SceneryTraffic::drive(float dt, float t) {
         const float stopping = car.speed * car.speed / (2.0f * braking);
         for (const TrafficStop& stop : loop.stops) {
             const float to = ahead(car.along, stop.along, loop.length);
-            if (stopping <= to + committed && lamp_showing(stop.phase, t) != Lamp::green) room = std::min(room, to);
+            if (stopping <= to + committed && !green[stop.phase == 0 ? 0 : 1]) room = std::min(room, to);
         }
         for (std::size_t s = 0; s < loop.shared.size(); ++s) {
             if (!view.closed[s] || loop.shared[s].holds(car.along, loop.length)) continue;
             const float to = ahead(car.along, loop.shared[s].from, loop.length);
             if (stopping <= to + committed) room = std::min(room, to);
         }
-        for (const std::size_t k : on_loop_[car.loop])
-            if (k != i) room = std::min(room, ahead(car.along, cars[k].along, loop.length) - gap);
+        for (const std::size_t k : neighbours_[i])
+            if (k != i_none) room = std::min(room, ahead(car.along, cars[k].along, loop.length) - gap);
         if (view.bus_along) {
             const float to_bus = ahead(car.along, *view.bus_along, loop.length);
             if (to_bus < bus_seen_ahead) room = std::min(room, to_bus - bus_gap);
@@ -148,10 +165,24 @@ void SceneryTraffic::drive(float dt, float t) {
         const float wanted = std::min(cruise, std::sqrt(2.0f * braking * std::max(room, 0.0f)));
         car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt) : wanted;
         // Never past the line or into the car ahead, however the frame falls.
-        car.along = std::fmod(car.along + std::min(car.speed * dt, std::max(room, 0.0f)), loop.length);
+        const float moved = std::min(car.speed * dt, std::max(room, 0.0f));
+        car.along += moved;
+        if (car.along >= loop.length || car.along < 0.0f) car.along = std::fmod(car.along, loop.length);
+        car.unseen += moved;
 
+        if (bus_at && !car.body->active_self()) {
+            // Hidden: not near until it has driven far enough to come within reach.
+            const glm::vec2 off = car.seen_at - *bus_at;
+            const float could = reach + car.unseen;
+            if (glm::dot(off, off) >= could * could) {
+                car.placed = false;
+                continue;
+            }
+        }
         const LineSpot spot = spot_along(loop.points, loop.starts, car.along, car.segment);
-        show_near(*car.body, bus, spot.point, reach);
+        car.seen_at = spot.point;
+        car.unseen = 0.0f;
+        show_near(*car.body, bus_at, spot.point, reach);
         if (!car.body->active_self()) {
             // Unseen, it needs no pose; shown again, it takes its lane's heading at once.
             car.placed = false;
@@ -159,10 +190,14 @@ void SceneryTraffic::drive(float dt, float t) {
         }
         const float heading = yaw_of(spot.direction);
         const float turn = std::remainder(heading - car.yaw, 360.0f);
-        car.yaw = car.placed ? car.yaw + std::clamp(turn, -turn_rate * dt, turn_rate * dt) : heading;
-        car.placed = true;
+        const float yaw = car.placed ? car.yaw + std::clamp(turn, -turn_rate * dt, turn_rate * dt) : heading;
         auto& place = car.body->transform();
-        place.local_position = {spot.point.x, 0.0f, spot.point.y};
+        const glm::vec3 at{spot.point.x, 0.0f, spot.point.y};
+        // A car waiting at the lights keeps its pose: nothing to give again.
+        if (car.placed && yaw == car.yaw && place.local_position == at) continue;
+        car.yaw = yaw;
+        car.placed = true;
+        place.local_position = at;
         place.local_rotation = glm::angleAxis(glm::radians(car.yaw), glm::vec3(0.0f, 1.0f, 0.0f));
     }
 }

@@ -7,6 +7,8 @@
 /// its own drawn with one of a few shared meshes, so many draw as one batch. Scenery only: no tag,
 /// no collider, nothing the rules read.
 
+#include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +49,10 @@ public:
         std::size_t segment = 0;
         /// Made way for the bus: gone, and standing where it was, until the bus has passed.
         bool made_way = false;
+        /// Where it was last measured, and the metres driven since, for telling cheaply while it
+        /// is hidden whether it may be near now.
+        glm::vec2 seen_at{0.0f};
+        float unseen = std::numeric_limits<float>::infinity();
     };
     std::vector<Loop> loops;
     std::vector<Car> cars;
@@ -83,8 +89,11 @@ private:
     PlayerBus bus_;
     std::optional<glm::vec2> bus_was_;
     glm::vec2 bus_velocity_{0.0f};
-    /// Each loop's cars, gathered each frame: a car only keeps its distance from those.
+    static constexpr std::size_t i_none = ~std::size_t{0};
+    /// Each loop's cars in order round it, gathered each frame: a car only keeps its distance from those.
     std::vector<std::vector<std::size_t>> on_loop_;
+    /// Each car's neighbours behind and ahead on its loop (i_none when it drives alone).
+    std::vector<std::array<std::size_t, 2>> neighbours_;
     std::vector<LoopView> views_;
 };
 

@@ -21,6 +21,7 @@
 #include "src/scenes/world_builder.hpp"
 #include "src/scenes/world_dressing.hpp"
 #include "src/world/pedestrians.hpp"
+#include "src/world/road_geometry.hpp"
 #include "src/world/road_graph.hpp"
 #include "src/world/scenery_traffic.hpp"
 #include "src/world/world_generator.hpp"
@@ -279,6 +280,78 @@ TEST_F(SceneryTrafficTest, TheyStopAtTheirRedLightGoOnAtGreenAndKeepTheirDistanc
     least = std::min(least, play_until(30.0));
     EXPECT_GT(traffic().cars[0].along, 130.0f) << "on again at green";
     EXPECT_GE(least, traffic().gap - 0.5f) << "the one behind kept its distance";
+}
+
+/// A 400 m block with a light of each phase and six cars bunched unevenly round it, one just
+/// short of the loop's end, so that queues form at both lights and cars keep crossing the end.
+class CrowdedLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.scenes().set_build_list({{"GamePlay", [](engine::Engine& e) {
+                                             auto& traffic = e.create_object("SceneryTraffic").add_component<SceneryTraffic>();
+                                             traffic.add_loop({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{120.0f, 0}, {330.0f, 1}}, {}});
+                                             for (float along : {395.0f, 10.0f, 30.0f, 50.0f, 200.0f, 215.0f}) {
+                                                 auto& car = traffic.game_object().add_child("SceneryCar");
+                                                 traffic.cars.push_back({car, 0, along, 0.0f, 0.0f, false});
+                                             }
+                                         }}});
+        engine.scenes().load_now(0);
+    }
+    SceneryTraffic& traffic() { return *engine.find("SceneryTraffic")->get_component<SceneryTraffic>(); }
+    /// The order of the cars round the loop, starting from car 0.
+    std::vector<std::size_t> order() {
+        const auto& cars = traffic().cars;
+        std::vector<std::size_t> ids(cars.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = i;
+        const float from = cars[0].along;
+        std::sort(ids.begin(), ids.end(), [&](std::size_t a, std::size_t b) {
+            return std::fmod(cars[a].along - from + 400.0f, 400.0f) < std::fmod(cars[b].along - from + 400.0f, 400.0f);
+        });
+        return ids;
+    }
+
+    engine::Engine engine;
+};
+
+TEST_F(CrowdedLoopTest, EveryCarKeepsItsDistanceFromTheOneAheadAndNoneOvertakesRoundTheLoopsEnd) {
+    const std::vector<std::size_t> before = order();
+    float least = std::numeric_limits<float>::infinity();
+    float driven = 0.0f;
+    for (int frame = 0; frame < 35 * 90; ++frame) {
+        const float first = traffic().cars[0].along;
+        engine.frame(1.0 / 35.0);
+        driven += std::fmod(traffic().cars[0].along - first + 400.0f, 400.0f);
+        const auto& cars = traffic().cars;
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            float ahead = std::numeric_limits<float>::infinity();
+            for (std::size_t k = 0; k < cars.size(); ++k)
+                if (k != i) ahead = std::min(ahead, std::fmod(cars[k].along - cars[i].along + 400.0f, 400.0f));
+            least = std::min(least, ahead);
+        }
+    }
+    EXPECT_GE(least, traffic().gap - 0.5f) << "bumper to bumper at most";
+    EXPECT_EQ(order(), before) << "nobody overtook";
+    EXPECT_GT(driven, 400.0f) << "round the loop at least once, through both lights";
+}
+
+TEST_F(CrowdedLoopTest, CarsDrivingUnseenFarOffAreShownWhereTheyHaveGotToWhenTheBusComesNear) {
+    auto& bus = engine.create_object("BUS");
+    bus.set_tag("Player");
+    bus.transform().local_position = {2000.0f, 0.0f, 0.0f};
+    engine.frame(1.0 / 35.0);
+    for (std::size_t i = 0; i < traffic().cars.size(); ++i)
+        EXPECT_FALSE(engine.find("SceneryTraffic")->child(i).active_self()) << "car " << i << ", 2 km off";
+    for (int frame = 0; frame < 35 * 40; ++frame) engine.frame(1.0 / 35.0);
+    bus.transform().local_position = {50.0f, 0.0f, 50.0f};
+    engine.frame(1.0 / 35.0);
+    const auto& loop = traffic().loops[0];
+    for (std::size_t i = 0; i < traffic().cars.size(); ++i) {
+        const engine::GameObject& car = engine.find("SceneryTraffic")->child(i);
+        ASSERT_TRUE(car.active_self()) << "car " << i;
+        const glm::vec2 spot = spot_along(loop.points, traffic().cars[i].along).point;
+        EXPECT_NEAR(car.transform().position().x, spot.x, 1e-3f) << "car " << i;
+        EXPECT_NEAR(car.transform().position().z, spot.y, 1e-3f) << "car " << i;
+    }
 }
 
 /// One car round a block 100 m square whose second side, from 50 m round to 150 m, is the route's
