@@ -239,8 +239,9 @@ LevelFileLoad read_document(const std::filesystem::path& path, const json& doc) 
     }
     // The checks below measure along the routes and need the whole file read without a fault.
     if (!r.clean()) return fail(r.message());
+    const world::RoadIndex roads(file->roads);
     for (std::size_t i = 0; i < file->levels.size(); ++i)
-        check_level(r, *file, file->levels[i], index_place("levels", i));
+        check_level(r, *file, roads, file->levels[i], index_place("levels", i));
     if (!r.clean()) return fail(r.message());
     return {std::move(file), {}};
 }

@@ -160,7 +160,8 @@ private:
 
 /// Checks a level read without a fault against the rules that make it playable, noting each
 /// fault in `r`: what the level's numbers alone cannot say (the route on the roads, the stops
-/// along it, the speeds by the zones).
-void check_level(Reader& r, const LevelFile& file, const Level& level, const std::string& place);
+/// along it, the speeds by the zones). `roads` indexes the file's roads.
+void check_level(Reader& r, const LevelFile& file, const world::RoadIndex& roads, const Level& level,
+                 const std::string& place);
 
 }  // namespace busline::scenes::level_reading

@@ -71,9 +71,6 @@ using world::spot_along;
 using world::yaw_of;
 using world::LineSpot;
 
-bool on_a_road(const LevelFile& file, glm::vec2 p) {
-    return world::road_under(file.roads, p, {0.0f, 1.0f}).road != nullptr;
-}
 
 /// Calls `visit` with the index of each segment of `route` that overlaps [begin, end] (metres along it).
 template <class Visit>
@@ -90,7 +87,8 @@ void segments_between(const std::vector<glm::vec2>& route, float begin, float en
 
 namespace level_reading {
 
-void check_route(Reader& r, const LevelFile& file, const Level& level, const std::string& place) {
+void check_route(Reader& r, const LevelFile& file, const world::RoadIndex& roads, const Level& level,
+                 const std::string& place) {
     const std::string at = key_place(place, "route");
     const std::size_t segments = level.route.size() - 1;
     if (level.speed_kmh.size() != segments)
@@ -122,9 +120,11 @@ void check_route(Reader& r, const LevelFile& file, const Level& level, const std
         r.fault(at, "is " + show(length) + " m long; a route is " + show(max_route_length) + " m at most");
         return;
     }
+    const std::vector<float> starts = world::running_lengths(level.route);
+    std::size_t segment = 0;
     for (float s = 0.0f; s <= length; s += road_sample_step) {
-        const glm::vec2 p = spot_along(level.route, s).point;
-        if (on_a_road(file, p)) continue;
+        const glm::vec2 p = spot_along(level.route, starts, s, segment).point;
+        if (roads.under(p, {0.0f, 1.0f}).road) continue;
         r.fault(at, "leaves the roads " + show(s) + " m along it, at " + show(p));
         break;
     }
@@ -226,8 +226,9 @@ void check_roadside(Reader& r, const Level& level, const RoadsideFeature& f, con
                         " m of the route (a bus keeping its lane needs " + show(hazard_clearance) + " m)");
 }
 
-void check_level(Reader& r, const LevelFile& file, const Level& level, const std::string& place) {
-    check_route(r, file, level, place);
+void check_level(Reader& r, const LevelFile& file, const world::RoadIndex& roads, const Level& level,
+                 const std::string& place) {
+    check_route(r, file, roads, level, place);
     const float length = polyline_length(level.route);
     check_stops(r, level, length, place);
     check_zones(r, level, length, place);

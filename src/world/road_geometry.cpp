@@ -113,19 +113,81 @@ std::vector<Stretch> straight_stretches(const Road& road) {
     return stretches;
 }
 
+namespace {
+
+/// Takes segment `end` of `road` as the road under `point` when it covers it and runs more nearly
+/// along `direction` than the best so far.
+void consider(const Road& road, std::size_t end, glm::vec2 point, glm::vec2 direction, RoadSpot& best,
+              float& best_alignment) {
+    const glm::vec2 a = road.points[end - 1], b = road.points[end];
+    const glm::vec2 centre = closest_on_segment(point, a, b);
+    if (glm::distance(point, centre) > road.width * 0.5f + 0.01f) return;
+    const float alignment = std::abs(glm::dot(glm::normalize(b - a), direction));
+    if (alignment <= best_alignment) return;
+    best_alignment = alignment;
+    best = {&road, centre};
+}
+
+// Cells of about a block's side; a town too large for the cap gets larger cells.
+constexpr float road_cell = 16.0f;
+constexpr int max_cells_across = 512;
+
+}  // namespace
+
 RoadSpot road_under(const std::vector<Road>& roads, glm::vec2 point, glm::vec2 direction) {
     RoadSpot best;
     float best_alignment = -1.0f;
     for (const Road& road : roads)
+        for (std::size_t i = 1; i < road.points.size(); ++i) consider(road, i, point, direction, best, best_alignment);
+    return best;
+}
+
+RoadIndex::RoadIndex(const std::vector<Road>& roads) {
+    // A little beyond each road's edge, as far as `consider` still takes a point.
+    auto reach = [](const Road& road) { return road.width * 0.5f + 0.02f; };
+    glm::vec2 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
+    for (const Road& road : roads)
+        for (const glm::vec2 p : road.points) {
+            low = glm::min(low, p - reach(road));
+            high = glm::max(high, p + reach(road));
+        }
+    if (!(low.x <= high.x && low.y <= high.y)) return;
+    const glm::vec2 extent = high - low;
+    columns_ = rows_ = 1;
+    // Coordinates beyond any town's (a file's nonsense) leave one cell that holds every segment.
+    if (std::isfinite(extent.x) && std::isfinite(extent.y)) {
+        low_ = low;
+        cell_ = std::max({road_cell, extent.x / max_cells_across, extent.y / max_cells_across});
+        columns_ = static_cast<int>(extent.x / cell_) + 1;
+        rows_ = static_cast<int>(extent.y / cell_) + 1;
+    }
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    auto column = [&](float x) { return std::clamp(static_cast<int>((x - low_.x) / cell_), 0, columns_ - 1); };
+    auto row = [&](float y) { return std::clamp(static_cast<int>((y - low_.y) / cell_), 0, rows_ - 1); };
+    for (const Road& road : roads)
         for (std::size_t i = 1; i < road.points.size(); ++i) {
             const glm::vec2 a = road.points[i - 1], b = road.points[i];
-            const glm::vec2 centre = closest_on_segment(point, a, b);
-            if (glm::distance(point, centre) > road.width * 0.5f + 0.01f) continue;
-            const float alignment = std::abs(glm::dot(glm::normalize(b - a), direction));
-            if (alignment <= best_alignment) continue;
-            best_alignment = alignment;
-            best = {&road, centre};
+            const glm::vec2 from = glm::min(a, b) - reach(road), to = glm::max(a, b) + reach(road);
+            for (int y = row(from.y); y <= row(to.y); ++y)
+                for (int x = column(from.x); x <= column(to.x); ++x)
+                    cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(x)]
+                        .push_back({&road, i});
         }
+}
+
+RoadSpot RoadIndex::under(glm::vec2 point, glm::vec2 direction) const {
+    RoadSpot best;
+    if (cells_.empty()) return best;
+    std::size_t cell = 0;
+    if (cells_.size() > 1) {
+        const glm::vec2 at = (point - low_) / cell_;
+        // Outside the grid lies no road; the comparison also turns away a point that is not a number.
+        if (!(at.x >= 0.0f && at.y >= 0.0f && at.x < static_cast<float>(columns_) && at.y < static_cast<float>(rows_)))
+            return best;
+        cell = static_cast<std::size_t>(at.y) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(at.x);
+    }
+    float best_alignment = -1.0f;
+    for (const Segment& s : cells_[cell]) consider(*s.road, s.end, point, direction, best, best_alignment);
     return best;
 }
 

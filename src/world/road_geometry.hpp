@@ -5,6 +5,7 @@
 /// The world: +X right, +Y up, +Z forward; the ground is flat at y = 0, so roads and routes are
 /// points (x, z). A yaw is in degrees about +Y, 0 facing +Z and 90 facing +X.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,26 @@ struct RoadSpot {
     glm::vec2 centre{0.0f};
 };
 RoadSpot road_under(const std::vector<Road>& roads, glm::vec2 point, glm::vec2 direction);
+
+/// The roads' segments sorted into square cells of the ground, so that asking for the road under
+/// a point looks at the few segments near it instead of every one in town: checking a level's
+/// route asks at every metre of it. Answers as `road_under` does; holds pointers into `roads`,
+/// which must outlive it unchanged.
+class RoadIndex {
+public:
+    explicit RoadIndex(const std::vector<Road>& roads);
+    RoadSpot under(glm::vec2 point, glm::vec2 direction) const;
+
+private:
+    struct Segment {
+        const Road* road;
+        std::size_t end;  // the segment from points[end - 1] to points[end]
+    };
+    glm::vec2 low_{0.0f};
+    float cell_ = 1.0f;
+    int columns_ = 0, rows_ = 0;
+    // Each cell's segments in the roads' own order, so that ties go as `road_under` breaks them.
+    std::vector<std::vector<Segment>> cells_;
+};
 
 }  // namespace busline::world

@@ -1,6 +1,8 @@
 // Reading along polylines and finding the road under a point: the measures the level file is
 // checked with, the level builder places volumes by and the autopilot steers along.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "src/world/road_geometry.hpp"
@@ -79,6 +81,34 @@ TEST(RoadGeometry, TheRoadUnderAPointIsTheOneRunningAlongIt) {
     ASSERT_TRUE(along_avenue.road);
     EXPECT_EQ(along_avenue.road->name, "Avenue");
     EXPECT_FALSE(road_under(roads, {20, 4.5f}, {1, 0}).road);
+}
+
+// The index must answer exactly as the plain scan does: same road, same centre point, ties broken
+// the same way, nothing found off the roads, beyond the town or at a point that is not a number.
+TEST(RoadGeometry, TheRoadIndexAnswersAsTheScanDoes) {
+    const std::vector<Road> roads = {{"Street", 8.0f, {{0, 0}, {100, 0}, {100, 70}}},
+                                     {"Avenue", 8.0f, {{50, -50}, {50, 50}}},
+                                     {"Twin", 8.0f, {{0, 0}, {100, 0}}},
+                                     {"Diagonal", 6.0f, {{-30, -30}, {20, 35}, {21, 35}}}};
+    const RoadIndex index(roads);
+    const glm::vec2 directions[] = {{1, 0}, {0, 1}, glm::normalize(glm::vec2(1, 1))};
+    int on_road = 0;
+    for (float x = -45.0f; x <= 115.0f; x += 0.75f)
+        for (float y = -60.0f; y <= 80.0f; y += 0.75f)
+            for (const glm::vec2 direction : directions) {
+                const RoadSpot scanned = road_under(roads, {x, y}, direction);
+                const RoadSpot indexed = index.under({x, y}, direction);
+                ASSERT_EQ(indexed.road, scanned.road) << "at " << x << ", " << y;
+                if (scanned.road) {
+                    ++on_road;
+                    EXPECT_TRUE(near(indexed.centre, scanned.centre));
+                }
+            }
+    EXPECT_GT(on_road, 1000);
+    EXPECT_EQ(index.under({50, 2}, {1, 0}).road->name, "Street");
+    EXPECT_FALSE(index.under({5000, 2}, {1, 0}).road);
+    EXPECT_FALSE(index.under({NAN, 2}, {1, 0}).road);
+    EXPECT_FALSE(RoadIndex({}).under({0, 0}, {1, 0}).road);
 }
 
 }  // namespace
