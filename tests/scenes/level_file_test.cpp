@@ -130,6 +130,8 @@ TEST(LevelFile, ABrokenFileIsRefusedWithItsPlaceAndReason) {
              d["levels"][0]["stand"] = {{"at", 200}};
          },
          ": levels[0].stand: level 1 ends at its station and has no stand"},
+        {"a route off the roads", [](json& d) { d["levels"][2]["route"]["points"][2] = {800, 315}; },
+         ": levels[2].route: leaves the roads 88 m along it, at (758.5, 286.7)"},
         {"a speed out of range", [](json& d) { d["levels"][7]["route"]["speed_kmh"][0] = 130; },
          ": levels[7].route.speed_kmh[0]: 130 km/h is outside 5..110"},
         {"traffic on the route",
