@@ -1,7 +1,9 @@
 // The page's first start on a weak phone: time from navigation to the consent screen's first
 // drawn frame, against an empty Emscripten WebGL2 page (bench/web_first_start_floor.c, built here
 // with emcc), both served compressed by scripts/serve to a fresh Chromium with its CPU slowed 4x
-// and a slow 4G network. Prints both medians and their ratio; the goal is at most 2.5x.
+// and a slow 4G network. Prints both medians and their ratio; the goal is at most 2.5x. Also the
+// game's longest main-thread task up to a few seconds after that frame (the levels file is
+// checked then), which should stay under 200 ms at full speed.
 //
 //   node bench/web_first_start.mjs [DIST_FOLDER] [RUNS]     (after scripts/web and npm ci in tests/web)
 import { execFileSync, spawn } from 'node:child_process';
@@ -20,6 +22,8 @@ const GOAL = 2.5;
 const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: (1.6 * 1024 * 1024 * 0.9) / 8, uploadThroughput: (750 * 1024 * 0.9) / 8 };
 const CPU_SLOWDOWN = 4;
 const TIMEOUT = 180_000;
+// How long after the first frame the page's long tasks are still gathered.
+const SETTLING_MS = 3000;
 
 const dist = path.resolve(process.argv[2] ?? path.join(top, 'web', 'dist'));
 const runs = Number(process.argv[3] ?? 3);
@@ -88,7 +92,8 @@ async function serve(root) {
   return { child, origin: `http://127.0.0.1:${port}` };
 }
 
-// One cold start in a fresh profile: milliseconds from navigation to `drawn` becoming a number.
+// One cold start in a fresh profile: milliseconds from navigation to `drawn` becoming a number,
+// and the longest main-thread task until a little after it.
 async function firstStart(browser, url, drawn) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   try {
@@ -98,9 +103,17 @@ async function firstStart(browser, url, drawn) {
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
     await cdp.send('Network.emulateNetworkConditions', SLOW_4G);
+    await page.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    });
     await page.goto(url, { waitUntil: 'commit', timeout: TIMEOUT });
     const handle = await page.waitForFunction(drawn, null, { timeout: TIMEOUT, polling: 50 });
-    return await handle.jsonValue();
+    const time = await handle.jsonValue();
+    await page.waitForTimeout(SETTLING_MS);
+    return { time, longest: await page.evaluate(() => window.longestTask) };
   } finally {
     await context.close();
   }
@@ -123,10 +136,13 @@ try {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({ executablePath, headless: true, args });
   const times = { floor: [], game: [] };
+  const longest = [];
   for (let i = 0; i < runs; i++) {
-    times.floor.push(await firstStart(browser, `${floor.origin}/index.html`, () => window.firstFrame ?? false));
-    times.game.push(await firstStart(browser, `${game.origin}/index.html`,
-      () => (window.busline?.firstFrame != null && window.busline.scene() === 'Start' ? window.busline.firstFrame : false)));
+    times.floor.push((await firstStart(browser, `${floor.origin}/index.html`, () => window.firstFrame ?? false)).time);
+    const start = await firstStart(browser, `${game.origin}/index.html`,
+      () => (window.busline?.firstFrame != null && window.busline.scene() === 'Start' ? window.busline.firstFrame : false));
+    times.game.push(start.time);
+    longest.push(start.longest);
   }
   const f = median(times.floor);
   const g = median(times.game);
@@ -134,6 +150,7 @@ try {
   console.log(`empty WebGL2 page: first frame ${(f / 1000).toFixed(2)} s (runs: ${ms(times.floor)} ms)`);
   console.log(`Busline: consent drawn ${(g / 1000).toFixed(2)} s (runs: ${ms(times.game)} ms)`);
   console.log(`ratio ${(g / f).toFixed(2)}x (goal at most ${GOAL}x: ${g / f <= GOAL ? 'met' : 'over'}), CPU ${CPU_SLOWDOWN}x slower, slow 4G`);
+  console.log(`Busline: longest main-thread task ${median(longest).toFixed(0)} ms at ${CPU_SLOWDOWN}x slower CPU (runs: ${ms(longest)} ms)`);
 } finally {
   await browser?.close();
   for (const s of servers) s.child.kill();
