@@ -127,6 +127,24 @@ TEST_F(PathMoverTest, PathPointsAreInTheWorldUnderAMovedParent) {
     EXPECT_TRUE(near(van.transform().forward(), {1, 0, 0}));
 }
 
+TEST_F(PathMoverTest, AParentMovedOrTurnedMidDriveStillLeavesItOnItsWorldPath) {
+    auto& road = engine.create_object("Road");
+    auto& van = road.add_child("Van");
+    auto& van_mover = van.add_component<PathMover>();
+    van_mover.set_path(square, true);
+    van_mover.speed = 5.0f;
+    drive(1);
+    ASSERT_TRUE(near(van.transform().position(), {5, 0, 0}));
+    road.transform().local_position = {-40, 2, 7};
+    road.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0));
+    drive(1);
+    EXPECT_TRUE(near(van.transform().position(), {10, 0, 0}));
+    road.transform().local_scale = {2, 2, 2};
+    drive(1);
+    EXPECT_TRUE(near(van.transform().position(), {10, 0, 5}));
+    EXPECT_TRUE(near(van.transform().forward(), {0, 0, 1}));
+}
+
 TEST_F(PathMoverTest, RepeatedPointsArePassedOver) {
     auto& twin = engine.create_object("Twin");
     auto& twin_mover = twin.add_component<PathMover>();
