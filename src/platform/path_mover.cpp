@@ -77,17 +77,32 @@ void PathMover::skip_empty_segments() {
         next_segment();
 }
 
+void PathMover::read_parent(const engine::GameObject& parent) {
+    const glm::mat4 world = parent.transform().local_to_world();
+    if (&parent == parent_ && world == parent_world_) return;
+    parent_ = &parent;
+    parent_world_ = world;
+    parent_inverse_ = glm::inverse(world);
+    parent_rotation_inverse_ = glm::inverse(parent.transform().rotation());
+}
+
 void PathMover::place() {
     const glm::vec3& from = points_[segment_];
     const glm::vec3 along = segment_end(segment_) - from;
     const float length = glm::length(along);
-    transform().set_position(length > 0.0f ? from + along * (progress_ / length) : from);
+    const glm::vec3 position = length > 0.0f ? from + along * (progress_ / length) : from;
+    engine::Transform& own = transform();
+    const engine::GameObject* parent = game_object().parent();
+    if (parent) read_parent(*parent);
+    // The same sums as the transform's world setters, with the parent's inverse kept.
+    own.local_position = parent ? glm::vec3(parent_inverse_ * glm::vec4(position, 1.0f)) : position;
     if (length <= 0.0f) return;
     const glm::vec3 heading = along / length;
     // Straight up or down there is no heading to turn to: keep the last one.
     if (glm::length(glm::cross(up, heading)) < 1e-4f) return;
     // The left-handed look-at turns +Z, the engine's forward axis, onto the heading.
-    transform().set_rotation(glm::quatLookAtLH(heading, up));
+    const glm::quat look = glm::quatLookAtLH(heading, up);
+    own.local_rotation = parent ? parent_rotation_inverse_ * look : look;
 }
 
 }  // namespace busline

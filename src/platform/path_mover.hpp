@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.hpp"
 
@@ -57,6 +58,15 @@ private:
     void skip_empty_segments();
     /// Puts the vehicle on its path position, facing along the current segment.
     void place();
+
+    /// Keeps the parent's inverse world values while its world matrix stays as it was: a car's
+    /// group seldom moves, and inverting it every step cost most of placing the car.
+    void read_parent(const engine::GameObject& parent);
+
+    const engine::GameObject* parent_ = nullptr;
+    glm::mat4 parent_world_{1.0f};
+    glm::mat4 parent_inverse_{1.0f};
+    glm::quat parent_rotation_inverse_{1.0f, 0.0f, 0.0f, 0.0f};
 
     std::vector<glm::vec3> points_;
     bool closed_ = false;

@@ -46,29 +46,64 @@ std::string RideCount::count_text() const {
     return text;
 }
 
+bool RideCount::stops_current(const engine::GameObject& group, int level) const {
+    if (level != stops_level_ || stops_group_.get() != &group || group.child_count() != stops_group_size_) return false;
+    for (const Stop& stop : stops_) {
+        if (!stop.stop || !stop.people || stop.people->child_count() != stop.people_count ||
+            static_cast<bool>(stop.station) != stop.at_station)
+            return false;
+        for (const engine::Ref<Passengers>& walker : stop.walkers)
+            if (!walker) return false;
+    }
+    return true;
+}
+
+void RideCount::read_stops(engine::GameObject& group, int level) {
+    stops_.clear();
+    stops_group_ = &group;
+    stops_group_size_ = group.child_count();
+    stops_level_ = level;
+    for (std::size_t i = 0; i < group.child_count(); ++i) {
+        engine::GameObject& stop = group.child(i);
+        Stop read;
+        read.stop = &stop;
+        if (auto* station = stop.get_component<pickupPoints>()) {
+            read.station = station;
+            read.at_station = true;
+            read.people = level_child(station->StandPasengers, level);
+            if (!read.people) continue;
+            for (std::size_t k = 0; k < read.people->child_count(); ++k)
+                if (auto* walker = read.people->child(k).get_component<Passengers>()) read.walkers.emplace_back(walker);
+        } else if (auto* stand = stop.get_component<EndStand>()) {
+            read.people = level_child(stand->pasngerdrop, level);
+            if (!read.people) continue;
+        } else {
+            continue;
+        }
+        read.people_count = read.people->child_count();
+        stops_.push_back(std::move(read));
+    }
+}
+
 void RideCount::count() {
     if (!GameManagerU::instance || !GameManagerU::instance->levelsdata || !LevelSelectionDemo::instance) return;
     const int level = current_level();
     engine::GameObject* group = level_child(GameManagerU::instance->levelsdata, level);
     if (!group) return;
+    if (!stops_current(*group, level)) read_stops(*group, level);
     int aboard = 0, waiting = 0, carried = 0;
-    for (std::size_t i = 0; i < group->child_count(); ++i) {
-        engine::GameObject& stop = group->child(i);
-        if (auto* station = stop.get_component<pickupPoints>()) {
-            engine::GameObject* people = level_child(station->StandPasengers, level);
-            if (!people) continue;
-            // Hidden with its station's group, every one of them has gone aboard.
-            const bool gone = !station->StandPasengers->active_self() && people->active_self();
-            for (std::size_t k = 0; k < people->child_count(); ++k) {
-                engine::GameObject& person = people->child(k);
-                auto* walker = person.get_component<Passengers>();
-                if (!walker) continue;
-                if (gone || walker->arrived()) ++aboard;
-                else if (people->active_in_scene() && (walker->enabled() || bus_at(stop))) ++waiting;
-            }
-        } else if (auto* stand = stop.get_component<EndStand>()) {
-            engine::GameObject* people = level_child(stand->pasngerdrop, level);
-            if (people && people->active_in_scene()) carried = static_cast<int>(people->child_count());
+    for (const Stop& stop : stops_) {
+        engine::GameObject& people = *stop.people;
+        if (!stop.station) {
+            if (people.active_in_scene()) carried = static_cast<int>(people.child_count());
+            continue;
+        }
+        // Hidden with its station's group, every one of them has gone aboard.
+        const bool gone = !stop.station->StandPasengers->active_self() && people.active_self();
+        for (const engine::Ref<Passengers>& ref : stop.walkers) {
+            Passengers& walker = *ref;
+            if (gone || walker.arrived()) ++aboard;
+            else if (people.active_in_scene() && (walker.enabled() || bus_at(*stop.stop))) ++waiting;
         }
     }
     if (carried > 0) {

@@ -5,12 +5,16 @@
 /// it makes the level-complete panel's summary.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace busline {
+
+class Passengers;
+class pickupPoints;
 
 class RideCount : public engine::Component {
 public:
@@ -34,10 +38,31 @@ private:
     /// A stop's passengers count as waiting from when the bus is this near it.
     static constexpr float near_stop = 25.0f;
 
+    /// A stop of the level as the count reads it, its components looked up once.
+    struct Stop {
+        engine::Ref<engine::GameObject> stop;
+        engine::Ref<pickupPoints> station;
+        /// A station's (else the end stand's), so a station removed is read again.
+        bool at_station = false;
+        /// The station's people of this level, or the stand's drop-off people.
+        engine::Ref<engine::GameObject> people;
+        std::size_t people_count = 0;
+        std::vector<engine::Ref<Passengers>> walkers;
+    };
+
     void count();
     bool bus_at(const engine::GameObject& stop);
+    /// Whether the stops read for `group` still stand as they were read.
+    bool stops_current(const engine::GameObject& group, int level) const;
+    void read_stops(engine::GameObject& group, int level);
 
     engine::Ref<engine::GameObject> bus_;
+    /// The level's stops, read again when the level or its groups change.
+    std::vector<Stop> stops_;
+    engine::Ref<engine::GameObject> stops_group_;
+    std::size_t stops_group_size_ = 0;
+    int stops_level_ = 0;
+
     int aboard_ = 0, waiting_ = 0, carried_ = 0, fines_ = 0;
     float driven_ = 0.0f;
     int last_cash_ = 0;

@@ -37,6 +37,14 @@ protected:
     void drive(double seconds) { engine.run_frames(static_cast<int>(std::lround(seconds * 35.0))); }
     vec3 at() const { return car->transform().position(); }
     vec3 facing() const { return car->transform().forward(); }
+    /// A van driving the square at 5 units a second, a child of `road`.
+    engine::GameObject& van_on(engine::GameObject& road) {
+        auto& van = road.add_child("Van");
+        auto& van_mover = van.add_component<PathMover>();
+        van_mover.set_path(square, true);
+        van_mover.speed = 5.0f;
+        return van;
+    }
 
     engine::Engine engine;
     engine::GameObject* car = nullptr;
@@ -118,13 +126,25 @@ TEST_F(PathMoverTest, PathPointsAreInTheWorldUnderAMovedParent) {
     auto& road = engine.create_object("Road");
     road.transform().local_position = {100, 0, -30};
     road.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0));
-    auto& van = road.add_child("Van");
-    auto& van_mover = van.add_component<PathMover>();
-    van_mover.set_path(square, true);
-    van_mover.speed = 5.0f;
+    auto& van = van_on(road);
     drive(1);
     EXPECT_TRUE(near(van.transform().position(), {5, 0, 0}));
     EXPECT_TRUE(near(van.transform().forward(), {1, 0, 0}));
+}
+
+TEST_F(PathMoverTest, AParentMovedOrTurnedMidDriveStillLeavesItOnItsWorldPath) {
+    auto& road = engine.create_object("Road");
+    auto& van = van_on(road);
+    drive(1);
+    ASSERT_TRUE(near(van.transform().position(), {5, 0, 0}));
+    road.transform().local_position = {-40, 2, 7};
+    road.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0));
+    drive(1);
+    EXPECT_TRUE(near(van.transform().position(), {10, 0, 0}));
+    road.transform().local_scale = {2, 2, 2};
+    drive(1);
+    EXPECT_TRUE(near(van.transform().position(), {10, 0, 5}));
+    EXPECT_TRUE(near(van.transform().forward(), {0, 0, 1}));
 }
 
 TEST_F(PathMoverTest, RepeatedPointsArePassedOver) {
