@@ -46,6 +46,8 @@ void Dashboard::start() {
 void Dashboard::on_disable() {
     engine_hint_until_ = -1.0;
     if (engine_hint) engine_hint->set_active(false);
+    standing_since_ = -1.0;
+    if (blocked_hint) blocked_hint->game_object().set_active(false);
     if (engine_button) engine_button->look = engine::Button::Look::plain;
 }
 
@@ -89,6 +91,20 @@ void Dashboard::show_state(bool accelerating) {
     show(gear_button, gear_pictures, bus && bus->in_reverse() ? 1 : 0);
 }
 
+void Dashboard::watch_for_blockage(const PhysicsBus& bus, bool driving_on) {
+    // A bus a stop holds is frozen, and one whose engine is off has its own hint.
+    const bool standing = driving_on && bus.engine_running() && !bus.engine_starting() && !bus.frozen() &&
+                          bus.speed_kmh() < 1.0f;
+    const double now = engine().clock().time();
+    if (!standing) standing_since_ = -1.0;
+    else if (standing_since_ < 0.0) standing_since_ = now;
+    const bool blocked = standing_since_ >= 0.0 && now - standing_since_ >= blocked_after_seconds;
+    if (!blocked_hint) return;
+    if (blocked)
+        blocked_hint->text = bus.in_reverse() ? blocked_behind_text : blocked_ahead_text;
+    if (blocked_hint->game_object().active_self() != blocked) blocked_hint->game_object().set_active(blocked);
+}
+
 void Dashboard::update() {
     // The screen shows the steering of the chosen mode: the wheel, or the buttons; tilt needs neither.
     const bool buttons = !VehicleSettings::useSteeringWheel && !VehicleSettings::useAccelerometerForSteering;
@@ -129,6 +145,7 @@ void Dashboard::update() {
     if (up) set_reverse(false);
     if (back && bus->speed_kmh() < 1.0f) set_reverse(true);
     show_state(forward || (back && bus->input().reverse));
+    watch_for_blockage(*bus, forward || (back && bus->input().reverse));
     if (!touched && !touched_last_frame_) return;
     touched_last_frame_ = touched;
 

@@ -14,9 +14,12 @@
 namespace engine {
 class Button;
 class Draggable;
+class Text;
 }  // namespace engine
 
 namespace busline {
+
+class PhysicsBus;
 
 /// The device's tilt as the platform reads it, −1 (left) .. 1 (right), after its dead zone.
 struct TiltInput {
@@ -48,6 +51,11 @@ public:
     /// with the engine button lit up beside it: nothing else would say why the bus stands.
     engine::Ref<engine::GameObject> engine_hint;
     static constexpr double engine_hint_seconds = 3.0;
+    /// Shown while the driver drives on and the bus, running and held by nothing, still stands
+    /// (a trunk, a wall, a car in the way), with what gets it free; its text says which gear.
+    engine::Ref<engine::Text> blocked_hint;
+    std::string blocked_ahead_text, blocked_behind_text;
+    static constexpr double blocked_after_seconds = 1.5;
     /// Called each time the reverse gear goes in, by the gear button or the down key.
     std::function<void()> on_reverse;
 
@@ -80,10 +88,14 @@ private:
     void set_reverse(bool reverse);
     /// The engine and gear buttons as the bus is, and the hint while it stands with the engine off.
     void show_state(bool accelerating);
+    /// The blocked hint, from whether the driver drives on in the gear that is in.
+    void watch_for_blockage(const PhysicsBus& bus, bool driving_on);
 
     bool touched_last_frame_ = false;
     /// Real time until which the engine hint stays up.
     double engine_hint_until_ = -1.0;
+    /// Game time since which the bus has stood while driven on, or below 0.
+    double standing_since_ = -1.0;
     static inline engine::Ref<Dashboard> current_;
 };
 

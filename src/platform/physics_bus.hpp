@@ -80,12 +80,14 @@ public:
     /// a share of full lock.
     float button_steer_rate() const;
 
+    /// Held by a stop: the body is kinematic and the pedals do nothing.
+    bool frozen() const;
+
     void start() override;
     void fixed_update() override;
     void update() override;
 
 private:
-    bool frozen() const;
     /// Sets the body moving along its heading at the held speed, level with the ground.
     void hold_velocity();
     /// The steering source the settings choose, −1..1.

@@ -758,8 +758,12 @@ void build_gameplay_scene(engine::Engine& engine, const Options& options) {
             minimap->get_component<engine::Camera>();
     auto& messages = build_message_area(canvas);
     build_hints(messages, gm);
-    gm.GamePlayPanel->get_component<Dashboard>()->engine_hint =
-        message(messages, "EngineOffHint", with_icon(icon::power, "Start the engine"));
+    auto* dashboard = gm.GamePlayPanel->get_component<Dashboard>();
+    dashboard->engine_hint = message(messages, "EngineOffHint", with_icon(icon::power, "Start the engine"));
+    dashboard->blocked_ahead_text = with_icon(icon::warning, "Something is in the way: put R in to back off");
+    dashboard->blocked_behind_text = with_icon(icon::warning, "Something is behind the bus: put D in to drive off");
+    dashboard->blocked_hint =
+        engine::Ref<engine::Text>(message(messages, "BlockedHint", dashboard->blocked_ahead_text).get_component<engine::Text>());
     // The stops' fade view shades the screen rather than hiding it: the player sees the
     // passengers come and go, and it deepens only as they vanish or appear.
     auto& fade = panel(canvas, "FadeView", false);
