@@ -26,7 +26,6 @@ inline constexpr char32_t star_outline = 0xF006;
 inline constexpr char32_t home = 0xF015;
 inline constexpr char32_t restart = 0xF01E;
 inline constexpr char32_t power = 0xF011;
-inline constexpr char32_t gear = 0xF0DC;
 inline constexpr char32_t coin = 0xF1C0;
 inline constexpr char32_t fuel = 0xF043;
 inline constexpr char32_t check = 0xF00C;
@@ -37,7 +36,6 @@ inline constexpr char32_t video = 0xF03D;
 inline constexpr char32_t bus = 0xF207;
 inline constexpr char32_t accelerate = 0xF102;
 inline constexpr char32_t brake = 0xF04D;
-inline constexpr char32_t reverse = 0xF0E2;
 inline constexpr char32_t sound_on = 0xF028;
 inline constexpr char32_t sound_off = 0xF026;
 inline constexpr char32_t thumbs_up = 0xF164;
@@ -54,11 +52,11 @@ inline constexpr char32_t turn_left = 0xF112;
 inline constexpr char32_t turn_right = 0xF064;
 
 /// Every icon above, for baking.
-inline constexpr char32_t all[] = {lock,   pause,  play,     camera,     horn,      map,     settings, gamepad,
-                                   left,   right,  star,     star_outline, home,    restart, power,    gear,
-                                   coin,   fuel,   check,    close,      trophy,    warning, video,    bus,
-                                   accelerate, brake, reverse, sound_on, sound_off, thumbs_up, phone, spinner,
-                                   shield, plus,   flag,     quit,       more,      cart,     turn_left, turn_right};
+inline constexpr char32_t all[] = {lock,  pause,  play,   camera,     horn,      map,     settings,     gamepad,
+                                   left,  right,  star,   star_outline, home,    restart, power,        coin,
+                                   fuel,  check,  close,  trophy,     warning,   video,   bus,          accelerate,
+                                   brake, sound_on, sound_off, thumbs_up, phone, spinner, shield,       plus,
+                                   flag,  quit,   more,   cart,       turn_left, turn_right};
 
 /// Every icon above, as the font bakes them.
 inline std::vector<char32_t> code_points() { return {std::begin(all), std::end(all)}; }
